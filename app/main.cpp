@@ -1,0 +1,20 @@
+#include "login/LoginDialog.h"
+#include "mainwindow/Zandrel.h"
+#include "storage/Database.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (!connectDatabase())
+        return -1;
+
+    LoginDialog login;
+    if (login.exec() != QDialog::Accepted)
+        return 0;
+
+    Zandrel window(login.userInfo);
+    window.showMaximized();
+    return app.exec();
+}

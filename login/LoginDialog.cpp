@@ -1,0 +1,100 @@
+#include "login/LoginDialog.h"
+
+#include "app/MessageBox.h"
+#include "login/PasswordHash.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <QVariant>
+
+LoginDialog::LoginDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("KTZ - Acesso ao Sistema"));
+    setFixedSize(400, 350);
+    setStyleSheet(QStringLiteral(
+        "QDialog { background-color: #0d1117; }"
+        "QLabel { color: #c9d1d9; font-weight: bold; font-family: 'Segoe UI'; font-size: 14px; }"
+        "QLineEdit { background-color: #161b22; color: white; border: 1px solid #30363d; "
+        "padding: 6px; border-radius: 6px; font-size: 14px; min-height: 25px; }"
+        "QPushButton { background-color: #238636; color: white; padding: 6px; "
+        "border-radius: 6px; font-weight: bold; font-size: 14px; min-height: 35px; }"
+        "QPushButton:hover { background-color: #2ea043; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(15);
+
+    auto *title = new QLabel(QStringLiteral("KTZ LOGIN"));
+    title->setStyleSheet(QStringLiteral(
+        "color: #e3b341; font-size: 32px; font-weight: 900; letter-spacing: 2px;"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto *subtitle = new QLabel(QStringLiteral("Controle de Zandrel"));
+    subtitle->setStyleSheet(QStringLiteral(
+        "color: #8b949e; font-size: 12px; font-weight: normal; margin-bottom: 10px;"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    layout->addWidget(subtitle);
+
+    layout->addWidget(new QLabel(QStringLiteral("Usuário:")));
+    userEdit = new QLineEdit;
+    userEdit->setPlaceholderText(QStringLiteral("Digite admin ou user..."));
+    layout->addWidget(userEdit);
+
+    layout->addWidget(new QLabel(QStringLiteral("Senha:")));
+    passwordEdit = new QLineEdit;
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setPlaceholderText(QStringLiteral("••••••••"));
+    layout->addWidget(passwordEdit);
+
+    layout->addStretch(0);
+
+    auto *loginButton = new QPushButton(QStringLiteral("🔓 Entrar no Sistema"));
+    loginButton->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(loginButton);
+
+    connect(loginButton, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
+}
+
+LoginDialog::~LoginDialog() = default;
+
+void LoginDialog::attemptLogin()
+{
+    const QString login = userEdit->text().trimmed();
+    const QString password = passwordEdit->text().trimmed();
+
+    // The password never travels to the database: the stored hash is checked here.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT nome, perfil, senha FROM Usuarios WHERE login = :l"));
+    query.bindValue(QStringLiteral(":l"), login);
+    // A NULL password never matched in the database either.
+    if (query.exec() && query.next() && !query.value(2).isNull()) {
+        const QString stored = query.value(2).toString();
+        const PasswordHash::Match match = PasswordHash::verify(password, stored);
+        if (match != PasswordHash::Match::Refused) {
+            if (match == PasswordHash::Match::PlainText) {
+                // A legacy plain-text password is replaced by its hash on its first use.
+                const QString hashed = PasswordHash::hash(password);
+                if (!hashed.isEmpty()) {
+                    QSqlQuery upgrade;
+                    upgrade.prepare(
+                        QStringLiteral("UPDATE Usuarios SET senha = :s WHERE login = :l"));
+                    upgrade.bindValue(QStringLiteral(":s"), hashed);
+                    upgrade.bindValue(QStringLiteral(":l"), login);
+                    upgrade.exec();
+                }
+            }
+            userInfo.name = query.value(0).toString();
+            userInfo.login = login;
+            userInfo.profile = query.value(1).toString();
+            accept();
+            return;
+        }
+    }
+    showMessage(this, QStringLiteral("Acesso Negado"),
+                QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Salted Argon2id hashes of account passwords. A stored value reads "$a2$" followed by the
+// 16-byte salt and the 16-byte key in unpadded base64, joined by "$": 49 characters, so it fits
+// the VARCHAR(50) column that older databases already have.
+namespace PasswordHash {
+
+enum class Match {
+    Refused,   // wrong password, or a stored value that cannot be checked
+    Hashed,    // right password against a stored hash
+    PlainText, // right password against a legacy plain-text value: store its hash now
+};
+
+// A fresh hash of the password with a random salt; empty only if hashing failed (out of memory).
+QString hash(const QString &password);
+
+bool isHash(const QString &stored);
+
+// Compares in constant time; values that are not in hash form are legacy plain text.
+Match verify(const QString &password, const QString &stored);
+
+} // namespace PasswordHash

@@ -1,0 +1,136 @@
+#include "mainwindow/RecordActionsDelegate.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Same geometry as a row of two buttons in a box with margins 2 and spacing 5.
+constexpr int margin = 2;
+constexpr int spacing = 5;
+constexpr qreal radius = 4;
+
+struct Look {
+    QColor background;
+    QColor text;
+    const char *label;
+};
+
+const Look editLook{QColor(0xe3, 0xb3, 0x41), QColor(0x0d, 0x11, 0x17), "Editar"};
+const Look deleteLook{QColor(0xda, 0x36, 0x33), Qt::white, "Excluir"};
+
+} // namespace
+
+RecordActionsDelegate::RecordActionsDelegate(QAbstractItemView *view, int column)
+    : QStyledItemDelegate(view)
+    , view(view)
+    , column(column)
+{
+    view->setItemDelegateForColumn(column, this);
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+}
+
+QRect RecordActionsDelegate::buttonRect(const QRect &cell, Button button)
+{
+    const QRect inner = cell.adjusted(margin, margin, -margin, -margin);
+    const int width = (inner.width() - spacing) / 2;
+    if (button == Button::Edit)
+        return QRect(inner.left(), inner.top(), width, inner.height());
+    if (button == Button::Delete)
+        return QRect(inner.right() + 1 - width, inner.top(), width, inner.height());
+    return {};
+}
+
+RecordActionsDelegate::Button RecordActionsDelegate::buttonAt(const QPoint &pos, int *row) const
+{
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid() || index.column() != column)
+        return Button::None;
+    const QRect cell = view->visualRect(index);
+    for (Button button : {Button::Edit, Button::Delete}) {
+        if (buttonRect(cell, button).contains(pos)) {
+            if (row)
+                *row = index.row();
+            return button;
+        }
+    }
+    return Button::None;
+}
+
+void RecordActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    for (const auto &[button, look] :
+         {std::pair{Button::Edit, &editLook}, std::pair{Button::Delete, &deleteLook}}) {
+        const QRect rect = buttonRect(option.rect, button);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect), radius, radius);
+        painter->fillPath(path, look->background);
+        painter->setPen(look->text);
+        painter->drawText(rect, Qt::AlignCenter, QString::fromUtf8(look->label));
+    }
+    painter->restore();
+}
+
+bool RecordActionsDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view->viewport())
+        return false;
+
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (buttonAt(mouse->position().toPoint()) != Button::None)
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->viewport()->unsetCursor();
+        // While a button is held down, the view must not start a rubber band or a drag.
+        return pressedButton != Button::None;
+    }
+    case QEvent::Leave:
+        view->viewport()->unsetCursor();
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        int row = -1;
+        const Button button = buttonAt(mouse->position().toPoint(), &row);
+        if (button == Button::None)
+            return false;
+        if (mouse->button() == Qt::LeftButton) {
+            pressedButton = button;
+            pressedRow = row;
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (pressedButton == Button::None || mouse->button() != Qt::LeftButton)
+            return false;
+        int row = -1;
+        const Button button = buttonAt(mouse->position().toPoint(), &row);
+        const Button pressed = pressedButton;
+        const int pressedAt = pressedRow;
+        pressedButton = Button::None;
+        pressedRow = -1;
+        // A click is a press and a release on the same button.
+        if (button == pressed && row == pressedAt) {
+            if (button == Button::Edit)
+                emit editClicked(row);
+            else
+                emit deleteClicked(row);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,47 @@
+// The flows that run the registration dialog from the main window.
+#include "mainwindow/Zandrel.h"
+#include "registration/RegistrationDialog.h"
+
+namespace {
+
+// Runs the dialog until the store accepts what it assembled or the operator gives up. After a
+// failed save the same dialog comes back as it was, so nothing typed or captured is lost.
+template <typename Store>
+void runUntilStored(RegistrationDialog &dialog, Store store)
+{
+    while (dialog.exec() == QDialog::Accepted) {
+        if (store(dialog.getRecord()))
+            return;
+    }
+}
+
+} // namespace
+
+void Zandrel::openNewRecordDialog()
+{
+    RegistrationDialog dialog(this);
+    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    runUntilStored(dialog, [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
+}
+
+void Zandrel::openEditRecordDialog(const QString &id)
+{
+    AccessRecord targetRecord;
+    bool found = false;
+    for (const AccessRecord &rec : std::as_const(accessRecords)) {
+        if (rec.id == id) {
+            targetRecord = rec;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    // The list holds no photos: the dialog gets the stored one, read now.
+    targetRecord.imagem = loadRecordPhoto(targetRecord.id);
+
+    RegistrationDialog dialog(this, &targetRecord);
+    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    runUntilStored(dialog,
+                   [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+}

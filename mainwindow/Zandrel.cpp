@@ -1,0 +1,245 @@
+#include "mainwindow/Zandrel.h"
+
+#include "app/LogOff.h"
+#include "mainwindow/RecordActionsDelegate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int actionsColumn = 4;
+constexpr int rowHeight = 45;
+
+const char *const windowStyle =
+    "QMainWindow { background-color: #0d1117; }"
+    "QWidget#Sidebar { background-color: #161b22; border-right: 1px solid #30363d; }"
+    "QWidget#DetailsPanel { background-color: #0d1117; border: 1px solid #30363d; "
+    "border-radius: 8px; }"
+    "QLabel { color: #c9d1d9; font-family: 'Segoe UI', sans-serif; }"
+    "QLabel#LogoKTZ { color: #e3b341; font-size: 36px; font-weight: 900; letter-spacing: 2px; }"
+    "QPushButton { background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;"
+    "border-radius: 6px; padding: 10px 15px; font-size: 14px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #8b949e; color: #0d1117; }"
+    "QPushButton#BtnNew { background-color: #e3b341; color: #0d1117; border: none; "
+    "font-size: 14px; }"
+    "QPushButton#BtnNew:hover { background-color: #f2c966; }"
+    "QLabel#Title { font-size: 24px; font-weight: bold; color: #ffffff; }"
+    "QLabel#DetailTitle { font-size: 16px; font-weight: bold; color: #58a6ff; "
+    "margin-bottom: 5px; }"
+    "QTableWidget { background-color: transparent; color: #c9d1d9; border: none; "
+    "gridline-color: #30363d; font-size: 13px; }"
+    "QTableWidget::item { padding: 10px; border-bottom: 1px solid #30363d; }"
+    "QTableWidget::item:selected { background-color: #1f6feb; color: white; }"
+    "QHeaderView::section { background-color: transparent; color: #8b949e; font-weight: bold; "
+    "border: none; border-bottom: 1px solid #30363d; padding: 10px; text-align: left; }";
+
+} // namespace
+
+Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
+    : QMainWindow(parent)
+    , currentUser(user)
+{
+    setWindowTitle(QStringLiteral("KTZ - Portaria Eletrônica"));
+    resize(1280, 800);
+    setupUi();
+    startCamera();
+    loadRecords();
+}
+
+Zandrel::~Zandrel()
+{
+    if (capture.isOpened())
+        capture.release();
+}
+
+void Zandrel::setupUi()
+{
+    setStyleSheet(QString::fromUtf8(windowStyle));
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *mainLayout = new QHBoxLayout(central);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    // Sidebar: brand, operator, log-off and the visitor details.
+    auto *sidebar = new QWidget;
+    sidebar->setObjectName(QStringLiteral("Sidebar"));
+    sidebar->setFixedWidth(340);
+    auto *sidebarLayout = new QVBoxLayout(sidebar);
+    sidebarLayout->setContentsMargins(20, 30, 20, 30);
+
+    auto *logo = new QLabel(QStringLiteral("KTZ"));
+    logo->setObjectName(QStringLiteral("LogoKTZ"));
+    sidebarLayout->addWidget(logo);
+    sidebarLayout->addSpacing(5);
+
+    auto *userBox = new QWidget;
+    auto *userLayout = new QHBoxLayout(userBox);
+    userLayout->setContentsMargins(0, 0, 0, 0);
+    userLayout->setSpacing(10);
+    auto *userLabel = new QLabel(QStringLiteral("👤 Usuário: %1\n🛡️ Perfil: %2")
+                                     .arg(currentUser.name, currentUser.profile));
+    userLabel->setStyleSheet(QStringLiteral(
+        "color: #58a6ff; font-weight: bold; font-size: 14px; padding: 10px; "
+        "background-color: #0d1117; border-radius: 6px; border: 1px solid #30363d;"));
+    userLayout->addWidget(userLabel, 1);
+    auto *logoffButton = new QPushButton(QStringLiteral("🚪 Logoff"));
+    logoffButton->setCursor(Qt::PointingHandCursor);
+    logoffButton->setStyleSheet(
+        QStringLiteral("background-color: #da3633; color: white; border: none; "
+                       "border-radius: 6px; padding: 10px; font-weight: bold;"));
+    userLayout->addWidget(logoffButton);
+    connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
+    sidebarLayout->addWidget(userBox);
+    sidebarLayout->addSpacing(15);
+
+    auto *detailsPanel = new QWidget;
+    detailsPanel->setObjectName(QStringLiteral("DetailsPanel"));
+    detailsPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto *detailsLayout = new QVBoxLayout(detailsPanel);
+    detailsLayout->setContentsMargins(15, 20, 15, 20);
+    auto *detailTitle = new QLabel(QStringLiteral("Detalhes do Visitante"));
+    detailTitle->setObjectName(QStringLiteral("DetailTitle"));
+    detailsLayout->addWidget(detailTitle, 0, Qt::AlignHCenter);
+    detailsLayout->addSpacing(10);
+
+    photoLabel = new QLabel(QStringLiteral("Nenhum Selecionado"));
+    photoLabel->setFixedSize(280, 210);
+    photoLabel->setAlignment(Qt::AlignCenter);
+    photoLabel->setStyleSheet(QStringLiteral("background-color: #010409; border: 1px solid "
+                                             "#30363d; border-radius: 8px; color: #8b949e;"));
+    detailsLayout->addWidget(photoLabel, 0, Qt::AlignHCenter);
+    detailsLayout->addSpacing(20);
+
+    nameLabel = new QLabel(QStringLiteral("Nome: -"));
+    nameLabel->setWordWrap(true);
+    nameLabel->setStyleSheet(QStringLiteral("font-size: 14px; margin-bottom: 5px;"));
+    detailsLayout->addWidget(nameLabel);
+    vehicleLabel = new QLabel(QStringLiteral("Placa/Modelo: -"));
+    vehicleLabel->setWordWrap(true);
+    vehicleLabel->setStyleSheet(QStringLiteral("font-size: 14px; margin-bottom: 5px;"));
+    detailsLayout->addWidget(vehicleLabel);
+    entryLabel = new QLabel(QStringLiteral("Entrada: -"));
+    entryLabel->setWordWrap(true);
+    entryLabel->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    detailsLayout->addWidget(entryLabel);
+    detailsLayout->addStretch(0);
+
+    sidebarLayout->addWidget(detailsPanel);
+    sidebarLayout->addStretch(0);
+    mainLayout->addWidget(sidebar);
+
+    // Content: title row, explanation and the records table.
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(40, 40, 40, 40);
+
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Controle de Acessos"));
+    title->setObjectName(QStringLiteral("Title"));
+    header->addWidget(title);
+    header->addStretch(0);
+    auto *newButton = new QPushButton(QStringLiteral("➕ Novo Cadastro"));
+    newButton->setObjectName(QStringLiteral("BtnNew"));
+    newButton->setCursor(Qt::PointingHandCursor);
+    header->addWidget(newButton);
+    contentLayout->addLayout(header);
+
+    auto *subtitle = new QLabel(QStringLiteral(
+        "Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes."));
+    subtitle->setStyleSheet(QStringLiteral("color: #8b949e; margin-bottom: 20px;"));
+    contentLayout->addWidget(subtitle);
+
+    recordsTable = new QTableWidget(0, 5);
+    recordsTable->setHorizontalHeaderLabels({QStringLiteral("Nome do Visitante"),
+                                             QStringLiteral("Placa"),
+                                             QStringLiteral("Data Entrada"),
+                                             QStringLiteral("Status"), QStringLiteral("Ações")});
+    QHeaderView *horizontal = recordsTable->horizontalHeader();
+    horizontal->setSectionResizeMode(QHeaderView::Stretch);
+    horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
+    recordsTable->setColumnWidth(actionsColumn, 160);
+    recordsTable->setColumnHidden(actionsColumn,
+                                  currentUser.profile != QLatin1String("admin"));
+    recordsTable->verticalHeader()->setVisible(false);
+    // Every row is 45 pixels high without touching each row.
+    recordsTable->verticalHeader()->setMinimumSectionSize(rowHeight);
+    recordsTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+    recordsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordsTable->setShowGrid(false);
+    contentLayout->addWidget(recordsTable);
+    mainLayout->addWidget(content, 1);
+
+    // The row buttons act on their own row's record, whatever row is selected.
+    actionsDelegate = new RecordActionsDelegate(recordsTable, actionsColumn);
+    connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
+        if (row >= 0 && row < accessRecords.size())
+            openEditRecordDialog(QString(accessRecords.at(row).id));
+    });
+    connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this, [this](int row) {
+        if (row >= 0 && row < accessRecords.size())
+            deleteRecord(QString(accessRecords.at(row).id));
+    });
+
+    connect(newButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    connect(recordsTable, &QTableWidget::itemSelectionChanged, this, &Zandrel::updateDetails);
+}
+
+void Zandrel::refreshTable()
+{
+    const QBrush statusBrush(QColor(QStringLiteral("#3fb950")));
+    recordsTable->setRowCount(0);
+    recordsTable->setRowCount(int(accessRecords.size()));
+    for (int i = 0; i < accessRecords.size(); ++i) {
+        const AccessRecord &rec = accessRecords.at(i);
+        recordsTable->setItem(i, 0, new QTableWidgetItem(rec.nome));
+        recordsTable->setItem(i, 1, new QTableWidgetItem(rec.placa));
+        recordsTable->setItem(i, 2, new QTableWidgetItem(rec.data_entrada));
+        auto *status = new QTableWidgetItem(rec.status);
+        status->setForeground(statusBrush);
+        recordsTable->setItem(i, 3, status);
+    }
+
+    if (accessRecords.isEmpty()) {
+        nameLabel->setText(QStringLiteral("Nome: -"));
+        vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
+        entryLabel->setText(QStringLiteral("Entrada: -"));
+        photoLabel->clear();
+        photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
+    }
+}
+
+void Zandrel::updateDetails()
+{
+    const QList<QTableWidgetItem *> selected = recordsTable->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.first()->row();
+    if (row < 0 || row >= accessRecords.size())
+        return;
+    const AccessRecord &rec = accessRecords.at(row);
+
+    // Visitor data is plain text, never markup: only the captions are bold.
+    nameLabel->setText(QStringLiteral("<b>Nome:</b> ") + rec.nome.toHtmlEscaped() +
+                       QStringLiteral("  |  <b>Tel:</b> ") + rec.telefone.toHtmlEscaped());
+    vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + rec.modelo.toHtmlEscaped() +
+                          QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
+    entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
+
+    const QImage photo = loadRecordPhoto(rec.id);
+    if (photo.isNull()) {
+        photoLabel->clear();
+        photoLabel->setText(QStringLiteral("Sem Foto"));
+        return;
+    }
+    photoLabel->setPixmap(QPixmap::fromImage(photo).scaled(
+        photoLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -1,0 +1,217 @@
+#include "registration/RegistrationDialog.h"
+
+#include "app/MessageBox.h"
+#include "storage/RecordId.h"
+
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const dialogStyle =
+    "QDialog { background-color: #161b22; }"
+    "QLabel { color: #c9d1d9; font-weight: bold; font-family: 'Segoe UI'; }"
+    "QLineEdit, QDateTimeEdit { background-color: #0d1117; color: #c9d1d9; "
+    "border: 1px solid #30363d; border-radius: 4px; padding: 6px; }"
+    "QPushButton { background-color: #238636; color: white; border: none; border-radius: 6px; "
+    "padding: 10px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #2ea043; }"
+    "QPushButton#BtnCapture { background-color: #1f6feb; }"
+    "QPushButton#BtnCapture:hover { background-color: #388bfd; }"
+    "QPushButton#BtnCaptureRetake { background-color: #da3633; }"
+    "QPushButton#BtnCaptureRetake:hover { background-color: #f85149; }"
+    "QPushButton#BtnCancel { background-color: #30363d; color: #c9d1d9; "
+    "border: 1px solid #8b949e; }"
+    "QPushButton#BtnCancel:hover { background-color: #8b949e; color: #0d1117; }";
+
+const QString redBorder = QStringLiteral("border: 1px solid red;");
+
+} // namespace
+
+RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *record)
+    : QDialog(parent)
+{
+    setWindowTitle(record ? QStringLiteral("Atualizar Cadastro de Visitante")
+                          : QStringLiteral("Novo Cadastro de Visitante"));
+    setupUi();
+    if (!record)
+        return;
+
+    editMode = true;
+    editRecordId = record->id;
+    nameEdit->setText(record->nome);
+    phoneEdit->setText(record->telefone);
+    emailEdit->setText(record->email);
+    plateEdit->setText(record->placa);
+    modelEdit->setText(record->modelo);
+    // An unparseable date is invalid and ignored, so the editor keeps its opening value.
+    entryEdit->setDateTime(QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
+    exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
+    if (!record->imagem.isNull()) {
+        capturedPhoto = record->imagem;
+        photoCaptured = true;
+        showPhoto(capturedPhoto);
+        captureButton->setText(QStringLiteral("🔄 Refazer Foto"));
+        captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
+        setStyleSheet(styleSheet());
+    }
+}
+
+RegistrationDialog::~RegistrationDialog() = default;
+
+void RegistrationDialog::setupUi()
+{
+    setStyleSheet(QString::fromUtf8(dialogStyle));
+
+    auto *mainLayout = new QHBoxLayout(this);
+
+    auto *leftColumn = new QVBoxLayout;
+    previewLabel = new QLabel(QStringLiteral("Aguardando\nCâmera..."));
+    previewLabel->setAlignment(Qt::AlignCenter);
+    previewLabel->setFixedSize(320, 240);
+    previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
+                                               "#010409; border-radius: 8px; color: #8b949e;"));
+    captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
+    captureButton->setObjectName(QStringLiteral("BtnCapture"));
+    leftColumn->addWidget(previewLabel);
+    leftColumn->addWidget(captureButton);
+    mainLayout->addLayout(leftColumn);
+    mainLayout->addSpacing(20);
+
+    auto *form = new QGridLayout;
+    form->setVerticalSpacing(10);
+    const auto addRow = [form](int row, const QString &label, QWidget *field) {
+        form->addWidget(new QLabel(label), row, 0);
+        form->addWidget(field, row, 1);
+    };
+
+    nameEdit = new QLineEdit;
+    nameEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[a-zA-ZÀ-ÿ\\s]+$")), this));
+    addRow(0, QStringLiteral("Nome Completo:"), nameEdit);
+    phoneEdit = new QLineEdit;
+    phoneEdit->setInputMask(QStringLiteral("(99) 99999-9999;_"));
+    addRow(1, QStringLiteral("Telefone:"), phoneEdit);
+    emailEdit = new QLineEdit;
+    addRow(2, QStringLiteral("E-mail:"), emailEdit);
+    plateEdit = new QLineEdit;
+    addRow(3, QStringLiteral("Placa do Veículo:"), plateEdit);
+    modelEdit = new QLineEdit;
+    addRow(4, QStringLiteral("Modelo:"), modelEdit);
+    const QDateTime now = QDateTime::currentDateTime();
+    entryEdit = new QDateTimeEdit(now);
+    addRow(5, QStringLiteral("Data/Hora Entrada:"), entryEdit);
+    exitEdit = new QDateTimeEdit(now.addSecs(3600));
+    addRow(6, QStringLiteral("Data/Hora Saída:"), exitEdit);
+
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
+    cancelButton->setFixedSize(120, 40);
+    auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
+    saveButton->setFixedSize(160, 40);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancelButton);
+    buttons->addSpacing(15);
+    buttons->addWidget(saveButton);
+    form->addLayout(buttons, 7, 0, 1, 2);
+
+    auto *rightColumn = new QVBoxLayout;
+    rightColumn->addLayout(form);
+    mainLayout->addLayout(rightColumn);
+    mainLayout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(captureButton, &QPushButton::clicked, this, &RegistrationDialog::toggleCapture);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &RegistrationDialog::validateAndAccept);
+}
+
+void RegistrationDialog::showPhoto(const QImage &photo)
+{
+    previewLabel->setPixmap(QPixmap::fromImage(photo).scaled(
+        previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void RegistrationDialog::updateLiveFeed(const QImage &img)
+{
+    if (photoCaptured)
+        return;
+    lastFrame = img;
+    showPhoto(img);
+}
+
+void RegistrationDialog::toggleCapture()
+{
+    if (photoCaptured) {
+        photoCaptured = false;
+        capturedPhoto = QImage();
+        captureButton->setText(QStringLiteral("📸 Capturar Foto"));
+        captureButton->setObjectName(QStringLiteral("BtnCapture"));
+        setStyleSheet(styleSheet());
+        return;
+    }
+    if (lastFrame.isNull())
+        return;
+
+    capturedPhoto = lastFrame.copy();
+    photoCaptured = true;
+    captureButton->setText(QStringLiteral("🔄 Desfazer Captura"));
+    captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
+    setStyleSheet(styleSheet());
+
+    // The frozen frame fades in, so the operator sees that the photo was taken.
+    auto *effect = new QGraphicsOpacityEffect(previewLabel);
+    previewLabel->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity");
+    animation->setDuration(200);
+    animation->setStartValue(0.1);
+    animation->setEndValue(1.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RegistrationDialog::validateAndAccept()
+{
+    if (nameEdit->text().isEmpty()) {
+        nameEdit->setStyleSheet(redBorder);
+        return;
+    }
+    const QString email = emailEdit->text();
+    if (!email.isEmpty() && (!email.contains(u'@') || !email.contains(u'.'))) {
+        showMessage(this, QStringLiteral("E-mail Inválido"),
+                    QStringLiteral("Por favor, digite um endereço de e-mail válido."),
+                    QMessageBox::Warning);
+        emailEdit->setStyleSheet(redBorder);
+        return;
+    }
+    emailEdit->setStyleSheet(QString());
+    if (photoCaptured) {
+        accept();
+        return;
+    }
+    captureButton->setStyleSheet(QStringLiteral("border: 2px solid red;"));
+}
+
+AccessRecord RegistrationDialog::getRecord()
+{
+    AccessRecord rec;
+    rec.id = editMode ? editRecordId : RecordId::draw(QDateTime::currentMSecsSinceEpoch());
+    rec.nome = nameEdit->text();
+    rec.telefone = phoneEdit->text();
+    rec.email = emailEdit->text();
+    rec.placa = plateEdit->text();
+    rec.modelo = modelEdit->text();
+    rec.data_entrada = entryEdit->dateTime().toString(RecordFormat::dateTimeFormat);
+    rec.data_saida = exitEdit->dateTime().toString(RecordFormat::dateTimeFormat);
+    rec.status = QStringLiteral("AUTHORIZED");
+    rec.imagem = capturedPhoto;
+    return rec;
+}

@@ -1,0 +1,168 @@
+// The store operations of the main window on table ControleAcesso.
+#include "app/MessageBox.h"
+#include "mainwindow/Zandrel.h"
+#include "storage/RecordId.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+
+namespace {
+
+// Every column but the photo: photos are read one at a time, when a record is shown or edited.
+const char *const selectAll =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada, data_saida, status "
+    "FROM ControleAcesso ORDER BY data_entrada DESC";
+
+const char *const insertStatement =
+    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
+    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
+    ":data_entrada, :data_saida, :status, :imagem)";
+
+const char *const updateStatement =
+    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
+    "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
+    "imagem=:imagem WHERE id=:id";
+
+// SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
+const QString uniqueViolation = QStringLiteral("23505");
+
+// Bounds the redraws of a taken id, so a table with almost every number taken still ends.
+constexpr int maxIdDraws = 1000;
+
+} // namespace
+
+void Zandrel::loadRecords()
+{
+    accessRecords.clear();
+    QSqlQuery query;
+    // Forward-only: the rows are read once, in order, without the driver keeping them all.
+    query.setForwardOnly(true);
+    if (query.exec(QString::fromLatin1(selectAll))) {
+        const QSqlRecord columns = query.record();
+        const int idCol = columns.indexOf(QStringLiteral("id"));
+        const int nomeCol = columns.indexOf(QStringLiteral("nome"));
+        const int telefoneCol = columns.indexOf(QStringLiteral("telefone"));
+        const int emailCol = columns.indexOf(QStringLiteral("email"));
+        const int placaCol = columns.indexOf(QStringLiteral("placa"));
+        const int modeloCol = columns.indexOf(QStringLiteral("modelo"));
+        const int entradaCol = columns.indexOf(QStringLiteral("data_entrada"));
+        const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
+        const int statusCol = columns.indexOf(QStringLiteral("status"));
+        if (query.size() > 0)
+            accessRecords.reserve(query.size());
+        while (query.next()) {
+            AccessRecord rec;
+            rec.id = query.value(idCol).toString();
+            rec.nome = query.value(nomeCol).toString();
+            rec.telefone = query.value(telefoneCol).toString();
+            rec.email = query.value(emailCol).toString();
+            rec.placa = query.value(placaCol).toString();
+            rec.modelo = query.value(modeloCol).toString();
+            rec.data_entrada = RecordFormat::fromColumn(query.value(entradaCol));
+            rec.data_saida = RecordFormat::fromColumn(query.value(saidaCol));
+            rec.status = query.value(statusCol).toString();
+            accessRecords.append(rec);
+        }
+    }
+    refreshTable();
+    if (recordsTable->rowCount() > 0)
+        recordsTable->selectRow(0);
+}
+
+QImage Zandrel::loadRecordPhoto(const QString &id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT imagem FROM ControleAcesso WHERE id = :id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    // A record removed meanwhile, or a failed read, has no photo to show.
+    if (!query.exec() || !query.next())
+        return {};
+    return RecordFormat::decodePhoto(query.value(0).toByteArray());
+}
+
+void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
+{
+    query.bindValue(QStringLiteral(":id"), record.id);
+    query.bindValue(QStringLiteral(":nome"), record.nome);
+    query.bindValue(QStringLiteral(":telefone"), record.telefone);
+    query.bindValue(QStringLiteral(":email"), record.email);
+    query.bindValue(QStringLiteral(":placa"), record.placa);
+    query.bindValue(QStringLiteral(":modelo"), record.modelo);
+    query.bindValue(QStringLiteral(":data_entrada"), RecordFormat::toColumn(record.data_entrada));
+    query.bindValue(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
+    query.bindValue(QStringLiteral(":status"), record.status);
+    query.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
+}
+
+bool Zandrel::insertRecord(const AccessRecord &record)
+{
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(insertStatement));
+    bindRecordValues(query, record);
+    bool stored = query.exec();
+
+    // A drawn id can be taken by an earlier visit: draw the next one instead of failing.
+    if (RecordId::isDrawn(record.id)) {
+        QString id = record.id;
+        for (int draw = 1;
+             !stored && draw < maxIdDraws && query.lastError().nativeErrorCode() == uniqueViolation;
+             ++draw) {
+            id = RecordId::next(id);
+            query.bindValue(QStringLiteral(":id"), id);
+            stored = query.exec();
+        }
+    }
+
+    if (!stored) {
+        showMessage(this, QStringLiteral("Erro ao Salvar"),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + query.lastError().text(),
+                    QMessageBox::Critical);
+        return false;
+    }
+    showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
+                QMessageBox::Information);
+    loadRecords();
+    return true;
+}
+
+bool Zandrel::updateRecord(const AccessRecord &record)
+{
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(updateStatement));
+    bindRecordValues(query, record);
+    if (!query.exec()) {
+        showMessage(this, QStringLiteral("Erro ao Atualizar"),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") +
+                        query.lastError().text(),
+                    QMessageBox::Critical);
+        return false;
+    }
+    showMessage(this, QStringLiteral("Sucesso"),
+                QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
+                QMessageBox::Information);
+    loadRecords();
+    return true;
+}
+
+void Zandrel::deleteRecord(const QString &id)
+{
+    const QString question = QStringLiteral("Tem certeza que deseja apagar o registro ") + id +
+                             QStringLiteral("?\nEssa ação não pode ser desfeita.");
+    if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
+        return;
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral("DELETE FROM ControleAcesso WHERE id = :id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        showMessage(this, QStringLiteral("Erro ao Excluir"),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + query.lastError().text(),
+                    QMessageBox::Critical);
+        return;
+    }
+    showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("O registro foi excluído do sistema."),
+                QMessageBox::Information);
+    loadRecords();
+}
