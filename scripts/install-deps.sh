@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zandrel needs to build and run; with --test also those of the
+# test suite. Does nothing when everything is there already.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev libqt6sql6-psql
+    libopencv-dev libsodium-dev
+    postgresql
+    fonts-noto-color-emoji
+)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(xvfb xdotool x11-utils imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Instalando: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"

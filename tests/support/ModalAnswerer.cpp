@@ -1,0 +1,75 @@
+#include "ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+ModalAnswerer::ModalAnswerer()
+{
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, &ModalAnswerer::tick);
+    timer.start();
+}
+
+ModalAnswerer::SeenBox ModalAnswerer::describe(QMessageBox *box)
+{
+    SeenBox seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton *button : box->buttons())
+        seen.buttons << button->text();
+    if (box->parentWidget())
+        seen.parentTitle = box->parentWidget()->window()->windowTitle();
+    return seen;
+}
+
+ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
+{
+    return then([this, buttonText](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box) {
+            problems << QStringLiteral("expected a message box, got %1")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()));
+            QTest::keyClick(widget, Qt::Key_Escape);
+            return;
+        }
+        boxes << describe(box);
+        if (buttonText.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        problems << QStringLiteral("no button \"%1\" in box \"%2\"").arg(buttonText, box->text());
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+}
+
+ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler)
+{
+    answers << std::move(handler);
+    return *this;
+}
+
+void ModalAnswerer::tick()
+{
+    if (answers.isEmpty())
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    // The same window still open is one already answered (a refused save keeps it open).
+    if (!modal || !modal->isVisible() || modal == lastHandled)
+        return;
+    lastHandled = modal;
+    const auto answer = answers.takeFirst();
+    answer(modal);
+}
+
+bool ModalAnswerer::waitUntilDone(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return answers.isEmpty(); }, timeoutMs);
+}

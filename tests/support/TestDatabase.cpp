@@ -1,0 +1,125 @@
+#include "TestDatabase.h"
+
+#include "storage/Database.h"
+#include "storage/Settings.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString maintenance = QStringLiteral("zandrel-test-maintenance");
+
+QSqlQuery run(const QString &sql, const QVariantMap &values, bool *ok)
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    *ok = query.exec();
+    if (!*ok)
+        qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query;
+}
+
+} // namespace
+
+namespace TestDatabase {
+
+void useOwnDatabase(const QString &name)
+{
+    const Settings settings = Settings::load();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), maintenance);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(settings.userName);
+        if (settings.password)
+            db.setPassword(*settings.password);
+        if (!db.open())
+            qFatal("test server not reachable: %s", qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        // The name is the test program's own constant, never outside input.
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        if (!query.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)))
+            qFatal("cannot create %s: %s", qPrintable(name), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(maintenance);
+    qputenv("ZANDREL_DB_NAME", name.toUtf8());
+}
+
+bool connect()
+{
+    disconnect();
+    return connectDatabase();
+}
+
+void disconnect()
+{
+    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void dropTables()
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios"));
+}
+
+void reset()
+{
+    dropTables();
+    bootstrapSchema(Settings::load());
+}
+
+bool exec(const QString &sql, const QVariantMap &values)
+{
+    bool ok = false;
+    run(sql, values, &ok);
+    return ok;
+}
+
+QVariant scalar(const QString &sql, const QVariantMap &values)
+{
+    bool ok = false;
+    QSqlQuery query = run(sql, values, &ok);
+    if (!ok || !query.next())
+        return {};
+    return query.value(0);
+}
+
+void insertRow(const AccessRecord &r, const QVariant &photoBytes)
+{
+    const bool ok = exec(
+        QStringLiteral("INSERT INTO ControleAcesso VALUES (:id, :nome, :telefone, :email, :placa, "
+                       ":modelo, :entrada, :saida, :status, :imagem)"),
+        {{QStringLiteral(":id"), r.id},
+         {QStringLiteral(":nome"), r.nome},
+         {QStringLiteral(":telefone"), r.telefone},
+         {QStringLiteral(":email"), r.email},
+         {QStringLiteral(":placa"), r.placa},
+         {QStringLiteral(":modelo"), r.modelo},
+         {QStringLiteral(":entrada"), RecordFormat::toColumn(r.data_entrada)},
+         {QStringLiteral(":saida"), RecordFormat::toColumn(r.data_saida)},
+         {QStringLiteral(":status"), r.status},
+         {QStringLiteral(":imagem"), photoBytes}});
+    if (!ok)
+        qFatal("cannot insert test row %s", qPrintable(r.id));
+}
+
+QString adminPassword()
+{
+    return Settings::load().adminPassword.value_or(QString());
+}
+
+QString operatorPassword()
+{
+    return Settings::load().operatorPassword.value_or(QString());
+}
+
+} // namespace TestDatabase
