@@ -3,10 +3,12 @@
 #include "storage/Database.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/zandrel.png")));
     if (!connectDatabase())
         return -1;
 

@@ -1,1 +1,210 @@
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "login/LoginDialog.h"
+#include "login/PasswordHash.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Attempt {
+    int result = -1;
+    QList<ModalAnswerer::SeenBox> boxes;
+    QStringList problems;
+    QString userText, passwordText; // what the fields hold afterwards
+};
+
+QLineEdit *userField(LoginDialog &d)
+{
+    return d.findChildren<QLineEdit *>().value(0);
+}
+
+QLineEdit *passwordField(LoginDialog &d)
+{
+    return d.findChildren<QLineEdit *>().value(1);
+}
+
+// Types into the dialog's fields and submits, by the button or by Enter in the password field.
+Attempt attempt(LoginDialog &dialog, const QString &login, const QString &password, bool enter)
+{
+    dialog.show();
+    QTest::keyClicks(userField(dialog), login);
+    QTest::keyClicks(passwordField(dialog), password);
+    ModalAnswerer answerer;
+    answerer.click(QStringLiteral("Entendi"));
+    if (enter)
+        QTest::keyClick(passwordField(dialog), Qt::Key_Return);
+    else
+        dialog.findChild<QPushButton *>()->click();
+    Attempt a;
+    a.result = dialog.isVisible() ? -1 : dialog.result();
+    a.boxes = answerer.boxes;
+    a.problems = answerer.problems;
+    a.userText = userField(dialog)->text();
+    a.passwordText = passwordField(dialog)->text();
+    return a;
+}
+
+QString storedPassword(const QString &login)
+{
+    return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
+                                {{QStringLiteral(":l"), login}})
+        .toString();
+}
+
+} // namespace
+
+class TestLoginDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_login"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void buildsTheForm()
+    {
+        LoginDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("KTZ - Acesso ao Sistema"));
+        QCOMPARE(dialog.size(), QSize(400, 350));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(userField(dialog)->placeholderText(), QStringLiteral("Digite admin ou user..."));
+        QCOMPARE(passwordField(dialog)->echoMode(), QLineEdit::Password);
+        QCOMPARE(passwordField(dialog)->placeholderText(), QStringLiteral("••••••••"));
+        auto *button = dialog.findChild<QPushButton *>();
+        QCOMPARE(button->text(), QStringLiteral("🔓 Entrar no Sistema"));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(QApplication::focusWidget(), userField(dialog));
+    }
+
+    void credentials_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password"); // "@admin" and "@user" stand for the seeded ones
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("profile");
+
+        QTest::newRow("admin by button") << "admin" << "@admin" << false << true
+                                         << "Administrador" << "admin";
+        QTest::newRow("user by Enter") << "user" << "@user" << true << true << "Operador"
+                                       << "comum";
+        QTest::newRow("blanks around both") << "  admin \t" << " @admin  " << false << true
+                                            << "Administrador" << "admin";
+        QTest::newRow("login in other case") << "Admin" << "@admin" << false << false << ""
+                                             << "";
+        QTest::newRow("other account's password") << "admin" << "@user" << true << false << ""
+                                                  << "";
+        QTest::newRow("empty fields") << "" << "" << false << false << "" << "";
+        QTest::newRow("unknown login") << "porteiro" << "@admin" << false << false << "" << "";
+    }
+
+    void credentials()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, enter);
+        QFETCH(bool, accepted);
+        QFETCH(QString, name);
+        QFETCH(QString, profile);
+        password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
+        password.replace(QStringLiteral("@user"), TestDatabase::operatorPassword());
+
+        LoginDialog dialog;
+        const Attempt a = attempt(dialog, login, password, enter);
+        QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.join('\n')));
+        if (accepted) {
+            QCOMPARE(a.result, int(QDialog::Accepted));
+            QVERIFY(a.boxes.isEmpty());
+            QCOMPARE(dialog.userInfo.name, name);
+            QCOMPARE(dialog.userInfo.login, login.trimmed());
+            QCOMPARE(dialog.userInfo.profile, profile);
+            return;
+        }
+        // Refused: the same box for every cause, the dialog stays with what was typed.
+        QCOMPARE(a.result, -1);
+        QCOMPARE(a.boxes.size(), 1);
+        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+        QCOMPARE(a.boxes[0].text, QStringLiteral("Usuário ou senha incorretos!"));
+        QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(a.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        QCOMPARE(a.userText, login);
+        QCOMPARE(a.passwordText, password);
+        QVERIFY(dialog.userInfo.name.isEmpty() && dialog.userInfo.profile.isEmpty());
+    }
+
+    void secondAttemptAfterARefusal()
+    {
+        LoginDialog dialog;
+        Attempt a = attempt(dialog, QStringLiteral("user"), QStringLiteral("errada"), false);
+        QCOMPARE(a.boxes.size(), 1);
+        passwordField(dialog)->clear();
+        a = attempt(dialog, QString(), TestDatabase::operatorPassword(), true);
+        QCOMPARE(a.result, int(QDialog::Accepted));
+        QCOMPARE(dialog.userInfo.login, QStringLiteral("user"));
+    }
+
+    void escapeRejectsTheModalDialog()
+    {
+        LoginDialog dialog;
+        ModalAnswerer answerer;
+        answerer.then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(dialog.userInfo.name.isEmpty());
+    }
+
+    void legacyPlainTextPasswordIsUpgradedOnLogin()
+    {
+        TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
+        LoginDialog refused;
+        QCOMPARE(attempt(refused, QStringLiteral("user"), QStringLiteral("antiga"), false).result, -1);
+        QCOMPARE(storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
+
+        LoginDialog dialog;
+        QCOMPARE(attempt(dialog, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
+                 int(QDialog::Accepted));
+        const QString stored = storedPassword(QStringLiteral("user"));
+        QVERIFY(PasswordHash::isHash(stored));
+        QCOMPARE(PasswordHash::verify(QStringLiteral("antiga123"), stored),
+                 PasswordHash::Match::Hashed);
+
+        LoginDialog again;
+        QCOMPARE(attempt(again, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
+                 int(QDialog::Accepted));
+    }
+
+    void uncheckableStoredValuesRefuse_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("malformed hash")
+            << "UPDATE Usuarios SET senha = '$a2$quebrado' WHERE login = 'user'" << "$a2$quebrado";
+        QTest::newRow("NULL password, empty typed")
+            << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'" << "";
+        QTest::newRow("account table gone") << "DROP TABLE Usuarios" << "x";
+    }
+
+    void uncheckableStoredValuesRefuse()
+    {
+        QFETCH(QString, update);
+        QFETCH(QString, typed);
+        QVERIFY(TestDatabase::exec(update));
+        LoginDialog dialog;
+        const Attempt a = attempt(dialog, QStringLiteral("user"), typed, false);
+        QCOMPARE(a.result, -1);
+        QCOMPARE(a.boxes.size(), 1);
+        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+    }
+};
+
+QTEST_MAIN(TestLoginDialog)
+#include "tst_logindialog.moc"

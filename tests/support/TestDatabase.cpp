@@ -15,10 +15,15 @@ const QString maintenance = QStringLiteral("zandrel-test-maintenance");
 QSqlQuery run(const QString &sql, const QVariantMap &values, bool *ok)
 {
     QSqlQuery query;
-    query.prepare(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query.bindValue(it.key(), it.value());
-    *ok = query.exec();
+    // Statements such as DDL cannot be prepared by the server.
+    if (values.isEmpty()) {
+        *ok = query.exec(sql);
+    } else {
+        query.prepare(sql);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            query.bindValue(it.key(), it.value());
+        *ok = query.exec();
+    }
     if (!*ok)
         qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
     return query;

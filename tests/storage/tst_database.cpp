@@ -1,0 +1,209 @@
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "login/PasswordHash.h"
+#include "storage/Database.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// "name type(length)" per column, in table order, as the server reports them.
+QStringList columnsOf(const QString &table)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT column_name, data_type, character_maximum_length, column_default "
+        "FROM information_schema.columns WHERE table_name = :t ORDER BY ordinal_position"));
+    query.bindValue(QStringLiteral(":t"), table);
+    query.exec();
+    QStringList columns;
+    while (query.next()) {
+        QString column = query.value(0).toString() + u' ' + query.value(1).toString();
+        if (!query.value(2).isNull())
+            column += QStringLiteral("(%1)").arg(query.value(2).toInt());
+        if (query.value(3).toString().startsWith(QLatin1String("nextval(")))
+            column += QStringLiteral(" serial");
+        columns << column;
+    }
+    return columns;
+}
+
+// "TYPE(column)" for each constraint of the table.
+QStringList keysOf(const QString &table)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT tc.constraint_type, k.column_name FROM information_schema.table_constraints tc "
+        "JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+        "WHERE tc.table_name = :t ORDER BY tc.constraint_type, k.column_name"));
+    query.bindValue(QStringLiteral(":t"), table);
+    query.exec();
+    QStringList keys;
+    while (query.next())
+        keys << query.value(0).toString() + u'(' + query.value(1).toString() + u')';
+    return keys;
+}
+
+struct Account {
+    QString nome, login, senha, perfil;
+};
+
+QList<Account> accounts()
+{
+    QSqlQuery query(QStringLiteral("SELECT nome, login, senha, perfil FROM Usuarios ORDER BY id"));
+    QList<Account> result;
+    while (query.next())
+        result << Account{query.value(0).toString(), query.value(1).toString(),
+                          query.value(2).toString(), query.value(3).toString()};
+    return result;
+}
+
+} // namespace
+
+class TestDatabaseBootstrap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_database"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init()
+    {
+        qunsetenv("ZANDREL_DB_PASSWORD");
+        qunsetenv("ZANDREL_ADMIN_PASSWORD");
+        QVERIFY(TestDatabase::connect());
+        TestDatabase::dropTables();
+    }
+
+    void freshDatabaseGetsTheSchemaAndTwoHashedAccounts()
+    {
+        QVERIFY(TestDatabase::connect());
+
+        QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
+                 (QStringList{"id character varying(50)", "nome character varying(100)",
+                              "telefone character varying(20)", "email character varying(100)",
+                              "placa character varying(20)", "modelo character varying(50)",
+                              "data_entrada timestamp without time zone",
+                              "data_saida timestamp without time zone",
+                              "status character varying(20)", "imagem bytea"}));
+        QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
+        QCOMPARE(columnsOf(QStringLiteral("usuarios")),
+                 (QStringList{"id integer serial", "nome character varying(100)",
+                              "login character varying(50)", "senha character varying(50)",
+                              "perfil character varying(20)"}));
+        QCOMPARE(keysOf(QStringLiteral("usuarios")),
+                 (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
+
+        const QList<Account> seeded = accounts();
+        QCOMPARE(seeded.size(), 2);
+        QCOMPARE(seeded[0].nome, QStringLiteral("Administrador"));
+        QCOMPARE(seeded[0].login, QStringLiteral("admin"));
+        QCOMPARE(seeded[0].perfil, QStringLiteral("admin"));
+        QCOMPARE(seeded[1].nome, QStringLiteral("Operador"));
+        QCOMPARE(seeded[1].login, QStringLiteral("user"));
+        QCOMPARE(seeded[1].perfil, QStringLiteral("comum"));
+        // Stored as hashes of the configured passwords, never as the passwords.
+        QVERIFY(PasswordHash::isHash(seeded[0].senha));
+        QVERIFY(PasswordHash::isHash(seeded[1].senha));
+        QCOMPARE(PasswordHash::verify(TestDatabase::adminPassword(), seeded[0].senha),
+                 PasswordHash::Match::Hashed);
+        QCOMPARE(PasswordHash::verify(TestDatabase::operatorPassword(), seeded[1].senha),
+                 PasswordHash::Match::Hashed);
+        QCOMPARE(PasswordHash::verify(TestDatabase::adminPassword(), seeded[1].senha),
+                 PasswordHash::Match::Refused);
+    }
+
+    void secondStartAddsNothing()
+    {
+        QVERIFY(TestDatabase::connect());
+        TestDatabase::exec(QStringLiteral("INSERT INTO ControleAcesso (id, nome) VALUES ('A1', 'x')"));
+        const QList<Account> before = accounts();
+        QVERIFY(TestDatabase::connect());
+        const QList<Account> after = accounts();
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after[0].senha, before[0].senha);
+        QCOMPARE(after[1].senha, before[1].senha);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(),
+                 1);
+    }
+
+    void existingTablesAreLeftAsTheyAre()
+    {
+        // An account table with rows, none of them a seed login, and an older record table.
+        TestDatabase::exec(QStringLiteral(
+            "CREATE TABLE Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
+            "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));
+        TestDatabase::exec(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) "
+                                          "VALUES ('Portaria Norte', 'norte', 'n0rte', 'comum')"));
+        TestDatabase::exec(QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
+                                          "nome VARCHAR(10))"));
+        QVERIFY(TestDatabase::connect());
+
+        const QList<Account> kept = accounts();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].login, QStringLiteral("norte"));
+        QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
+        QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
+                 (QStringList{"id character varying(50)", "nome character varying(10)"}));
+    }
+
+    void missingInitialPasswordSkipsThatAccount()
+    {
+        qputenv("ZANDREL_ADMIN_PASSWORD", "");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"admin\"")));
+        QVERIFY(TestDatabase::connect());
+        const QList<Account> seeded = accounts();
+        QCOMPARE(seeded.size(), 1);
+        QCOMPARE(seeded[0].login, QStringLiteral("user"));
+    }
+
+    void failedConnectionShowsTheServersError_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("wrong password") << QByteArray("ZANDREL_DB_PASSWORD")
+                                        << QByteArray("not-the-password")
+                                        << "password authentication failed";
+        QTest::newRow("no such database") << QByteArray("ZANDREL_DB_NAME")
+                                          << QByteArray("zt_missing_database")
+                                          << "does not exist";
+    }
+
+    void failedConnectionShowsTheServersError()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, serverText);
+        const bool wasSet = qEnvironmentVariableIsSet(variable.constData());
+        const QByteArray saved = qgetenv(variable.constData());
+        qputenv(variable.constData(), value);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool connected = TestDatabase::connect();
+        if (wasSet)
+            qputenv(variable.constData(), saved);
+        else
+            qunsetenv(variable.constData());
+
+        QVERIFY(!connected);
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        const auto &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Falha ao conectar no BD PostgreSQL:\n")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(serverText), qPrintable(box.text));
+        if (variable.endsWith("PASSWORD"))
+            QVERIFY(!box.text.contains(QString::fromUtf8(value)));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.parentTitle.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDatabaseBootstrap)
+#include "tst_database.moc"
