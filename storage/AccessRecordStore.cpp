@@ -28,6 +28,27 @@ const char *const updateStatement =
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
 const QString uniqueViolation = QStringLiteral("23505");
 
+// A prepared write. Qt's driver reports a statement that the server refused to prepare with a
+// meaningless error of its own at execution; the server's error from preparing is the real one.
+class Statement {
+public:
+    explicit Statement(const char *sql)
+    {
+        prepared = query.prepare(QString::fromLatin1(sql));
+        if (!prepared)
+            prepareError = query.lastError();
+    }
+
+    bool exec() { return prepared && query.exec(); }
+    QSqlError error() const { return prepared ? query.lastError() : prepareError; }
+
+    QSqlQuery query;
+
+private:
+    bool prepared = false;
+    QSqlError prepareError;
+};
+
 // Bounds the redraws of a taken id, so a table with almost every number taken still ends.
 constexpr int maxIdDraws = 1000;
 
@@ -98,26 +119,25 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
 
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(insertStatement));
-    bindRecordValues(query, record);
-    bool stored = query.exec();
+    Statement insert(insertStatement);
+    bindRecordValues(insert.query, record);
+    bool stored = insert.exec();
 
     // A drawn id can be taken by an earlier visit: draw the next one instead of failing.
     if (RecordId::isDrawn(record.id)) {
         QString id = record.id;
         for (int draw = 1;
-             !stored && draw < maxIdDraws && query.lastError().nativeErrorCode() == uniqueViolation;
+             !stored && draw < maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
              ++draw) {
             id = RecordId::next(id);
-            query.bindValue(QStringLiteral(":id"), id);
-            stored = query.exec();
+            insert.query.bindValue(QStringLiteral(":id"), id);
+            stored = insert.exec();
         }
     }
 
     if (!stored) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + query.lastError().text(),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + insert.error().text(),
                     QMessageBox::Critical);
         return false;
     }
@@ -129,13 +149,11 @@ bool Zandrel::insertRecord(const AccessRecord &record)
 
 bool Zandrel::updateRecord(const AccessRecord &record)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(updateStatement));
-    bindRecordValues(query, record);
-    if (!query.exec()) {
+    Statement update(updateStatement);
+    bindRecordValues(update.query, record);
+    if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") +
-                        query.lastError().text(),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.error().text(),
                     QMessageBox::Critical);
         return false;
     }
@@ -153,12 +171,11 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    QSqlQuery query;
-    query.prepare(QStringLiteral("DELETE FROM ControleAcesso WHERE id = :id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    Statement remove("DELETE FROM ControleAcesso WHERE id = :id");
+    remove.query.bindValue(QStringLiteral(":id"), id);
+    if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + query.lastError().text(),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.error().text(),
                     QMessageBox::Critical);
         return;
     }

@@ -45,7 +45,7 @@ chmod 755 "$root"
 [[ $(id -u) -eq 0 ]] && chown postgres: "$root"
 
 password=$(random_secret)
-as_owner bash -c "umask 077; printf '%s\n' '$password' > '$root/pwfile'"
+printf '%s\n' "$password" | as_owner bash -c "umask 077; cat > '$root/pwfile'"
 as_owner "$bindir/initdb" -D "$root/data" -U zandrel_test --pwfile="$root/pwfile" \
     --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$root/initdb.log" 2>&1 ||
     { cat "$root/initdb.log" >&2; exit 1; }

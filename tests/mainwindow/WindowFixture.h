@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mainwindow/Zandrel.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTableWidget>
+#include <memory>
+
+// A real main window without a camera, with handles on the widgets the tests look at.
+struct WindowFixture {
+    explicit WindowFixture(const QString &profile = QStringLiteral("admin"),
+                           const QString &name = QStringLiteral("Administrador"));
+
+    std::unique_ptr<Zandrel> window;
+    QTableWidget *table = nullptr;
+    QLabel *photoLabel = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLabel *vehicleLabel = nullptr;
+    QLabel *entryLabel = nullptr;
+
+    // Where a person clicks the row's "Editar" or "Excluir" button, in viewport coordinates.
+    QPoint buttonCentre(int row, bool edit) const;
+    int selectedRow() const;
+};
+
+// A record with every text filled, distinct per number.
+AccessRecord sampleRecord(int number, const QString &entry);
+// JPEG bytes of a flat image of the given size and colour.
+QByteArray jpegBytes(QSize size, const QColor &colour);

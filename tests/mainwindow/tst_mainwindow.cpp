@@ -1,0 +1,284 @@
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "WindowFixture.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+QVariant nullBytes()
+{
+    return QVariant(QMetaType::fromType<QByteArray>());
+}
+
+QLabel *labelWithText(QWidget *root, const QString &startsWith)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->text().startsWith(startsWith))
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_mainwindow"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void buildsTheLayout()
+    {
+        WindowFixture f;
+        Zandrel &w = *f.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("KTZ - Portaria Eletrônica"));
+        QCOMPARE(w.size(), QSize(1280, 800));
+        QVERIFY(w.styleSheet().startsWith(QStringLiteral("QMainWindow { background-color: #0d1117; }")));
+
+        auto *sidebar = w.findChild<QWidget *>(QStringLiteral("Sidebar"));
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->minimumWidth(), 340);
+        QCOMPARE(sidebar->maximumWidth(), 340);
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("LogoKTZ")));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Title"))->text(),
+                 QStringLiteral("Controle de Acessos"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("DetailTitle"))->text(),
+                 QStringLiteral("Detalhes do Visitante"));
+        auto *newButton = w.findChild<QPushButton *>(QStringLiteral("BtnNew"));
+        QCOMPARE(newButton->text(), QStringLiteral("➕ Novo Cadastro"));
+        QCOMPARE(newButton->cursor().shape(), Qt::PointingHandCursor);
+
+        // The empty panel, as a load of no records leaves it.
+        QCOMPARE(f.photoLabel->text(), QStringLiteral("Nenhum Selecionado"));
+        QCOMPARE(f.photoLabel->size(), QSize(280, 210));
+        QCOMPARE(f.nameLabel->text(), QStringLiteral("Nome: -"));
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("Placa/Modelo: -"));
+        QCOMPARE(f.entryLabel->text(), QStringLiteral("Entrada: -"));
+
+        QTableWidget *t = f.table;
+        QCOMPARE(t->columnCount(), 5);
+        QStringList headers;
+        for (int c = 0; c < 5; ++c)
+            headers << t->horizontalHeaderItem(c)->text();
+        QCOMPARE(headers, (QStringList{"Nome do Visitante", "Placa", "Data Entrada", "Status",
+                                       "Ações"}));
+        QVERIFY(!t->verticalHeader()->isVisible());
+        QCOMPARE(t->verticalHeader()->defaultSectionSize(), 45);
+        QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!t->showGrid());
+
+        // Widening the window widens the table only; column 4 keeps its 160 pixels.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int before = t->columnWidth(0);
+        w.resize(1600, 900);
+        QTRY_VERIFY(t->columnWidth(0) > before);
+        QCOMPARE(sidebar->width(), 340);
+        QCOMPARE(t->columnWidth(4), 160);
+    }
+
+    void actionsColumnOnlyForAdmin_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("admin") << "admin" << true;
+        QTest::newRow("comum") << "comum" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("Admin") << "Admin" << false;
+        QTest::newRow("leading blank") << " admin" << false;
+        QTest::newRow("trailing blank") << "admin " << false;
+    }
+
+    void actionsColumnOnlyForAdmin()
+    {
+        QFETCH(QString, profile);
+        QFETCH(bool, visible);
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        WindowFixture f(profile);
+        QCOMPARE(!f.table->isColumnHidden(4), visible);
+        if (visible)
+            QCOMPARE(f.table->columnWidth(4), 160);
+    }
+
+    void userLabelShowsNameAndProfileLiterally_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Administrador" << "admin"
+                               << "👤 Usuário: Administrador\n🛡️ Perfil: admin";
+        QTest::newRow("name holding %2") << "Turno %2 %1" << "comum"
+                                         << "👤 Usuário: Turno %2 %1\n🛡️ Perfil: comum";
+        QTest::newRow("empty profile") << "Operador" << "" << "👤 Usuário: Operador\n🛡️ Perfil: ";
+    }
+
+    void userLabelShowsNameAndProfileLiterally()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, profile);
+        QFETCH(QString, text);
+        WindowFixture f(profile, name);
+        QLabel *label = labelWithText(f.window.get(), QStringLiteral("👤"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+    }
+
+    void tableShowsEveryRecordInGreen()
+    {
+        AccessRecord other = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
+        other.status = QStringLiteral("SAIU");
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        TestDatabase::insertRow(other, nullBytes());
+        WindowFixture f;
+        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 2"));
+        QCOMPARE(f.table->item(1, 1)->text(), other.placa);
+        QCOMPARE(f.table->item(1, 2)->text(), QStringLiteral("2026-12-30 07:00:00"));
+        QCOMPARE(f.table->item(1, 3)->text(), QStringLiteral("SAIU"));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(f.table->item(row, 3)->foreground().color(), QColor(QStringLiteral("#3fb950")));
+        QCOMPARE(f.table->rowHeight(1), 45);
+    }
+
+    void detailsPanelShowsTheSelectedRecord()
+    {
+        AccessRecord empty = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
+        empty.telefone = empty.placa = empty.modelo = QString();
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
+                                jpegBytes({640, 480}, Qt::red));
+        TestDatabase::insertRow(empty, nullBytes());
+        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 06:00:00")),
+                                QByteArray("corrompido"));
+        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-30 05:00:00")),
+                                jpegBytes({640, 240}, Qt::green));
+        WindowFixture f;
+
+        // Row 0 is shown after the load, photo filling the frame.
+        QCOMPARE(f.selectedRow(), 0);
+        QCOMPARE(f.nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("<b>Veículo:</b> Modelo 1 (ABC1D01)"));
+        QCOMPARE(f.entryLabel->text(), QStringLiteral("<b>Entrada:</b> 2026-12-30 08:00:00"));
+        QCOMPARE(f.photoLabel->pixmap().size(), QSize(280, 210));
+        QVERIFY(f.photoLabel->pixmap().toImage().pixelColor(140, 105).red() > 240);
+
+        // No photo stored: the grey placeholder, not "Sem Foto"; empty texts stay empty.
+        f.table->selectRow(1);
+        QCOMPARE(f.nameLabel->text(), QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> "));
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("<b>Veículo:</b>  ()"));
+        QCOMPARE(f.photoLabel->pixmap().size(), QSize(280, 210));
+        QCOMPARE(f.photoLabel->pixmap().toImage().pixelColor(10, 10),
+                 QColor(QStringLiteral("#30363d")));
+
+        // Bytes that do not decode.
+        f.table->selectRow(2);
+        QVERIFY(f.photoLabel->pixmap().isNull());
+        QCOMPARE(f.photoLabel->text(), QStringLiteral("Sem Foto"));
+
+        // Another aspect ratio is letterboxed.
+        f.table->selectRow(3);
+        QCOMPARE(f.photoLabel->pixmap().width(), 280);
+        QCOMPARE(f.photoLabel->pixmap().height(), 105);
+        QCOMPARE(f.photoLabel->text(), QString());
+
+        // An empty selection leaves the panel as it was.
+        f.table->clearSelection();
+        QCOMPARE(f.nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> Visitante 4  |  <b>Tel:</b> (11) 90000-0004"));
+    }
+
+    void visitorDataIsNeverMarkup()
+    {
+        AccessRecord hostile = sampleRecord(1, QStringLiteral("2026-12-30 08:00:00"));
+        hostile.nome = QStringLiteral("<img src=\"/etc/passwd\">Ana & <b>Cia</b>");
+        hostile.telefone = QStringLiteral("<i>1</i>");
+        hostile.placa = QStringLiteral("</b><a href=x>P</a>");
+        hostile.modelo = QStringLiteral("<h1>Modelo</h1>");
+        TestDatabase::insertRow(hostile, nullBytes());
+        WindowFixture f;
+        QCOMPARE(f.nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> &lt;img src=&quot;/etc/passwd&quot;&gt;Ana &amp; "
+                                "&lt;b&gt;Cia&lt;/b&gt;  |  <b>Tel:</b> &lt;i&gt;1&lt;/i&gt;"));
+        QCOMPARE(f.vehicleLabel->text(),
+                 QStringLiteral("<b>Veículo:</b> &lt;h1&gt;Modelo&lt;/h1&gt; (&lt;/b&gt;&lt;a "
+                                "href=x&gt;P&lt;/a&gt;)"));
+        // What the operator reads is the stored text itself.
+        QTextDocument shown;
+        shown.setHtml(f.nameLabel->text());
+        QVERIFY(shown.toPlainText().contains(hostile.nome));
+    }
+
+    void rowButtonsActOnTheirOwnRow()
+    {
+        for (int i = 1; i <= 3; ++i)
+            TestDatabase::insertRow(sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)),
+                                    nullBytes());
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QWidget *viewport = f.table->viewport();
+
+        // The pointer turns into a hand over a button only.
+        QTest::mouseMove(viewport, f.buttonCentre(1, false));
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(viewport, f.table->visualRect(f.table->model()->index(1, 0)).center());
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+
+        // "Excluir" on row 2 while row 0 is selected asks about row 2's record.
+        ModalAnswerer cancel;
+        cancel.click(QStringLiteral("Cancelar"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(2, false));
+        QVERIFY(cancel.waitUntilDone());
+        QCOMPARE(cancel.boxes.size(), 1);
+        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3?")));
+        QCOMPARE(f.selectedRow(), 0);
+
+        ModalAnswerer confirm;
+        confirm.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(2, false));
+        QVERIFY(confirm.waitUntilDone());
+        QVERIFY2(confirm.problems.isEmpty(), qPrintable(confirm.problems.join('\n')));
+        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso WHERE id = 'VIS-3'"))
+                     .toInt(),
+                 0);
+
+        // "Editar" on row 1 opens that record, with its stored photo.
+        QString title, name;
+        bool hasPhoto = false;
+        ModalAnswerer edit;
+        edit.then([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            name = dialog->findChildren<QLineEdit *>().value(0)->text();
+            hasPhoto = labelWithText(dialog, QStringLiteral("Aguardando")) == nullptr;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(1, true));
+        QVERIFY(edit.waitUntilDone());
+        QCOMPARE(title, QStringLiteral("Atualizar Cadastro de Visitante"));
+        QCOMPARE(name, QStringLiteral("Visitante 2"));
+        QVERIFY(hasPhoto);
+        QCOMPARE(f.selectedRow(), 0);
+
+        // A press that leaves the button before its release is no click.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, f.buttonCentre(0, false));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {},
+                            f.table->visualRect(f.table->model()->index(0, 1)).center());
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

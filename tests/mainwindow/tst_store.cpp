@@ -1,0 +1,354 @@
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "WindowFixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString nullDate;
+
+QVariant nullBytes()
+{
+    return QVariant(QMetaType::fromType<QByteArray>());
+}
+
+QStringList ids()
+{
+    QStringList list;
+    for (const AccessRecord &r : std::as_const(accessRecords))
+        list << r.id;
+    return list;
+}
+
+void expectBox(const ModalAnswerer &answerer, const QString &title, const QString &text,
+               QMessageBox::Icon icon)
+{
+    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+    QCOMPARE(answerer.boxes.size(), 1);
+    QCOMPARE(answerer.boxes[0].title, title);
+    QCOMPARE(answerer.boxes[0].text, text);
+    QCOMPARE(answerer.boxes[0].icon, icon);
+    QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
+}
+
+void expectErrorBox(const ModalAnswerer &answerer, const QString &title, const QString &prefix,
+                    const QString &serverText)
+{
+    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+    QCOMPARE(answerer.boxes.size(), 1);
+    QCOMPARE(answerer.boxes[0].title, title);
+    QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
+    QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
+}
+
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_store"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void emptyTableLoadsNothing()
+    {
+        WindowFixture f;
+        QVERIFY(accessRecords.isEmpty());
+        QCOMPARE(f.table->rowCount(), 0);
+        QCOMPARE(f.selectedRow(), -1);
+    }
+
+    void recordRoundTrip_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("entryBack");
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QString>("exitBack");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("both dates") << "2026-12-30 08:15:42" << "2026-12-30 08:15:42"
+                                    << "2026-12-30 09:00:00" << "2026-12-30 09:00:00"
+                                    << "José da Conceição";
+        QTest::newRow("empty exit") << "2026-12-30 08:15:42" << "2026-12-30 08:15:42" << ""
+                                    << "" << "Visitante";
+        QTest::newRow("no seconds, T separator") << "2026-12-30 08:15" << "" << "2026-12-30T09:00:00"
+                                                 << "" << "Visitante";
+        QTest::newRow("empty texts") << "" << "" << "" << "" << "";
+    }
+
+    void recordRoundTrip()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, entryBack);
+        QFETCH(QString, exit);
+        QFETCH(QString, exitBack);
+        QFETCH(QString, nome);
+
+        WindowFixture f;
+        AccessRecord r = sampleRecord(1, entry);
+        r.nome = nome;
+        r.data_saida = exit;
+        if (nome.isEmpty())
+            r.telefone = r.email = r.placa = r.modelo = r.status = QString();
+        QImage photo(640, 480, QImage::Format_RGB888);
+        photo.fill(QColor(200, 40, 40));
+        r.imagem = photo;
+
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(r));
+        expectBox(answerer, QStringLiteral("Sucesso"),
+                  QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+
+        // The dates went in as timestamps, or as NULL when they do not parse.
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT data_entrada IS NULL FROM ControleAcesso"))
+                     .toBool(),
+                 entryBack.isEmpty());
+        QCOMPARE(accessRecords.size(), 1);
+        const AccessRecord &back = accessRecords.first();
+        QCOMPARE(back.id, r.id);
+        QCOMPARE(back.nome, r.nome);
+        QCOMPARE(back.telefone, r.telefone);
+        QCOMPARE(back.email, r.email);
+        QCOMPARE(back.placa, r.placa);
+        QCOMPARE(back.modelo, r.modelo);
+        QCOMPARE(back.data_entrada, entryBack);
+        QCOMPARE(back.data_saida, exitBack);
+        QCOMPARE(back.status, r.status);
+        // The list carries no photos; the stored one is real JPEG of the image's size.
+        QVERIFY(back.imagem.isNull());
+        const QByteArray bytes =
+            TestDatabase::scalar(QStringLiteral("SELECT imagem FROM ControleAcesso")).toByteArray();
+        QVERIFY(bytes.startsWith("\xFF\xD8"));
+        const QImage decoded = Zandrel::loadRecordPhoto(r.id);
+        QCOMPARE(decoded.size(), QSize(640, 480));
+        QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
+    }
+
+    void photoRules_data()
+    {
+        QTest::addColumn<QVariant>("bytes");
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<bool>("null");
+        QTest::newRow("NULL") << nullBytes() << true << false;
+        QTest::newRow("empty") << QVariant(QByteArray("")) << true << false;
+        QTest::newRow("corrupt") << QVariant(QByteArray("\xFF\xD8not a jpeg at all")) << false
+                                 << true;
+        QTest::newRow("jpeg") << QVariant(jpegBytes({160, 120}, Qt::blue)) << false << false;
+    }
+
+    void photoRules()
+    {
+        QFETCH(QVariant, bytes);
+        QFETCH(bool, placeholder);
+        QFETCH(bool, null);
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
+        const QImage photo = Zandrel::loadRecordPhoto(QStringLiteral("VIS-1"));
+        QCOMPARE(photo.isNull(), null);
+        if (placeholder) {
+            QCOMPARE(photo.size(), QSize(280, 210));
+            QCOMPARE(photo.format(), QImage::Format_RGB888);
+            QCOMPARE(photo.pixelColor(0, 0), QColor(QStringLiteral("#30363d")));
+            QCOMPARE(photo.pixelColor(279, 209), QColor(QStringLiteral("#30363d")));
+        } else if (!null) {
+            QCOMPARE(photo.size(), QSize(160, 120));
+        }
+        QVERIFY(Zandrel::loadRecordPhoto(QStringLiteral("VIS-404")).isNull());
+    }
+
+    void placeholderIsSavedAgainAsJpeg()
+    {
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        WindowFixture f;
+        AccessRecord r = accessRecords.first();
+        r.imagem = Zandrel::loadRecordPhoto(r.id);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->updateRecord(r));
+        const QImage again = Zandrel::loadRecordPhoto(r.id);
+        QCOMPARE(again.size(), QSize(280, 210));
+        QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT length(imagem) FROM ControleAcesso"))
+                    .toInt() > 0);
+    }
+
+    void loadOrderPutsNullEntriesFirst()
+    {
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(2, QString()), nullBytes());
+        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")), nullBytes());
+        WindowFixture f;
+        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
+        QCOMPARE(f.table->rowCount(), 4);
+        QCOMPARE(f.table->item(0, 2)->text(), QString());
+        QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 3"));
+        QCOMPARE(f.table->item(1, 2)->text(), QStringLiteral("2026-12-30 10:00:00"));
+        QCOMPARE(f.selectedRow(), 0);
+    }
+
+    void insertReloadsAndSelectsTheNewest()
+    {
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        WindowFixture f;
+        QCOMPARE(f.table->rowCount(), 1);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(sampleRecord(2, QStringLiteral("2026-12-30 10:00:00"))));
+        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(f.selectedRow(), 0);
+        QCOMPARE(f.nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11) 90000-0002"));
+    }
+
+    void failedWritesReportTheServerAndDoNotReload_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("duplicate id") << true << "" << "Erro ao Salvar"
+                                      << "Falha ao inserir no PostgreSQL:\n" << "duplicate key";
+        QTest::newRow("insert too long") << true << "placa" << "Erro ao Salvar"
+                                         << "Falha ao inserir no PostgreSQL:\n" << "too long";
+        QTest::newRow("update too long") << false << "nome" << "Erro ao Atualizar"
+                                         << "Falha ao atualizar no PostgreSQL:\n" << "too long";
+    }
+
+    void failedWritesReportTheServerAndDoNotReload()
+    {
+        QFETCH(bool, insert);
+        QFETCH(QString, column);
+        QFETCH(QString, title);
+        QFETCH(QString, prefix);
+        QFETCH(QString, serverText);
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        WindowFixture f;
+        // A row added behind the window's back shows whether a reload happened.
+        TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")), nullBytes());
+
+        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-03 10:00:00"));
+        if (column == QLatin1String("placa"))
+            r.id = QStringLiteral("VIS-2"), r.placa = QString(21, u'P');
+        if (column == QLatin1String("nome"))
+            r.nome = QString(101, u'N');
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(!(insert ? f.window->insertRecord(r) : f.window->updateRecord(r)));
+        expectErrorBox(answerer, title, prefix, serverText);
+        QCOMPARE(ids(), QStringList{"VIS-1"});
+        QCOMPARE(f.table->rowCount(), 1);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM ControleAcesso WHERE id = 'VIS-1'"))
+                     .toString(),
+                 QStringLiteral("Visitante 1"));
+    }
+
+    void updateReportsTheName_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("name") << "Visitante Novo" << "Cadastro de Visitante Novo foi atualizado!";
+        QTest::newRow("empty name") << "" << "Cadastro de  foi atualizado!";
+    }
+
+    void updateReportsTheName()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, text);
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        WindowFixture f;
+        AccessRecord r = accessRecords.first();
+        r.nome = nome;
+        r.status = QStringLiteral("SAIU");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->updateRecord(r));
+        expectBox(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
+        QCOMPARE(accessRecords.first().nome, nome);
+        QCOMPARE(f.table->item(0, 3)->text(), QStringLiteral("SAIU"));
+    }
+
+    void updateOfAVanishedRecordStillSucceeds()
+    {
+        WindowFixture f;
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->updateRecord(sampleRecord(5, QStringLiteral("2026-12-01 10:00:00"))));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Sucesso"));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("confirmed") << "Sim, Excluir" << true;
+        QTest::newRow("cancelled") << "Cancelar" << false;
+        QTest::newRow("escape") << "" << false;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-01 10:00:00"));
+        r.id = QStringLiteral("#TX-4321");
+        TestDatabase::insertRow(r, nullBytes());
+        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")), nullBytes());
+        WindowFixture f;
+        f.table->selectRow(1);
+        ModalAnswerer answerer;
+        answerer.click(answer);
+        if (deleted)
+            answerer.click(QStringLiteral("Entendi"));
+        f.window->deleteRecord(r.id);
+
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), deleted ? 2 : 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
+        QCOMPARE(answerer.boxes[0].text,
+                 QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321?\n"
+                                "Essa ação não pode ser desfeita."));
+        const int stored =
+            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt();
+        if (deleted) {
+            QCOMPARE(answerer.boxes[1].title, QStringLiteral("Sucesso"));
+            QCOMPARE(answerer.boxes[1].text, QStringLiteral("O registro foi excluído do sistema."));
+            QCOMPARE(answerer.boxes[1].icon, QMessageBox::Information);
+            QCOMPARE(stored, 1);
+            QCOMPARE(ids(), QStringList{"VIS-2"});
+            QCOMPARE(f.selectedRow(), 0);
+        } else {
+            QCOMPARE(stored, 2);
+            QCOMPARE(ids(), (QStringList{"VIS-2", "#TX-4321"}));
+            QCOMPARE(f.selectedRow(), 1);
+        }
+    }
+
+    void failedDeleteReportsTheServer()
+    {
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        WindowFixture f;
+        TestDatabase::exec(QStringLiteral("DROP TABLE ControleAcesso"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f.window->deleteRecord(QStringLiteral("VIS-1"));
+        QCOMPARE(answerer.boxes.size(), 2);
+        QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
+        QVERIFY(answerer.boxes[1].text.startsWith(QStringLiteral("Falha ao apagar do PostgreSQL:\n")));
+        QVERIFY2(answerer.boxes[1].text.contains(QStringLiteral("does not exist")),
+                 qPrintable(answerer.boxes[1].text));
+        QCOMPARE(ids(), QStringList{"VIS-1"});
+    }
+};
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"
