@@ -4,21 +4,20 @@
 
 namespace {
 
-const QString boxRules = QStringLiteral(
-    "QMessageBox { background-color: #161b22; border: 1px solid #30363d; }"
-    "QLabel { color: #c9d1d9; font-size: 14px; font-weight: bold; }");
+const QString boxRules =
+    QStringLiteral("QMessageBox { background-color: #161b22; border: 1px solid #30363d; }"
+                   "QLabel { color: #c9d1d9; font-size: 14px; font-weight: bold; }");
 
 } // namespace
 
-void showMessage(QWidget *parent, const QString &title, const QString &text,
-                 QMessageBox::Icon icon)
+void showMessage(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(icon);
-    box.setStyleSheet(boxRules + QStringLiteral(
-                                     "QPushButton { background-color: #238636; color: white; "
+    box.setStyleSheet(boxRules +
+                      QStringLiteral("QPushButton { background-color: #238636; color: white; "
                                      "border: none; border-radius: 4px; padding: 8px 20px; "
                                      "font-weight: bold; min-width: 80px; }"
                                      "QPushButton:hover { background-color: #2ea043; }"));

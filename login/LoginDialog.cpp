@@ -29,8 +29,8 @@ LoginDialog::LoginDialog(QWidget *parent)
     layout->setSpacing(15);
 
     auto *title = new QLabel(QStringLiteral("KTZ LOGIN"));
-    title->setStyleSheet(QStringLiteral(
-        "color: #e3b341; font-size: 32px; font-weight: 900; letter-spacing: 2px;"));
+    title->setStyleSheet(
+        QStringLiteral("color: #e3b341; font-size: 32px; font-weight: 900; letter-spacing: 2px;"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 

@@ -157,16 +157,14 @@ void Zandrel::setupUi()
     contentLayout->addWidget(subtitle);
 
     recordsTable = new QTableWidget(0, 5);
-    recordsTable->setHorizontalHeaderLabels({QStringLiteral("Nome do Visitante"),
-                                             QStringLiteral("Placa"),
-                                             QStringLiteral("Data Entrada"),
-                                             QStringLiteral("Status"), QStringLiteral("Ações")});
+    recordsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Nome do Visitante"), QStringLiteral("Placa"),
+         QStringLiteral("Data Entrada"), QStringLiteral("Status"), QStringLiteral("Ações")});
     QHeaderView *horizontal = recordsTable->horizontalHeader();
     horizontal->setSectionResizeMode(QHeaderView::Stretch);
     horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
     recordsTable->setColumnWidth(actionsColumn, 160);
-    recordsTable->setColumnHidden(actionsColumn,
-                                  currentUser.profile != QLatin1String("admin"));
+    recordsTable->setColumnHidden(actionsColumn, currentUser.profile != QLatin1String("admin"));
     recordsTable->verticalHeader()->setVisible(false);
     // Every row is 45 pixels high without touching each row.
     recordsTable->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -240,6 +238,6 @@ void Zandrel::updateDetails()
         photoLabel->setText(QStringLiteral("Sem Foto"));
         return;
     }
-    photoLabel->setPixmap(QPixmap::fromImage(photo).scaled(
-        photoLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    photoLabel->setPixmap(QPixmap::fromImage(photo).scaled(photoLabel->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
 }

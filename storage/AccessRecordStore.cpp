@@ -179,7 +179,7 @@ void Zandrel::deleteRecord(const QString &id)
                     QMessageBox::Critical);
         return;
     }
-    showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("O registro foi excluído do sistema."),
-                QMessageBox::Information);
+    showMessage(this, QStringLiteral("Sucesso"),
+                QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
     loadRecords();
 }

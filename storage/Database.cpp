@@ -28,8 +28,8 @@ void seedAccount(QSqlQuery &query, const SeedAccount &account,
                   account.login, account.settingName);
         return;
     }
-    query.prepare(QStringLiteral(
-        "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, :login, :senha, :perfil)"));
+    query.prepare(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, "
+                                 ":login, :senha, :perfil)"));
     query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
     query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
     query.bindValue(QStringLiteral(":senha"), PasswordHash::hash(*password));

@@ -21,9 +21,10 @@ private slots:
         const QString marker = dir.filePath(QStringLiteral("started"));
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$#|$(pwd)\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                         .arg(marker)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho \"$#|$(pwd)\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                .arg(marker)
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -61,8 +62,9 @@ private slots:
         QCOMPARE(answerer.boxes.size(), 1);
         const auto &box = answerer.boxes.first();
         QCOMPARE(box.title, QStringLiteral("Erro no Logoff"));
-        QCOMPARE(box.text, QStringLiteral(
-                               "Não foi possível reiniciar o programa. A sessão atual continua aberta."));
+        QCOMPARE(box.text,
+                 QStringLiteral(
+                     "Não foi possível reiniciar o programa. A sessão atual continua aberta."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
     }

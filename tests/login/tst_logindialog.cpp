@@ -94,18 +94,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("profile");
 
-        QTest::newRow("admin by button") << "admin" << "@admin" << false << true
-                                         << "Administrador" << "admin";
-        QTest::newRow("user by Enter") << "user" << "@user" << true << true << "Operador"
+        QTest::newRow("admin by button") << "admin"
+                                         << "@admin" << false << true << "Administrador"
+                                         << "admin";
+        QTest::newRow("user by Enter") << "user"
+                                       << "@user" << true << true << "Operador"
                                        << "comum";
-        QTest::newRow("blanks around both") << "  admin \t" << " @admin  " << false << true
-                                            << "Administrador" << "admin";
-        QTest::newRow("login in other case") << "Admin" << "@admin" << false << false << ""
+        QTest::newRow("blanks around both") << "  admin \t"
+                                            << " @admin  " << false << true << "Administrador"
+                                            << "admin";
+        QTest::newRow("login in other case") << "Admin"
+                                             << "@admin" << false << false << ""
                                              << "";
-        QTest::newRow("other account's password") << "admin" << "@user" << true << false << ""
+        QTest::newRow("other account's password") << "admin"
+                                                  << "@user" << true << false << ""
                                                   << "";
-        QTest::newRow("empty fields") << "" << "" << false << false << "" << "";
-        QTest::newRow("unknown login") << "porteiro" << "@admin" << false << false << "" << "";
+        QTest::newRow("empty fields") << ""
+                                      << "" << false << false << ""
+                                      << "";
+        QTest::newRow("unknown login") << "porteiro"
+                                       << "@admin" << false << false << ""
+                                       << "";
     }
 
     void credentials()
@@ -164,9 +173,11 @@ private slots:
 
     void legacyPlainTextPasswordIsUpgradedOnLogin()
     {
-        TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
+        TestDatabase::exec(
+            QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
         LoginDialog refused;
-        QCOMPARE(attempt(refused, QStringLiteral("user"), QStringLiteral("antiga"), false).result, -1);
+        QCOMPARE(attempt(refused, QStringLiteral("user"), QStringLiteral("antiga"), false).result,
+                 -1);
         QCOMPARE(storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
 
         LoginDialog dialog;
@@ -187,10 +198,13 @@ private slots:
         QTest::addColumn<QString>("update");
         QTest::addColumn<QString>("typed");
         QTest::newRow("malformed hash")
-            << "UPDATE Usuarios SET senha = '$a2$quebrado' WHERE login = 'user'" << "$a2$quebrado";
+            << "UPDATE Usuarios SET senha = '$a2$quebrado' WHERE login = 'user'"
+            << "$a2$quebrado";
         QTest::newRow("NULL password, empty typed")
-            << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'" << "";
-        QTest::newRow("account table gone") << "DROP TABLE Usuarios" << "x";
+            << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'"
+            << "";
+        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
+                                            << "x";
     }
 
     void uncheckableStoredValuesRefuse()

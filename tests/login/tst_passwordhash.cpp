@@ -30,20 +30,24 @@ private slots:
         QTest::newRow("empty password") << "" << hashed << int(Match::Refused);
         QTest::newRow("accented password")
             << "ação" << PasswordHash::hash(QStringLiteral("ação")) << int(Match::Hashed);
-        QTest::newRow("legacy plain text") << "admin123" << "admin123" << int(Match::PlainText);
-        QTest::newRow("legacy plain text, other case") << "Admin123" << "admin123"
-                                                       << int(Match::Refused);
-        QTest::newRow("legacy plain text, prefix") << "admin" << "admin123" << int(Match::Refused);
+        QTest::newRow("legacy plain text") << "admin123"
+                                           << "admin123" << int(Match::PlainText);
+        QTest::newRow("legacy plain text, other case") << "Admin123"
+                                                       << "admin123" << int(Match::Refused);
+        QTest::newRow("legacy plain text, prefix") << "admin"
+                                                   << "admin123" << int(Match::Refused);
 
         // Stored values that carry the tag but cannot be checked refuse, never crash.
-        QTest::newRow("tag only") << "x" << "$a2$" << int(Match::Refused);
+        QTest::newRow("tag only") << "x"
+                                  << "$a2$" << int(Match::Refused);
         QTest::newRow("truncated") << "x" << hashed.left(30) << int(Match::Refused);
-        QTest::newRow("bad base64") << "x" << "$a2$" + QString(22, u'!') + "$" + QString(22, u'A')
-                                    << int(Match::Refused);
+        QTest::newRow("bad base64")
+            << "x"
+            << "$a2$" + QString(22, u'!') + "$" + QString(22, u'A') << int(Match::Refused);
         QTest::newRow("missing separator")
             << "Portaria#2026" << QString(hashed).replace(26, 1, u'A') << int(Match::Refused);
-        QTest::newRow("one character more") << "Portaria#2026" << hashed + "A"
-                                            << int(Match::Refused);
+        QTest::newRow("one character more")
+            << "Portaria#2026" << hashed + "A" << int(Match::Refused);
         QTest::newRow("key tampered")
             << "Portaria#2026"
             << QString(hashed).replace(27, 1, hashed.at(27) == u'A' ? u'B' : u'A')

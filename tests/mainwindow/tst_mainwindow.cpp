@@ -43,7 +43,8 @@ private slots:
         Zandrel &w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("KTZ - Portaria Eletrônica"));
         QCOMPARE(w.size(), QSize(1280, 800));
-        QVERIFY(w.styleSheet().startsWith(QStringLiteral("QMainWindow { background-color: #0d1117; }")));
+        QVERIFY(w.styleSheet().startsWith(
+            QStringLiteral("QMainWindow { background-color: #0d1117; }")));
 
         auto *sidebar = w.findChild<QWidget *>(QStringLiteral("Sidebar"));
         QVERIFY(sidebar);
@@ -70,8 +71,8 @@ private slots:
         QStringList headers;
         for (int c = 0; c < 5; ++c)
             headers << t->horizontalHeaderItem(c)->text();
-        QCOMPARE(headers, (QStringList{"Nome do Visitante", "Placa", "Data Entrada", "Status",
-                                       "Ações"}));
+        QCOMPARE(headers,
+                 (QStringList{"Nome do Visitante", "Placa", "Data Entrada", "Status", "Ações"}));
         QVERIFY(!t->verticalHeader()->isVisible());
         QCOMPARE(t->verticalHeader()->defaultSectionSize(), 45);
         QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -104,7 +105,8 @@ private slots:
     {
         QFETCH(QString, profile);
         QFETCH(bool, visible);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
+                                nullBytes());
         WindowFixture f(profile);
         QCOMPARE(!f.table->isColumnHidden(4), visible);
         if (visible)
@@ -116,11 +118,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << "Administrador" << "admin"
+        QTest::newRow("plain") << "Administrador"
+                               << "admin"
                                << "👤 Usuário: Administrador\n🛡️ Perfil: admin";
-        QTest::newRow("name holding %2") << "Turno %2 %1" << "comum"
+        QTest::newRow("name holding %2") << "Turno %2 %1"
+                                         << "comum"
                                          << "👤 Usuário: Turno %2 %1\n🛡️ Perfil: comum";
-        QTest::newRow("empty profile") << "Operador" << "" << "👤 Usuário: Operador\n🛡️ Perfil: ";
+        QTest::newRow("empty profile") << "Operador"
+                                       << ""
+                                       << "👤 Usuário: Operador\n🛡️ Perfil: ";
     }
 
     void userLabelShowsNameAndProfileLiterally()
@@ -138,7 +144,8 @@ private slots:
     {
         AccessRecord other = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
         other.status = QStringLiteral("SAIU");
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
+                                nullBytes());
         TestDatabase::insertRow(other, nullBytes());
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 2);
@@ -147,7 +154,8 @@ private slots:
         QCOMPARE(f.table->item(1, 2)->text(), QStringLiteral("2026-12-30 07:00:00"));
         QCOMPARE(f.table->item(1, 3)->text(), QStringLiteral("SAIU"));
         for (int row = 0; row < 2; ++row)
-            QCOMPARE(f.table->item(row, 3)->foreground().color(), QColor(QStringLiteral("#3fb950")));
+            QCOMPARE(f.table->item(row, 3)->foreground().color(),
+                     QColor(QStringLiteral("#3fb950")));
         QCOMPARE(f.table->rowHeight(1), 45);
     }
 
@@ -222,8 +230,8 @@ private slots:
     void rowButtonsActOnTheirOwnRow()
     {
         for (int i = 1; i <= 3; ++i)
-            TestDatabase::insertRow(sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)),
-                                    nullBytes());
+            TestDatabase::insertRow(
+                sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)), nullBytes());
         WindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -250,7 +258,8 @@ private slots:
         QVERIFY(confirm.waitUntilDone());
         QVERIFY2(confirm.problems.isEmpty(), qPrintable(confirm.problems.join('\n')));
         QCOMPARE(f.table->rowCount(), 2);
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso WHERE id = 'VIS-3'"))
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM ControleAcesso WHERE id = 'VIS-3'"))
                      .toInt(),
                  0);
 

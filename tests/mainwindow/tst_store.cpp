@@ -73,14 +73,26 @@ private slots:
         QTest::addColumn<QString>("exit");
         QTest::addColumn<QString>("exitBack");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("both dates") << "2026-12-30 08:15:42" << "2026-12-30 08:15:42"
-                                    << "2026-12-30 09:00:00" << "2026-12-30 09:00:00"
+        QTest::newRow("both dates") << "2026-12-30 08:15:42"
+                                    << "2026-12-30 08:15:42"
+                                    << "2026-12-30 09:00:00"
+                                    << "2026-12-30 09:00:00"
                                     << "José da Conceição";
-        QTest::newRow("empty exit") << "2026-12-30 08:15:42" << "2026-12-30 08:15:42" << ""
-                                    << "" << "Visitante";
-        QTest::newRow("no seconds, T separator") << "2026-12-30 08:15" << "" << "2026-12-30T09:00:00"
-                                                 << "" << "Visitante";
-        QTest::newRow("empty texts") << "" << "" << "" << "" << "";
+        QTest::newRow("empty exit") << "2026-12-30 08:15:42"
+                                    << "2026-12-30 08:15:42"
+                                    << ""
+                                    << ""
+                                    << "Visitante";
+        QTest::newRow("no seconds, T separator") << "2026-12-30 08:15"
+                                                 << ""
+                                                 << "2026-12-30T09:00:00"
+                                                 << ""
+                                                 << "Visitante";
+        QTest::newRow("empty texts") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "";
     }
 
     void recordRoundTrip()
@@ -108,9 +120,10 @@ private slots:
                   QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
 
         // The dates went in as timestamps, or as NULL when they do not parse.
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT data_entrada IS NULL FROM ControleAcesso"))
-                     .toBool(),
-                 entryBack.isEmpty());
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT data_entrada IS NULL FROM ControleAcesso"))
+                .toBool(),
+            entryBack.isEmpty());
         QCOMPARE(accessRecords.size(), 1);
         const AccessRecord &back = accessRecords.first();
         QCOMPARE(back.id, r.id);
@@ -165,7 +178,8 @@ private slots:
 
     void placeholderIsSavedAgainAsJpeg()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
+                                nullBytes());
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.imagem = Zandrel::loadRecordPhoto(r.id);
@@ -180,10 +194,13 @@ private slots:
 
     void loadOrderPutsNullEntriesFirst()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullBytes());
         TestDatabase::insertRow(sampleRecord(2, QString()), nullBytes());
-        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")), nullBytes());
-        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")),
+                                nullBytes());
+        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 4);
@@ -195,7 +212,8 @@ private slots:
 
     void insertReloadsAndSelectsTheNewest()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 1);
         ModalAnswerer answerer;
@@ -215,12 +233,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("serverText");
-        QTest::newRow("duplicate id") << true << "" << "Erro ao Salvar"
-                                      << "Falha ao inserir no PostgreSQL:\n" << "duplicate key";
-        QTest::newRow("insert too long") << true << "placa" << "Erro ao Salvar"
-                                         << "Falha ao inserir no PostgreSQL:\n" << "too long";
-        QTest::newRow("update too long") << false << "nome" << "Erro ao Atualizar"
-                                         << "Falha ao atualizar no PostgreSQL:\n" << "too long";
+        QTest::newRow("duplicate id") << true << ""
+                                      << "Erro ao Salvar"
+                                      << "Falha ao inserir no PostgreSQL:\n"
+                                      << "duplicate key";
+        QTest::newRow("insert too long") << true << "placa"
+                                         << "Erro ao Salvar"
+                                         << "Falha ao inserir no PostgreSQL:\n"
+                                         << "too long";
+        QTest::newRow("update too long") << false << "nome"
+                                         << "Erro ao Atualizar"
+                                         << "Falha ao atualizar no PostgreSQL:\n"
+                                         << "too long";
     }
 
     void failedWritesReportTheServerAndDoNotReload()
@@ -230,10 +254,12 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, prefix);
         QFETCH(QString, serverText);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         // A row added behind the window's back shows whether a reload happened.
-        TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")),
+                                nullBytes());
 
         AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-03 10:00:00"));
         if (column == QLatin1String("placa"))
@@ -246,7 +272,8 @@ private slots:
         expectErrorBox(answerer, title, prefix, serverText);
         QCOMPARE(ids(), QStringList{"VIS-1"});
         QCOMPARE(f.table->rowCount(), 1);
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM ControleAcesso WHERE id = 'VIS-1'"))
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT nome FROM ControleAcesso WHERE id = 'VIS-1'"))
                      .toString(),
                  QStringLiteral("Visitante 1"));
     }
@@ -255,15 +282,18 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("text");
-        QTest::newRow("name") << "Visitante Novo" << "Cadastro de Visitante Novo foi atualizado!";
-        QTest::newRow("empty name") << "" << "Cadastro de  foi atualizado!";
+        QTest::newRow("name") << "Visitante Novo"
+                              << "Cadastro de Visitante Novo foi atualizado!";
+        QTest::newRow("empty name") << ""
+                                    << "Cadastro de  foi atualizado!";
     }
 
     void updateReportsTheName()
     {
         QFETCH(QString, nome);
         QFETCH(QString, text);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.nome = nome;
@@ -302,7 +332,8 @@ private slots:
         AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-01 10:00:00"));
         r.id = QStringLiteral("#TX-4321");
         TestDatabase::insertRow(r, nullBytes());
-        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         f.table->selectRow(1);
         ModalAnswerer answerer;
@@ -335,7 +366,8 @@ private slots:
 
     void failedDeleteReportsTheServer()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")), nullBytes());
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullBytes());
         WindowFixture f;
         TestDatabase::exec(QStringLiteral("DROP TABLE ControleAcesso"));
         ModalAnswerer answerer;
@@ -343,7 +375,8 @@ private slots:
         f.window->deleteRecord(QStringLiteral("VIS-1"));
         QCOMPARE(answerer.boxes.size(), 2);
         QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
-        QVERIFY(answerer.boxes[1].text.startsWith(QStringLiteral("Falha ao apagar do PostgreSQL:\n")));
+        QVERIFY(
+            answerer.boxes[1].text.startsWith(QStringLiteral("Falha ao apagar do PostgreSQL:\n")));
         QVERIFY2(answerer.boxes[1].text.contains(QStringLiteral("does not exist")),
                  qPrintable(answerer.boxes[1].text));
         QCOMPARE(ids(), QStringList{"VIS-1"});

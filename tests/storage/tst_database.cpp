@@ -120,27 +120,29 @@ private slots:
     void secondStartAddsNothing()
     {
         QVERIFY(TestDatabase::connect());
-        TestDatabase::exec(QStringLiteral("INSERT INTO ControleAcesso (id, nome) VALUES ('A1', 'x')"));
+        TestDatabase::exec(
+            QStringLiteral("INSERT INTO ControleAcesso (id, nome) VALUES ('A1', 'x')"));
         const QList<Account> before = accounts();
         QVERIFY(TestDatabase::connect());
         const QList<Account> after = accounts();
         QCOMPARE(after.size(), 2);
         QCOMPARE(after[0].senha, before[0].senha);
         QCOMPARE(after[1].senha, before[1].senha);
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(),
-                 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(), 1);
     }
 
     void existingTablesAreLeftAsTheyAre()
     {
         // An account table with rows, none of them a seed login, and an older record table.
-        TestDatabase::exec(QStringLiteral(
-            "CREATE TABLE Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
-            "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));
+        TestDatabase::exec(
+            QStringLiteral("CREATE TABLE Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
+                           "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));
         TestDatabase::exec(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) "
                                           "VALUES ('Portaria Norte', 'norte', 'n0rte', 'comum')"));
-        TestDatabase::exec(QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
-                                          "nome VARCHAR(10))"));
+        TestDatabase::exec(
+            QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
+                           "nome VARCHAR(10))"));
         QVERIFY(TestDatabase::connect());
 
         const QList<Account> kept = accounts();
@@ -166,12 +168,11 @@ private slots:
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("serverText");
-        QTest::newRow("wrong password") << QByteArray("ZANDREL_DB_PASSWORD")
-                                        << QByteArray("not-the-password")
-                                        << "password authentication failed";
+        QTest::newRow("wrong password")
+            << QByteArray("ZANDREL_DB_PASSWORD") << QByteArray("not-the-password")
+            << "password authentication failed";
         QTest::newRow("no such database") << QByteArray("ZANDREL_DB_NAME")
-                                          << QByteArray("zt_missing_database")
-                                          << "does not exist";
+                                          << QByteArray("zt_missing_database") << "does not exist";
     }
 
     void failedConnectionShowsTheServersError()

@@ -6,9 +6,9 @@
 
 namespace {
 
-const char *const variables[] = {"ZANDREL_DB_DRIVER",     "ZANDREL_DB_HOST",
-                                 "ZANDREL_DB_PORT",       "ZANDREL_DB_NAME",
-                                 "ZANDREL_DB_USER",       "ZANDREL_DB_PASSWORD",
+const char *const variables[] = {"ZANDREL_DB_DRIVER",      "ZANDREL_DB_HOST",
+                                 "ZANDREL_DB_PORT",        "ZANDREL_DB_NAME",
+                                 "ZANDREL_DB_USER",        "ZANDREL_DB_PASSWORD",
                                  "ZANDREL_ADMIN_PASSWORD", "ZANDREL_OPERATOR_PASSWORD"};
 
 } // namespace

@@ -10,7 +10,8 @@ namespace {
 const char *const windowName = "Lumiq - Captura (webcam 0)";
 } // namespace
 
-int main() {
+int main()
+{
     cv::VideoCapture cap(0, cv::CAP_ANY);
     if (!cap.isOpened()) {
         std::cerr << "Erro: Não foi possível abrir a webcam." << std::endl;
