@@ -1,6 +1,7 @@
 #include "mainwindow/RecordActionsDelegate.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,8 +62,15 @@ RecordActionsDelegate::Button RecordActionsDelegate::buttonAt(const QPoint &pos,
 }
 
 void RecordActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &) const
+                                  const QModelIndex &index) const
 {
+    // The cell's own background first, so a selected row is highlighted across all columns.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QFont font = option.font;

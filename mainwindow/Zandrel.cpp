@@ -165,6 +165,11 @@ void Zandrel::setupUi()
     horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
     recordsTable->setColumnWidth(actionsColumn, 160);
     recordsTable->setColumnHidden(actionsColumn, currentUser.profile != QLatin1String("admin"));
+    // The header sections are transparent in the sheet, but the base style fills them with the
+    // palette's light button colour first; the dark window must show through instead.
+    QPalette headerPalette = horizontal->palette();
+    headerPalette.setColor(QPalette::Button, Qt::transparent);
+    horizontal->setPalette(headerPalette);
     recordsTable->verticalHeader()->setVisible(false);
     // Every row is 45 pixels high without touching each row.
     recordsTable->verticalHeader()->setMinimumSectionSize(rowHeight);
