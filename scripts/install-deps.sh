@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config dpkg-dev
     qt6-base-dev libqt6sql6-psql
     libopencv-dev libsodium-dev
     postgresql
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick)
+    packages+=(xvfb xdotool x11-utils imagemagick python3)
 fi
 
 missing=()
