@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zandrel.png")));
+    // The interface is Brazilian Portuguese whatever the machine's locale: the date-time
+    // editors show their default format in it.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (!connectDatabase())
         return -1;
 
