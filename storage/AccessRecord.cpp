@@ -12,13 +12,6 @@ QDateTime toColumn(const QString &dateTime)
     return QDateTime::fromString(dateTime, dateTimeFormat);
 }
 
-QString fromColumn(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    return value.toDateTime().toString(dateTimeFormat);
-}
-
 QByteArray encodePhoto(const QImage &photo)
 {
     QByteArray byteArray;

@@ -31,8 +31,6 @@ inline const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A date text as bound to its TIMESTAMP column: an invalid (NULL) value when it does not parse.
 QDateTime toColumn(const QString &dateTime);
-// A TIMESTAMP column value as held in the record: empty for NULL.
-QString fromColumn(const QVariant &value);
 
 // JPEG bytes of the photo; empty for a null image or when the encoder fails.
 QByteArray encodePhoto(const QImage &photo);

@@ -11,9 +11,13 @@
 namespace {
 
 // Every column but the photo: photos are read one at a time, when a record is shown or edited.
-const char *const selectAll =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada, data_saida, status "
-    "FROM ControleAcesso ORDER BY data_entrada DESC";
+// The server writes the date-times in the record's text form: the driver's conversion through a
+// local QDateTime costs more than all the rest of a load. The ORDER BY names the table's column,
+// so the rows are sorted by the timestamp, not by its text.
+const char *const selectAll = "SELECT id, nome, telefone, email, placa, modelo, "
+                              "to_char(data_entrada, 'YYYY-MM-DD HH24:MI:SS') AS data_entrada, "
+                              "to_char(data_saida, 'YYYY-MM-DD HH24:MI:SS') AS data_saida, status "
+                              "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
 
 const char *const insertStatement =
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
@@ -81,10 +85,10 @@ void Zandrel::loadRecords()
             rec.email = query.value(emailCol).toString();
             rec.placa = query.value(placaCol).toString();
             rec.modelo = query.value(modeloCol).toString();
-            rec.data_entrada = RecordFormat::fromColumn(query.value(entradaCol));
-            rec.data_saida = RecordFormat::fromColumn(query.value(saidaCol));
+            rec.data_entrada = query.value(entradaCol).toString();
+            rec.data_saida = query.value(saidaCol).toString();
             rec.status = query.value(statusCol).toString();
-            accessRecords.append(rec);
+            accessRecords.append(std::move(rec));
         }
     }
     refreshTable();
@@ -127,7 +131,7 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     if (RecordId::isDrawn(record.id)) {
         QString id = record.id;
         for (int draw = 1;
-             !stored && draw < maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
+             !stored && draw <= maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
              ++draw) {
             id = RecordId::next(id);
             insert.query.bindValue(QStringLiteral(":id"), id);
