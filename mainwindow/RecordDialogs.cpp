@@ -21,7 +21,8 @@ void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
     connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    runUntilStored(dialog, [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
+    runUntilStored(dialog,
+                   [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
 }
 
 void Zandrel::openEditRecordDialog(const QString &id)
@@ -42,6 +43,6 @@ void Zandrel::openEditRecordDialog(const QString &id)
 
     RegistrationDialog dialog(this, &targetRecord);
     connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    runUntilStored(dialog,
-                   [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+    runUntilStored(
+        dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
 }

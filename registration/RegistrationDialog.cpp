@@ -54,7 +54,8 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
     plateEdit->setText(record->placa);
     modelEdit->setText(record->modelo);
     // An unparseable date is invalid and ignored, so the editor keeps its opening value.
-    entryEdit->setDateTime(QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
+    entryEdit->setDateTime(
+        QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
     exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
     if (!record->imagem.isNull()) {
         capturedPhoto = record->imagem;

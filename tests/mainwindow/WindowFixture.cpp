@@ -3,8 +3,6 @@
 #include "TestVideo.h"
 #include "mainwindow/RecordActionsDelegate.h"
 
-#include <QBuffer>
-
 WindowFixture::WindowFixture(const QString &profile, const QString &name)
 {
     TestVideo::useNoCamera();
@@ -46,15 +44,4 @@ AccessRecord sampleRecord(int number, const QString &entry)
     r.data_saida = entry.isEmpty() ? QString() : QStringLiteral("2026-12-31 23:00:00");
     r.status = QStringLiteral("AUTHORIZED");
     return r;
-}
-
-QByteArray jpegBytes(QSize size, const QColor &colour)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestImages.h"
 #include "mainwindow/Zandrel.h"
 
 #include <QImage>
@@ -26,5 +27,3 @@ struct WindowFixture {
 
 // A record with every text filled, distinct per number.
 AccessRecord sampleRecord(int number, const QString &entry);
-// JPEG bytes of a flat image of the given size and colour.
-QByteArray jpegBytes(QSize size, const QColor &colour);

@@ -65,11 +65,17 @@ void ModalAnswerer::tick()
     if (!modal || !modal->isVisible() || modal == lastHandled)
         return;
     lastHandled = modal;
-    const auto answer = answers.takeFirst();
-    answer(modal);
+    // The answer runs outside this tick, so that a box it opens in turn is answered too: Qt
+    // does not fire a timer again while its handler is still running.
+    ++running;
+    QTimer::singleShot(0, this, [this, answer = answers.takeFirst(), modal = QPointer(modal)] {
+        if (modal)
+            answer(modal);
+        --running;
+    });
 }
 
 bool ModalAnswerer::waitUntilDone(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return answers.isEmpty(); }, timeoutMs);
+    return QTest::qWaitFor([this] { return pending() == 0; }, timeoutMs);
 }

@@ -36,7 +36,7 @@ public:
     // What went wrong inside an answer (a missing button, an unexpected widget).
     QStringList problems;
 
-    int pending() const { return int(answers.size()); }
+    int pending() const { return int(answers.size()) + running; }
     // Runs the event loop until every queued answer has been used or the time is up.
     bool waitUntilDone(int timeoutMs = 10000);
 
@@ -48,4 +48,5 @@ private:
     QTimer timer;
     QList<std::function<void(QWidget *)>> answers;
     QPointer<QWidget> lastHandled;
+    int running = 0;
 };
