@@ -28,11 +28,18 @@ void seedAccount(QSqlQuery &query, const SeedAccount &account,
                   account.login, account.settingName);
         return;
     }
+    const QString hashed = PasswordHash::hash(*password);
+    // An empty value would let an empty password in: no account rather than an open one.
+    if (hashed.isEmpty()) {
+        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao calcular o hash da senha.",
+                  account.login);
+        return;
+    }
     query.prepare(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, "
                                  ":login, :senha, :perfil)"));
     query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
     query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
-    query.bindValue(QStringLiteral(":senha"), PasswordHash::hash(*password));
+    query.bindValue(QStringLiteral(":senha"), hashed);
     query.bindValue(QStringLiteral(":perfil"), QString::fromUtf8(account.perfil));
     query.exec();
 }
