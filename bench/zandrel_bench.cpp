@@ -106,16 +106,13 @@ QImage makePhoto(const std::vector<QImage> &bases, int number, QSize size)
     return photo;
 }
 
-const QStringList firstNames = {
-    QStringLiteral("Ana"),      QStringLiteral("Bruno"),   QStringLiteral("Carla"),
-    QStringLiteral("Diego"),    QStringLiteral("Elisa"),   QStringLiteral("Fábio"),
-    QStringLiteral("Gabriela"), QStringLiteral("Heitor"),  QStringLiteral("Íris"),
-    QStringLiteral("João"),     QStringLiteral("Larissa"), QStringLiteral("Márcio")};
-const QStringList lastNames = {QStringLiteral("Almeida"),   QStringLiteral("Barbosa"),
-                               QStringLiteral("Cardoso"),   QStringLiteral("Duarte"),
-                               QStringLiteral("Esteves"),   QStringLiteral("Ferreira"),
-                               QStringLiteral("Gonçalves"), QStringLiteral("Moreira"),
-                               QStringLiteral("Nogueira"),  QStringLiteral("Ribeiro")};
+// Visitor names of varied length, none of them a person's.
+const QStringList visitorKinds = {QStringLiteral("Visitante"),
+                                  QStringLiteral("Entregador"),
+                                  QStringLiteral("Prestador de Serviço"),
+                                  QStringLiteral("Técnico de Manutenção"),
+                                  QStringLiteral("Motorista de Aplicativo"),
+                                  QStringLiteral("Convidado do Apartamento")};
 const QStringList models = {QStringLiteral("Onix"),   QStringLiteral("HB20"),
                             QStringLiteral("Gol"),    QStringLiteral("Corolla"),
                             QStringLiteral("Strada"), QStringLiteral("Compass")};
@@ -127,12 +124,9 @@ AccessRecord makeRecord(int i)
 {
     AccessRecord rec;
     rec.id = QStringLiteral("#TX-%1").arg(i + 1);
-    const QString first = firstNames.at(i % firstNames.size());
-    const QString last = lastNames.at((i / firstNames.size()) % lastNames.size());
-    rec.nome = QStringLiteral("%1 %2 %3").arg(first, last).arg(i);
+    rec.nome = QStringLiteral("%1 %2").arg(visitorKinds.at(i % visitorKinds.size())).arg(i);
     rec.telefone = QStringLiteral("(11) 9%1-%2").arg(1000 + i % 9000).arg(1000 + (i * 7) % 9000);
-    rec.email =
-        QStringLiteral("%1.%2%3@exemplo.com.br").arg(first.toLower(), last.toLower()).arg(i);
+    rec.email = QStringLiteral("visitante%1@exemplo.com.br").arg(i);
     rec.placa = QStringLiteral("%1%2%3%4%5")
                     .arg(QChar(u'A' + i % 26))
                     .arg(QChar(u'A' + (i / 26) % 26))

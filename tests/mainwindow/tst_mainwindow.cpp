@@ -209,14 +209,14 @@ private slots:
     void visitorDataIsNeverMarkup()
     {
         AccessRecord hostile = sampleRecord(1, QStringLiteral("2026-12-30 08:00:00"));
-        hostile.nome = QStringLiteral("<img src=\"/etc/passwd\">Ana & <b>Cia</b>");
+        hostile.nome = QStringLiteral("<img src=\"/etc/passwd\">Obras & <b>Cia</b>");
         hostile.telefone = QStringLiteral("<i>1</i>");
         hostile.placa = QStringLiteral("</b><a href=x>P</a>");
         hostile.modelo = QStringLiteral("<h1>Modelo</h1>");
         TestDatabase::insertRow(hostile, nullBytes());
         WindowFixture f;
         QCOMPARE(f.nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> &lt;img src=&quot;/etc/passwd&quot;&gt;Ana &amp; "
+                 QStringLiteral("<b>Nome:</b> &lt;img src=&quot;/etc/passwd&quot;&gt;Obras &amp; "
                                 "&lt;b&gt;Cia&lt;/b&gt;  |  <b>Tel:</b> &lt;i&gt;1&lt;/i&gt;"));
         QCOMPARE(f.vehicleLabel->text(),
                  QStringLiteral("<b>Veículo:</b> &lt;h1&gt;Modelo&lt;/h1&gt; (&lt;/b&gt;&lt;a "

@@ -77,7 +77,7 @@ private slots:
                                     << "2026-12-30 08:15:42"
                                     << "2026-12-30 09:00:00"
                                     << "2026-12-30 09:00:00"
-                                    << "José da Conceição";
+                                    << "Técnico da Manutenção Elétrica";
         QTest::newRow("empty exit") << "2026-12-30 08:15:42"
                                     << "2026-12-30 08:15:42"
                                     << ""
