@@ -4,8 +4,23 @@
 set -euo pipefail
 zandrel=$1
 source "$(dirname "$0")/../support/x-display.sh"
+workdir=$(mktemp -d)
+pid=
 
-start_display
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f "$workdir/out.log" ]] && sed 's/^/  program: /' "$workdir/out.log" >&2
+    exit 1
+}
+
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+    stop_display
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+start_display "$workdir/xvfb.log" || fail "Xvfb did not start: $(cat "$workdir/xvfb.log")"
 export ZANDREL_DB_PASSWORD="certamente-errada"
 QT_QPA_PLATFORM=xcb "$zandrel" >"$workdir/out.log" 2>&1 &
 pid=$!

@@ -8,6 +8,7 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
+source "$source_dir/tests/support/x-display.sh"
 config=${ZANDREL_CONFIG:?ZANDREL_CONFIG must name the settings file}
 out=$build/e2e
 prefix=$out/prefix
@@ -15,7 +16,6 @@ shots=$out/screenshots
 program=$prefix/bin/Zandrel
 database=zt_e2e
 work=$(mktemp -d)
-xvfb_pid=
 reaper_pid=
 
 # The real ImageMagick and the system Python, whatever else comes first in PATH.
@@ -67,7 +67,7 @@ kill_prefix_programs() {
 cleanup() {
     kill_prefix_programs
     if [[ -n $reaper_pid ]]; then kill "$reaper_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -140,13 +140,7 @@ psql_on postgres -c "DROP DATABASE IF EXISTS $database WITH (FORCE)" \
 # --- A private X display and a parent that sees every exit code ------------------------------
 
 step "starting Xvfb"
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_number=
-read -r -t 20 -u "$display_fd" display_number ||
-    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+start_display "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export QT_QPA_PLATFORM=xcb
 export ZANDREL_DB_NAME=$database
 export OPENCV_LOG_LEVEL=ERROR

@@ -31,6 +31,11 @@ int WindowFixture::selectedRow() const
     return items.isEmpty() ? -1 : items.first()->row();
 }
 
+QVariant nullPhoto()
+{
+    return QVariant(QMetaType::fromType<QByteArray>());
+}
+
 AccessRecord sampleRecord(int number, const QString &entry)
 {
     AccessRecord r;

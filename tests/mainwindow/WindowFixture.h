@@ -25,5 +25,7 @@ struct WindowFixture {
     int selectedRow() const;
 };
 
+// A NULL value for the photo column.
+QVariant nullPhoto();
 // A record with every text filled, distinct per number.
 AccessRecord sampleRecord(int number, const QString &entry);

@@ -10,11 +10,6 @@
 
 namespace {
 
-QVariant nullBytes()
-{
-    return QVariant(QMetaType::fromType<QByteArray>());
-}
-
 QLabel *labelWithText(QWidget *root, const QString &startsWith)
 {
     for (QLabel *label : root->findChildren<QLabel *>())
@@ -106,7 +101,7 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(bool, visible);
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f(profile);
         QCOMPARE(!f.table->isColumnHidden(4), visible);
         if (visible)
@@ -145,8 +140,8 @@ private slots:
         AccessRecord other = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
         other.status = QStringLiteral("SAIU");
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullBytes());
-        TestDatabase::insertRow(other, nullBytes());
+                                nullPhoto());
+        TestDatabase::insertRow(other, nullPhoto());
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 2);
         QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 2"));
@@ -165,7 +160,7 @@ private slots:
         empty.telefone = empty.placa = empty.modelo = QString();
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
                                 jpegBytes({640, 480}, Qt::red));
-        TestDatabase::insertRow(empty, nullBytes());
+        TestDatabase::insertRow(empty, nullPhoto());
         TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 06:00:00")),
                                 QByteArray("corrompido"));
         TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-30 05:00:00")),
@@ -213,7 +208,7 @@ private slots:
         hostile.telefone = QStringLiteral("<i>1</i>");
         hostile.placa = QStringLiteral("</b><a href=x>P</a>");
         hostile.modelo = QStringLiteral("<h1>Modelo</h1>");
-        TestDatabase::insertRow(hostile, nullBytes());
+        TestDatabase::insertRow(hostile, nullPhoto());
         WindowFixture f;
         QCOMPARE(f.nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> &lt;img src=&quot;/etc/passwd&quot;&gt;Obras &amp; "
@@ -231,7 +226,7 @@ private slots:
     {
         for (int i = 1; i <= 3; ++i)
             TestDatabase::insertRow(
-                sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)), nullBytes());
+                sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)), nullPhoto());
         WindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));

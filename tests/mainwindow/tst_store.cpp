@@ -9,11 +9,6 @@ namespace {
 
 const QString nullDate;
 
-QVariant nullBytes()
-{
-    return QVariant(QMetaType::fromType<QByteArray>());
-}
-
 QStringList ids()
 {
     QStringList list;
@@ -150,7 +145,7 @@ private slots:
         QTest::addColumn<QVariant>("bytes");
         QTest::addColumn<bool>("placeholder");
         QTest::addColumn<bool>("null");
-        QTest::newRow("NULL") << nullBytes() << true << false;
+        QTest::newRow("NULL") << nullPhoto() << true << false;
         QTest::newRow("empty") << QVariant(QByteArray("")) << true << false;
         QTest::newRow("corrupt") << QVariant(QByteArray("\xFF\xD8not a jpeg at all")) << false
                                  << true;
@@ -179,7 +174,7 @@ private slots:
     void placeholderIsSavedAgainAsJpeg()
     {
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.imagem = Zandrel::loadRecordPhoto(r.id);
@@ -195,12 +190,12 @@ private slots:
     void loadOrderPutsNullEntriesFirst()
     {
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullBytes());
-        TestDatabase::insertRow(sampleRecord(2, QString()), nullBytes());
+                                nullPhoto());
+        TestDatabase::insertRow(sampleRecord(2, QString()), nullPhoto());
         TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 4);
@@ -213,7 +208,7 @@ private slots:
     void insertReloadsAndSelectsTheNewest()
     {
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 1);
         ModalAnswerer answerer;
@@ -255,11 +250,11 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(QString, serverText);
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         // A row added behind the window's back shows whether a reload happened.
         TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
 
         AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-03 10:00:00"));
         if (column == QLatin1String("placa"))
@@ -293,7 +288,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, text);
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.nome = nome;
@@ -331,9 +326,9 @@ private slots:
         QFETCH(bool, deleted);
         AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-01 10:00:00"));
         r.id = QStringLiteral("#TX-4321");
-        TestDatabase::insertRow(r, nullBytes());
+        TestDatabase::insertRow(r, nullPhoto());
         TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         f.table->selectRow(1);
         ModalAnswerer answerer;
@@ -367,7 +362,7 @@ private slots:
     void failedDeleteReportsTheServer()
     {
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullBytes());
+                                nullPhoto());
         WindowFixture f;
         TestDatabase::exec(QStringLiteral("DROP TABLE ControleAcesso"));
         ModalAnswerer answerer;

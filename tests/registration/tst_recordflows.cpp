@@ -67,6 +67,19 @@ QString tableContents()
         .toString();
 }
 
+QString storedIdOf(const QString &nome)
+{
+    return TestDatabase::scalar(QStringLiteral("SELECT id FROM ControleAcesso WHERE nome = :n"),
+                                {{QStringLiteral(":n"), nome}})
+        .toString();
+}
+
+// "#TX-" and one to six digits without leading zeros, written out here on purpose.
+bool hasDrawnForm(const QString &id)
+{
+    return QRegularExpression(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$")).match(id).hasMatch();
+}
+
 QVariant column(const QString &what, const QString &id)
 {
     return TestDatabase::scalar(
@@ -243,13 +256,8 @@ private slots:
         QCOMPARE(box.parentTitle, windowTitle);
 
         QCOMPARE(rowCount(), 2);
-        const QString id =
-            TestDatabase::scalar(QStringLiteral("SELECT id FROM ControleAcesso WHERE nome = "
-                                                "'Visitante Um'"))
-                .toString();
-        QVERIFY2(
-            QRegularExpression(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$")).match(id).hasMatch(),
-            qPrintable(id));
+        const QString id = storedIdOf(QStringLiteral("Visitante Um"));
+        QVERIFY2(hasDrawnForm(id), qPrintable(id));
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("ABC1D23"));
         QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
         const QByteArray bytes = column(QStringLiteral("imagem"), id).toByteArray();
@@ -557,13 +565,8 @@ private slots:
         QCOMPARE(describe(answerer.boxes.first()),
                  QStringLiteral("Sucesso / Novo cadastro salvo com sucesso!"));
         QCOMPARE(rowCount(), taken + 1);
-        const QString id =
-            TestDatabase::scalar(QStringLiteral("SELECT id FROM ControleAcesso WHERE nome = "
-                                                "'Visitante Um'"))
-                .toString();
-        QVERIFY2(
-            QRegularExpression(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$")).match(id).hasMatch(),
-            qPrintable(id));
+        const QString id = storedIdOf(QStringLiteral("Visitante Um"));
+        QVERIFY2(hasDrawnForm(id), qPrintable(id));
         const qint64 number = id.mid(4).toLongLong();
         const qint64 offset = ((number - from) % 1000000 + 1000000) % 1000000;
         QVERIFY2(offset >= taken, qPrintable(id + QStringLiteral(" is one of the taken ids")));

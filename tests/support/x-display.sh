@@ -1,28 +1,20 @@
-# A private X display for tests that drive the real program, with clean-up on exit.
-# Defines: workdir, start_display, fail.
+# A private X display for the tests that drive the real program. The caller owns its clean-up
+# and calls stop_display from it.
 
-workdir=$(mktemp -d)
 xvfb_pid=
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f "$workdir/out.log" ]] && sed 's/^/  program: /' "$workdir/out.log" >&2
-    exit 1
-}
-
-cleanup() {
-    [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
-
+# Starts Xvfb on a display number it picks itself and exports DISPLAY; returns 1 when Xvfb does
+# not come up (its output is in the given log).
 start_display() {
-    # Xvfb picks a free display number itself and writes it to the descriptor.
+    local log=$1 fd number=
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp >"$log" 2>&1 &
     xvfb_pid=$!
-    local number=
-    read -r -t 20 -u "$fd" number || fail "Xvfb did not start: $(cat "$workdir/xvfb.log")"
+    read -r -t 20 -u "$fd" number || return 1
+    exec {fd}>&-
     export DISPLAY=":$number"
+}
+
+stop_display() {
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
