@@ -1,7 +1,7 @@
 #include "login/LoginDialog.h"
 
 #include "app/MessageBox.h"
-#include "login/PasswordHash.h"
+#include "storage/PasswordHash.h"
 
 #include <QLabel>
 #include <QLineEdit>

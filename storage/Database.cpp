@@ -1,7 +1,7 @@
 #include "storage/Database.h"
 
 #include "app/MessageBox.h"
-#include "login/PasswordHash.h"
+#include "storage/PasswordHash.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "login/LoginDialog.h"
-#include "login/PasswordHash.h"
+#include "storage/PasswordHash.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
-#include "login/PasswordHash.h"
 #include "storage/Database.h"
+#include "storage/PasswordHash.h"
 
 #include <QSqlQuery>
 #include <QTest>
