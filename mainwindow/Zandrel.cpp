@@ -2,6 +2,7 @@
 
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

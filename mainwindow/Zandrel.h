@@ -28,8 +28,6 @@ public:
     bool updateRecord(const AccessRecord &record);
     void deleteRecord(const QString &id);
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record);
-    // The photo of one record, read and decoded on demand.
-    static QImage loadRecordPhoto(const QString &id);
 
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id);

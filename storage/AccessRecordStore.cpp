@@ -96,17 +96,6 @@ void Zandrel::loadRecords()
         recordsTable->selectRow(0);
 }
 
-QImage Zandrel::loadRecordPhoto(const QString &id)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT imagem FROM ControleAcesso WHERE id = :id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    // A record removed meanwhile, or a failed read, has no photo to show.
-    if (!query.exec() || !query.next())
-        return {};
-    return RecordFormat::decodePhoto(query.value(0).toByteArray());
-}
-
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
 {
     query.bindValue(QStringLiteral(":id"), record.id);

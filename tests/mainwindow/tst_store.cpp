@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "WindowFixture.h"
+#include "storage/RecordPhoto.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -135,7 +136,7 @@ private slots:
         const QByteArray bytes =
             TestDatabase::scalar(QStringLiteral("SELECT imagem FROM ControleAcesso")).toByteArray();
         QVERIFY(bytes.startsWith("\xFF\xD8"));
-        const QImage decoded = Zandrel::loadRecordPhoto(r.id);
+        const QImage decoded = loadRecordPhoto(r.id);
         QCOMPARE(decoded.size(), QSize(640, 480));
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
     }
@@ -158,7 +159,7 @@ private slots:
         QFETCH(bool, placeholder);
         QFETCH(bool, null);
         TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
-        const QImage photo = Zandrel::loadRecordPhoto(QStringLiteral("VIS-1"));
+        const QImage photo = loadRecordPhoto(QStringLiteral("VIS-1"));
         QCOMPARE(photo.isNull(), null);
         if (placeholder) {
             QCOMPARE(photo.size(), QSize(280, 210));
@@ -168,7 +169,7 @@ private slots:
         } else if (!null) {
             QCOMPARE(photo.size(), QSize(160, 120));
         }
-        QVERIFY(Zandrel::loadRecordPhoto(QStringLiteral("VIS-404")).isNull());
+        QVERIFY(loadRecordPhoto(QStringLiteral("VIS-404")).isNull());
     }
 
     void placeholderIsSavedAgainAsJpeg()
@@ -177,11 +178,11 @@ private slots:
                                 nullPhoto());
         WindowFixture f;
         AccessRecord r = accessRecords.first();
-        r.imagem = Zandrel::loadRecordPhoto(r.id);
+        r.imagem = loadRecordPhoto(r.id);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(f.window->updateRecord(r));
-        const QImage again = Zandrel::loadRecordPhoto(r.id);
+        const QImage again = loadRecordPhoto(r.id);
         QCOMPARE(again.size(), QSize(280, 210));
         QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT length(imagem) FROM ControleAcesso"))
                     .toInt() > 0);
