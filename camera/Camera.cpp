@@ -2,6 +2,7 @@
 #include "camera/CameraSource.h"
 #include "mainwindow/Zandrel.h"
 
+#include <QDebug>
 #include <QTimer>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -10,7 +11,7 @@ void Zandrel::startCamera()
 {
     CameraSource::open(capture);
     if (!capture.isOpened()) {
-        qCDebug(lcCamera) << "❌ Erro ao iniciar a câmera.";
+        qDebug().noquote() << QStringLiteral("❌ Erro ao iniciar a câmera.");
         return;
     }
     frameTimer = new QTimer(this);

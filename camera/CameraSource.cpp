@@ -3,8 +3,6 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-Q_LOGGING_CATEGORY(lcCamera, "zandrel.camera")
-
 namespace {
 
 void openCameraZero(cv::VideoCapture &capture)

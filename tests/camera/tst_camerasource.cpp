@@ -254,11 +254,13 @@ private slots:
 
         QList<LoggedMessage> camera;
         for (const LoggedMessage &message : std::as_const(messages)) {
-            if (message.category == QLatin1String("zandrel.camera"))
+            if (message.text.contains(QStringLiteral("câmera")))
                 camera << message;
         }
         QCOMPARE(camera.size(), 1);
         QCOMPARE(camera.first().type, QtDebugMsg);
+        // The default category, which the default message pattern prints without a prefix.
+        QCOMPARE(camera.first().category, QStringLiteral("default"));
         QCOMPARE(camera.first().text, QStringLiteral("❌ Erro ao iniciar a câmera."));
         QVERIFY(windowTimers(*window).isEmpty());
     }
