@@ -1,3 +1,4 @@
+// Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
 #include "app/LogOff.h"

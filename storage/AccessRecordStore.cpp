@@ -1,4 +1,4 @@
-// The store operations of the main window on table ControleAcesso.
+// Zandrel members: the store operations on table ControleAcesso.
 #include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordId.h"
