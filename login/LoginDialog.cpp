@@ -11,6 +11,12 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+namespace {
+
+const char *const accountByLogin = "SELECT nome, perfil, senha FROM Usuarios WHERE login = :l";
+
+} // namespace
+
 LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent)
 {
@@ -70,7 +76,7 @@ void LoginDialog::attemptLogin()
 
     // The password never travels to the database: the stored hash is checked here.
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT nome, perfil, senha FROM Usuarios WHERE login = :l"));
+    query.prepare(QString::fromLatin1(accountByLogin));
     query.bindValue(QStringLiteral(":l"), login);
     // A NULL password never matched in the database either.
     const bool found = query.exec() && query.next() && !query.value(2).isNull();

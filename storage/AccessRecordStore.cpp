@@ -29,6 +29,8 @@ const char *const updateStatement =
     "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
     "imagem=:imagem WHERE id=:id";
 
+const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
+
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
 const QString uniqueViolation = QStringLiteral("23505");
 
@@ -164,7 +166,7 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    Statement remove("DELETE FROM ControleAcesso WHERE id = :id");
+    Statement remove(deleteStatement);
     remove.query.bindValue(QStringLiteral(":id"), id);
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),

@@ -9,6 +9,13 @@
 
 namespace {
 
+const char *const countAccounts = "SELECT COUNT(*) FROM Usuarios";
+
+const char *const insertAccount =
+    "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, :login, :senha, :perfil)";
+
+const char *const storeHash = "UPDATE Usuarios SET senha = :s WHERE login = :l";
+
 Q_LOGGING_CATEGORY(lcDatabase, "zandrel.database")
 
 struct SeedAccount {
@@ -33,8 +40,7 @@ void seedAccount(QSqlQuery &query, const SeedAccount &account,
                   account.login);
         return;
     }
-    query.prepare(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, "
-                                 ":login, :senha, :perfil)"));
+    query.prepare(QString::fromLatin1(insertAccount));
     query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
     query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
     query.bindValue(QStringLiteral(":senha"), hashed);
@@ -48,7 +54,7 @@ namespace Accounts {
 
 void seed(const Settings &settings)
 {
-    QSqlQuery check(QStringLiteral("SELECT COUNT(*) FROM Usuarios"));
+    QSqlQuery check(QString::fromLatin1(countAccounts));
     if (!check.next() || check.value(0).toInt() != 0)
         return;
 
@@ -65,7 +71,7 @@ void upgradePassword(const QString &login, const QString &password)
     if (hashed.isEmpty())
         return;
     QSqlQuery upgrade;
-    upgrade.prepare(QStringLiteral("UPDATE Usuarios SET senha = :s WHERE login = :l"));
+    upgrade.prepare(QString::fromLatin1(storeHash));
     upgrade.bindValue(QStringLiteral(":s"), hashed);
     upgrade.bindValue(QStringLiteral(":l"), login);
     upgrade.exec();

@@ -8,17 +8,25 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+const char *const createRecordsTable =
+    "CREATE TABLE IF NOT EXISTS ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
+    "nome VARCHAR(100), telefone VARCHAR(20), email VARCHAR(100), placa VARCHAR(20), "
+    "modelo VARCHAR(50), data_entrada TIMESTAMP, data_saida TIMESTAMP, status VARCHAR(20), "
+    "imagem BYTEA)";
+
+const char *const createAccountsTable =
+    "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
+    "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
+
+} // namespace
+
 void bootstrapSchema(const Settings &settings)
 {
     QSqlQuery query;
-    query.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
-        "nome VARCHAR(100), telefone VARCHAR(20), email VARCHAR(100), placa VARCHAR(20), "
-        "modelo VARCHAR(50), data_entrada TIMESTAMP, data_saida TIMESTAMP, status VARCHAR(20), "
-        "imagem BYTEA)"));
-    query.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
-        "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));
+    query.exec(QString::fromLatin1(createRecordsTable));
+    query.exec(QString::fromLatin1(createAccountsTable));
 
     Accounts::seed(settings);
 }
