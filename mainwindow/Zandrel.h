@@ -7,6 +7,7 @@
 #include <opencv2/videoio.hpp>
 
 class QLabel;
+class QPushButton;
 class QSqlQuery;
 class QTableWidget;
 class QTimer;
@@ -42,6 +43,11 @@ signals:
 private:
     // mainwindow/Zandrel.cpp: the widget tree, the records table and the details panel.
     void setupUi();
+    QWidget *createSidebar();
+    QWidget *createDetailsPanel();
+    QWidget *createContent();
+    QTableWidget *createRecordsTable();
+    void createConnections();
     void refreshTable();
     void updateDetails();
 
@@ -57,5 +63,6 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
 };
