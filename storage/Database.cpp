@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "app/MessageBox.h"
+#include "audit/AuditSchema.h"
 #include "storage/Accounts.h"
 #include "storage/Settings.h"
 
@@ -27,6 +28,8 @@ void bootstrapSchema(const Settings &settings)
     QSqlQuery query;
     query.exec(QString::fromLatin1(createRecordsTable));
     query.exec(QString::fromLatin1(createAccountsTable));
+    QSqlDatabase db = QSqlDatabase::database();
+    AuditSchema::create(db);
 
     Accounts::seed(settings);
 }

@@ -1,0 +1,64 @@
+#include "audit/AuditedTransaction.h"
+
+#include "audit/Audit.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+AuditedTransaction::AuditedTransaction(QSqlDatabase database)
+    : db(std::move(database))
+{
+    open = db.transaction();
+    if (!open)
+        fail(db.lastError().text());
+}
+
+AuditedTransaction::~AuditedTransaction()
+{
+    if (open)
+        db.rollback();
+}
+
+void AuditedTransaction::fail(const QString &text)
+{
+    if (error.isEmpty())
+        error = text;
+}
+
+bool AuditedTransaction::run(QSqlQuery &query)
+{
+    if (!open)
+        return false;
+    if (query.exec())
+        return true;
+    fail(query.lastError().text());
+    return false;
+}
+
+bool AuditedTransaction::append(const AuditEvent &event)
+{
+    if (!open)
+        return false;
+    QString text;
+    if (Audit::append(db, event, &text))
+        return true;
+    fail(text);
+    return false;
+}
+
+bool AuditedTransaction::commit()
+{
+    if (!open)
+        return false;
+    open = false;
+    // After a failed step PostgreSQL would turn COMMIT into a silent rollback.
+    if (!error.isEmpty()) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    fail(db.lastError().text());
+    db.rollback();
+    return false;
+}
