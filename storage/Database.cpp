@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 
+#include "accounts/AccountSchema.h"
 #include "app/MessageBox.h"
 #include "audit/AuditSchema.h"
 #include "storage/Accounts.h"
@@ -28,7 +29,9 @@ void bootstrapSchema(const Settings &settings)
     QSqlQuery query;
     query.exec(QString::fromLatin1(createRecordsTable));
     query.exec(QString::fromLatin1(createAccountsTable));
+    // Before the seeding, which relies on the new columns' defaults.
     QSqlDatabase db = QSqlDatabase::database();
+    AccountSchema::create(db);
     AuditSchema::create(db);
 
     Accounts::seed(settings);
