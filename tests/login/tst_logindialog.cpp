@@ -66,7 +66,13 @@ private slots:
         QVERIFY(TestDatabase::connect());
     }
 
-    void init() { TestDatabase::reset(); }
+    void init()
+    {
+        TestDatabase::reset();
+        // The seeded accounts must change their passwords at the first login; these cases are
+        // about the credential check, the forced change has tests of its own.
+        TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET trocar_senha = FALSE"));
+    }
 
     void buildsTheForm()
     {
