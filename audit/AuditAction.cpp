@@ -4,9 +4,11 @@
 
 namespace AuditAction {
 
-QString caption(const QString &action)
+namespace {
+
+const QHash<QString, QString> &captions()
 {
-    static const QHash<QString, QString> captions{
+    static const QHash<QString, QString> table{
         {login, QStringLiteral("Login")},
         {loginRefused, QStringLiteral("Login recusado")},
         {passwordChanged, QStringLiteral("Senha alterada")},
@@ -22,7 +24,19 @@ QString caption(const QString &action)
         {departure, QStringLiteral("Saída registrada")},
         {exported, QStringLiteral("Exportação")},
     };
-    return captions.value(action, action);
+    return table;
+}
+
+} // namespace
+
+QString caption(const QString &action)
+{
+    return captions().value(action, action);
+}
+
+QStringList all()
+{
+    return captions().keys();
 }
 
 } // namespace AuditAction

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The actions of the audit trail as stored in Auditoria.acao, and their captions in the audit
 // dialog.
@@ -25,5 +26,7 @@ inline const QString exported = QStringLiteral("exportacao");
 
 // The caption shown for a stored action; an unknown one is shown as stored.
 QString caption(const QString &action);
+// Every action above.
+QStringList all();
 
 } // namespace AuditAction

@@ -9,11 +9,13 @@
 
 namespace {
 
-// Each search term is a pattern of ILIKE; the bounds are timestamps with zone (NULL: no bound).
+// The text is an ILIKE pattern, and the actions whose caption holds it a text array; the bounds
+// are timestamps with zone (NULL: no bound).
 const char *const pageQuery =
     "SELECT id, momento, operador, estacao, acao, registro FROM Auditoria "
     "WHERE id < :abaixo "
-    "AND (:texto = '' OR operador ILIKE :padrao OR acao ILIKE :padrao OR registro ILIKE :padrao "
+    "AND (:texto = '' OR operador ILIKE :padrao OR estacao ILIKE :padrao OR acao ILIKE :padrao "
+    "OR acao = ANY(CAST(:acoes AS text[])) OR registro ILIKE :padrao "
     "OR antes::text ILIKE :padrao OR depois::text ILIKE :padrao) "
     "AND (CAST(:desde AS timestamptz) IS NULL OR momento >= :desde) "
     "AND (CAST(:ate AS timestamptz) IS NULL OR momento < :ate) "
@@ -29,6 +31,20 @@ QString likePattern(const QString &text)
     escaped.replace(u'%', QStringLiteral("\\%"));
     escaped.replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
+}
+
+// An array literal of the actions whose caption holds the text ("recusado" finds the refused
+// logins as "login_recusado" would). The keys hold neither quotes nor commas.
+QString actionsCaptioned(const QString &text)
+{
+    QStringList keys;
+    if (!text.isEmpty()) {
+        for (const QString &action : AuditAction::all()) {
+            if (AuditAction::caption(action).contains(text, Qt::CaseInsensitive))
+                keys << action;
+        }
+    }
+    return u'{' + keys.join(u',') + u'}';
 }
 
 QVariant startOfDay(const QDate &day)
@@ -70,6 +86,7 @@ bool AuditLogModel::readPage(qint64 belowId, QList<Event> *page)
     query.bindValue(QStringLiteral(":abaixo"), belowId);
     query.bindValue(QStringLiteral(":texto"), text);
     query.bindValue(QStringLiteral(":padrao"), likePattern(text));
+    query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
     query.bindValue(QStringLiteral(":desde"), startOfDay(filter.from));
     query.bindValue(QStringLiteral(":ate"),
                     startOfDay(filter.to.isValid() ? filter.to.addDays(1) : QDate()));
