@@ -19,10 +19,16 @@ AuditedTransaction::~AuditedTransaction()
         db.rollback();
 }
 
+// The first failure ends the transaction at once: its locks go, and the queries still alive
+// are freed outside an aborted transaction.
 void AuditedTransaction::fail(const QString &text)
 {
     if (error.isEmpty())
         error = text;
+    if (open) {
+        open = false;
+        db.rollback();
+    }
 }
 
 bool AuditedTransaction::run(QSqlQuery &query)
@@ -51,14 +57,10 @@ bool AuditedTransaction::commit()
     if (!open)
         return false;
     open = false;
-    // After a failed step PostgreSQL would turn COMMIT into a silent rollback.
-    if (!error.isEmpty()) {
-        db.rollback();
-        return false;
-    }
     if (db.commit())
         return true;
-    fail(db.lastError().text());
+    const QString text = db.lastError().text();
     db.rollback();
+    fail(text);
     return false;
 }

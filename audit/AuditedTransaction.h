@@ -8,7 +8,7 @@
 class QSqlQuery;
 
 // A transaction whose changes are stored together with their audit events, or not at all: it
-// rolls back when it goes out of scope without a successful commit().
+// rolls back at its first failed step, or when it goes out of scope without a commit().
 //
 //   AuditedTransaction tx(db);
 //   QSqlQuery q(db); ... tx.run(q) ...
