@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Runs the record loading benchmark against a throwaway PostgreSQL cluster.
+# Runs a benchmark against a throwaway PostgreSQL cluster: the record loading one, or the audit
+# dialog's when its name comes first.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
+#   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ $# -lt 1 ]]; then
-    echo "usage: $0 BUILD_DIR [--sizes N[,N...]]" >&2
+    echo "usage: $0 BUILD_DIR [--sizes N[,N...]] | BUILD_DIR audit_bench [--events N]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
-bench="$build/bench/zandrel_bench"
-[[ -x "$bench" ]] || { echo "$bench not built (target zandrel_bench)" >&2; exit 1; }
+name=zandrel_bench
+if [[ "${1:-}" == audit_bench ]]; then
+    name=audit_bench
+    shift
+fi
+bench="$build/bench/$name"
+[[ -x "$bench" ]] || { echo "$bench not built (target $name)" >&2; exit 1; }
 
 state=$(mktemp -d /tmp/zandrel-bench.XXXXXX)
 cleanup() {
