@@ -56,6 +56,15 @@ QSqlDatabase openAs(const QString &name, const QString &user, const QString &pas
     return db;
 }
 
+// Roles are the cluster's: the test's own names, dropped with what they own in this database.
+void dropRole(const QString &role)
+{
+    TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE "
+                                      "rolname = '%1') THEN EXECUTE 'DROP OWNED BY %1'; "
+                                      "EXECUTE 'DROP ROLE %1'; END IF; END $$")
+                           .arg(role));
+}
+
 AccessRecord sampleRecord()
 {
     AccessRecord r;
@@ -427,16 +436,61 @@ private slots:
         QCOMPARE(change.after, changedAfter);
     }
 
+    void nonSuperuserDeskBootstrapsEverything()
+    {
+        // A desk whose role owns an empty database and nothing else starts as usual.
+        const QString database = QStringLiteral("zt_audit_desk_start");
+        dropRole(deskRole);
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER PASSWORD '%2'")
+                                       .arg(deskRole, deskPassword)));
+        TestDatabase::exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, deskRole)));
+        const QByteArray suiteDatabase = qgetenv("ZANDREL_DB_NAME");
+        qputenv("ZANDREL_DB_NAME", database.toUtf8());
+        qputenv("ZANDREL_DB_USER", deskRole.toUtf8());
+        qputenv("ZANDREL_DB_PASSWORD", deskPassword.toUtf8());
+        const bool connected = TestDatabase::connect();
+
+        QSqlQuery query;
+        const auto scalar = [&query](const QString &sql) {
+            return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+        };
+        const bool superuser =
+            scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
+                .toBool();
+        const QString triggers =
+            scalar(
+                QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY "
+                               "tgname) FROM pg_trigger WHERE tgrelid = 'auditoria'::regclass"))
+                .toString();
+        const int mustChange =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE trocar_senha")).toInt();
+        QSqlDatabase db = QSqlDatabase::database();
+        const bool appended = Audit::append(db, sampleEvent(AuditAction::login, 1));
+        const bool updated = query.exec(QStringLiteral("UPDATE Auditoria SET operador = 'x'"));
+
+        qputenv("ZANDREL_DB_NAME", suiteDatabase);
+        qunsetenv("ZANDREL_DB_USER");
+        qunsetenv("ZANDREL_DB_PASSWORD");
+        QVERIFY(TestDatabase::connect());
+        TestDatabase::exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+        dropRole(deskRole);
+
+        QVERIFY(connected);
+        QVERIFY(!superuser);
+        QCOMPARE(triggers, QStringLiteral("auditoria_encadear:A,auditoria_somente_insercao:A"));
+        QCOMPARE(mustChange, 2);
+        QVERIFY(appended);
+        QVERIFY(!updated);
+    }
+
     void deskRoleIsRefusedAndAuditOwnerKeepsTheTriggers()
     {
         // The desk's own role owns the database but is no superuser; Auditoria is handed to a
         // role of its own, as the README shows for full protection.
-        for (const QString &role : {deskRole, auditOwner}) {
-            TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles "
-                                              "WHERE rolname = '%1') THEN EXECUTE 'DROP OWNED "
-                                              "BY %1'; EXECUTE 'DROP ROLE %1'; END IF; END $$")
-                                   .arg(role));
-        }
+        for (const QString &role : {deskRole, auditOwner})
+            dropRole(role);
         QVERIFY(appendOnDefault(sampleEvent(AuditAction::login, 1)));
         const QString db = Settings::load().databaseName;
         QVERIFY(TestDatabase::exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER PASSWORD '%2'")
