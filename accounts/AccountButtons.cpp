@@ -1,7 +1,9 @@
 #include "accounts/AccountButtons.h"
 
+#include "accounts/AccountStore.h"
 #include "accounts/OperatorsDialog.h"
 #include "accounts/PasswordDialog.h"
+#include "app/MessageBox.h"
 #include "audit/AuditDialog.h"
 
 #include <QGridLayout>
@@ -59,6 +61,17 @@ void AccountButtons::openOperators()
 
 void AccountButtons::openAudit()
 {
+    // The trail holds personal data: only for whoever is an administrator right now.
+    QString error;
+    if (!AccountStore::isActiveAdmin(user.login, &error)) {
+        showMessage(window(), QStringLiteral("Acesso Negado"),
+                    error.isEmpty()
+                        ? QStringLiteral("Apenas administradores ativos podem consultar a "
+                                         "auditoria.")
+                        : QStringLiteral("Falha ao consultar a conta no PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
     AuditDialog dialog(window());
     dialog.exec();
 }

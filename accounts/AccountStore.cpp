@@ -26,6 +26,9 @@ const char *const lockAccount =
 
 const char *const loginTaken = "SELECT 1 FROM Usuarios WHERE login = :l";
 
+const char *const activeAdmin =
+    "SELECT 1 FROM Usuarios WHERE login = :l AND perfil = :perfil AND ativo";
+
 const char *const insertAccount =
     "INSERT INTO Usuarios (nome, login, senha, perfil, ativo, trocar_senha) "
     "VALUES (:nome, :login, :senha, :perfil, :ativo, :trocar) RETURNING id";
@@ -196,6 +199,20 @@ QList<Account> list(bool *ok, QString *errorText)
     while (query.next())
         accounts << accountFrom(query);
     return accounts;
+}
+
+bool isActiveAdmin(const QString &login, QString *errorText)
+{
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(activeAdmin));
+    query.bindValue(QStringLiteral(":l"), login);
+    query.bindValue(QStringLiteral(":perfil"), adminProfile);
+    if (!query.exec()) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    return query.next();
 }
 
 AccountResult create(const QString &actor, const Account &account, const QString &password)

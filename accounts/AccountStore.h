@@ -16,6 +16,10 @@ namespace AccountStore {
 // Every account, oldest first. ok is false when the query failed (errorText says why).
 QList<Account> list(bool *ok = nullptr, QString *errorText = nullptr);
 
+// Whether the login is an active administrator now, as the server sees it: the window's profile
+// was read at login and may be out of date. False also when the query failed (errorText).
+bool isActiveAdmin(const QString &login, QString *errorText = nullptr);
+
 // A new account, active, that must change its initial password at its first login.
 AccountResult create(const QString &actor, const Account &account, const QString &password);
 // Name and profile; the login never changes.

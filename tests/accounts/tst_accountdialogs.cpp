@@ -151,8 +151,10 @@ private slots:
     {
         QFETCH(QString, buttonText);
         QFETCH(QString, dialogTitle);
-        WindowFixture fixture(QStringLiteral("admin"));
-        fixture.window->show();
+        TestVideo::useNoCamera();
+        Zandrel window(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                QStringLiteral("admin")});
+        window.show();
         QString title;
         QWidget *parent = nullptr;
         ModalAnswerer answerer;
@@ -161,10 +163,45 @@ private slots:
             parent = dialog->parentWidget();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        button(fixture.window.get(), buttonText)->click();
+        button(&window, buttonText)->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(title, dialogTitle);
-        QCOMPARE(parent, fixture.window.get());
+        QCOMPARE(parent, &window);
+    }
+
+    void auditIsOnlyForWhoeverIsAnAdministratorNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("demoted since the login")
+            << "UPDATE Usuarios SET perfil = 'comum' WHERE login = 'chefe'";
+        QTest::newRow("deactivated since the login")
+            << "UPDATE Usuarios SET ativo = FALSE WHERE login = 'chefe'";
+    }
+
+    void auditIsOnlyForWhoeverIsAnAdministratorNow()
+    {
+        QFETCH(QString, change);
+        QVERIFY(AccountStore::create(QStringLiteral("admin"),
+                                     Account{0, QStringLiteral("Chefe da Portaria"),
+                                             QStringLiteral("chefe"), QStringLiteral("admin"), true,
+                                             true},
+                                     newPassword)
+                    .ok);
+        TestVideo::useNoCamera();
+        Zandrel window(UserInfo{QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
+                                QStringLiteral("admin")});
+        window.show();
+        QVERIFY(TestDatabase::exec(change));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        button(&window, QStringLiteral("📜 Auditoria"))->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+        QCOMPARE(answerer.boxes[0].text,
+                 QStringLiteral("Apenas administradores ativos podem consultar a auditoria."));
+        QVERIFY(!window.findChild<AuditDialog *>());
     }
 
     void changeFromTheSidebar()
