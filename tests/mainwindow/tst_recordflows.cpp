@@ -1,5 +1,5 @@
-#include "DialogForm.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestVideo.h"
