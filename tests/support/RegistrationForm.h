@@ -1,55 +1,35 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTimeEdit>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 
-// The dialog's widgets, found the way the operator sees them: fields by the label of their row.
-struct Form {
-    explicit Form(QWidget *dialog)
-    {
-        const auto *columns = dialog->layout();
-        const auto *left = columns->itemAt(0)->layout();
-        preview = qobject_cast<QLabel *>(left->itemAt(0)->widget());
-        capture = qobject_cast<QPushButton *>(left->itemAt(1)->widget());
-        const auto *grid = dialog->findChild<QGridLayout *>();
-        for (int row = 0; grid && row < grid->rowCount(); ++row) {
-            const QLayoutItem *label = grid->itemAtPosition(row, 0);
-            const QLayoutItem *field = grid->itemAtPosition(row, 1);
-            if (!label || !field || !qobject_cast<QLabel *>(label->widget()))
-                continue;
-            const QString caption = qobject_cast<QLabel *>(label->widget())->text();
-            QWidget *widget = field->widget();
-            if (caption == QLatin1String("Nome Completo:"))
-                name = qobject_cast<QLineEdit *>(widget);
-            else if (caption == QLatin1String("Telefone:"))
-                phone = qobject_cast<QLineEdit *>(widget);
-            else if (caption == QLatin1String("E-mail:"))
-                email = qobject_cast<QLineEdit *>(widget);
-            else if (caption == QStringLiteral("Placa do Veículo:"))
-                plate = qobject_cast<QLineEdit *>(widget);
-            else if (caption == QLatin1String("Modelo:"))
-                model = qobject_cast<QLineEdit *>(widget);
-            else if (caption == QLatin1String("Data/Hora Entrada:"))
-                entry = qobject_cast<QDateTimeEdit *>(widget);
-            else if (caption == QStringLiteral("Data/Hora Saída:"))
-                exit = qobject_cast<QDateTimeEdit *>(widget);
-        }
-        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-            if (button->text() == QLatin1String("Cancelar"))
-                cancel = button;
-            else if (button->text() == QStringLiteral("💾 Salvar Cadastro"))
-                save = button;
-        }
-    }
+// What the registration dialog shows, as the operator reads it.
+namespace RegistrationText {
+inline const QString newTitle = QStringLiteral("Novo Cadastro de Visitante");
+inline const QString editTitle = QStringLiteral("Atualizar Cadastro de Visitante");
+inline const QString waiting = QStringLiteral("Aguardando\nCâmera...");
+inline const QString captureText = QStringLiteral("📸 Capturar Foto");
+inline const QString undoText = QStringLiteral("🔄 Desfazer Captura");
+inline const QString retakeText = QStringLiteral("🔄 Refazer Foto");
+} // namespace RegistrationText
 
-    bool complete() const
-    {
-        return preview && capture && name && phone && email && plate && model && entry && exit &&
-               cancel && save;
-    }
+// The registration dialog's widgets, found the way the operator sees them: fields by the label
+// of their row.
+struct RegistrationForm {
+    explicit RegistrationForm(QWidget *dialog);
+
+    bool complete() const;
+    // The colour at the centre of the preview.
+    QColor previewColour() const;
+    // Waits for a camera frame to replace what the preview shows, then captures it; the colour of
+    // the frozen preview, invalid when no frame came.
+    QColor captureNextFrame() const;
+    // Clicks Save; the dialog's checks must let it close.
+    void saveAndExpectClosed() const;
 
     QLabel *preview = nullptr;
     QPushButton *capture = nullptr;
@@ -63,3 +43,8 @@ struct Form {
     QPushButton *cancel = nullptr;
     QPushButton *save = nullptr;
 };
+
+// Types text key by key like a keyboard would; QTest::keyClicks only takes ASCII.
+void typeText(QWidget *widget, const QString &text);
+// Selects all of the field, deletes it and types the text.
+void retype(QLineEdit *edit, const QString &text);
