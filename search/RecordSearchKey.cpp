@@ -4,19 +4,19 @@
 #include "storage/AccessRecord.h"
 
 RecordSearchKey::RecordSearchKey(const AccessRecord &record)
-    : plateText(SearchText::plate(record.placa))
-    , phoneText(SearchText::digits(record.telefone))
 {
     const QString *const fields[] = {&record.id,           &record.nome,       &record.telefone,
                                      &record.email,        &record.placa,      &record.modelo,
                                      &record.data_entrada, &record.data_saida, &record.status};
-    qsizetype length = 0;
-    for (const QString *field : fields)
-        length += field->size() + 1;
-    allText.reserve(length);
+    QString all;
     for (const QString *field : fields) {
-        allText += SearchText::fold(*field);
-        allText += fieldSeparator;
+        all += SearchText::fold(*field);
+        all += QLatin1Char(fieldSeparator);
     }
-    allText.squeeze();
+    bytes = all.toUtf8();
+    plateStart = int(bytes.size());
+    bytes += SearchText::plate(record.placa).toUtf8();
+    digitsStart = int(bytes.size());
+    bytes += SearchText::digits(record.telefone).toLatin1();
+    bytes.squeeze();
 }

@@ -23,9 +23,10 @@ bool looksLikePhone(QStringView word)
     return digit;
 }
 
-bool found(const QStringMatcher &matcher, const QString &text)
+bool found(const QByteArray &word, std::string_view text)
 {
-    return !matcher.pattern().isEmpty() && matcher.indexIn(text) >= 0;
+    return !word.isEmpty() &&
+           text.find(std::string_view(word.constData(), size_t(word.size()))) != text.npos;
 }
 
 } // namespace
@@ -55,8 +56,8 @@ SearchQuery::SearchQuery(const QString &text)
         QString plate = word;
         plate.remove(QLatin1Char('-'));
         words.push_back(
-            {QStringMatcher(word), QStringMatcher(plate),
-             QStringMatcher(looksLikePhone(word) ? SearchText::digits(word) : QString())});
+            {word.toUtf8(), plate.toUtf8(),
+             looksLikePhone(word) ? SearchText::digits(word).toLatin1() : QByteArray()});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringMatcher>
 #include <vector>
 
 struct AccessRecord;
@@ -21,10 +21,11 @@ public:
     bool matches(const AccessRecord &record) const;
 
 private:
+    // The forms of one word, in UTF-8 as the keys hold them.
     struct Word {
-        QStringMatcher plain;  // the folded word, in any field
-        QStringMatcher plate;  // without hyphens, in the plate
-        QStringMatcher digits; // its digits, in the phone; empty unless it looks like a phone
+        QByteArray plain;  // the folded word, in any field
+        QByteArray plate;  // without hyphens, in the plate
+        QByteArray digits; // its digits, in the phone; empty unless it looks like a phone
         bool foundIn(const RecordSearchKey &key) const;
     };
 

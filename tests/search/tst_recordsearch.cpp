@@ -131,6 +131,25 @@ private slots:
         QCOMPARE(prepared.matches(RecordSearchKey(record)), expected);
     }
 
+    void lettersBeyondLatin_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("as stored") << "Ωmega" << true;
+        QTest::newRow("other case") << "ΩMEGA" << true;
+        QTest::newRow("with a Latin word") << "ωmega teste" << true;
+        QTest::newRow("other Greek letter") << "Σmega" << false;
+    }
+
+    void lettersBeyondLatin()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, expected);
+        AccessRecord record = visit();
+        record.nome = QStringLiteral("Ωmega Teste");
+        QCOMPARE(SearchQuery(query).matches(record), expected);
+    }
+
     void emptyAndPunctuationQueriesAreEmpty_data()
     {
         QTest::addColumn<QString>("query");
