@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "audit_bench: no database\n");
         return 1;
     }
-    AuditRows::resetAll();
+    TestDatabase::reset();
     QElapsedTimer fillTimer;
     fillTimer.start();
     if (!AuditRows::fill(events)) {

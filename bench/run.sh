@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Runs a benchmark against a throwaway PostgreSQL cluster: the record loading one, or the audit
-# dialog's when its name comes first.
+# Runs a benchmark against a throwaway PostgreSQL cluster: the record loading one (zandrel_bench)
+# unless another is named.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
+#   bash bench/run.sh BUILD_DIR gatehouse_bench [--records N] [--rounds N] [--lookups N]
 #   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ $# -lt 1 ]]; then
-    echo "usage: $0 BUILD_DIR [--sizes N[,N...]] | BUILD_DIR audit_bench [--events N]" >&2
+    echo "usage: $0 BUILD_DIR [BENCHMARK] [ARGUMENTS...]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
 name=zandrel_bench
-if [[ "${1:-}" == audit_bench ]]; then
-    name=audit_bench
+if [[ $# -gt 0 && $1 != -* ]]; then
+    name=$1
     shift
 fi
+[[ $name =~ ^[a-z_]+$ ]] || { echo "no benchmark named $name" >&2; exit 2; }
 bench="$build/bench/$name"
 [[ -x "$bench" ]] || { echo "$bench not built (target $name)" >&2; exit 1; }
 

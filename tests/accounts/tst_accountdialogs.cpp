@@ -1,6 +1,8 @@
 #include "AuditRows.h"
 #include "DialogFields.h"
+#include "LoginForm.h"
 #include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
@@ -17,37 +19,15 @@
 #include <QTest>
 
 using namespace DialogFields;
+using TestAccounts::goodPassword;
+using TestAccounts::mustChangePassword;
+using TestAccounts::storedPassword;
 
 namespace {
 
-const QString newPassword = QStringLiteral("Guarita-Norte-2026");
 const QString current = QStringLiteral("Senha atual:");
 const QString fresh = QStringLiteral("Nova senha:");
 const QString repeat = QStringLiteral("Repita a nova senha:");
-
-QString storedHash(const QString &login)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
-                                {{QStringLiteral(":l"), login}})
-        .toString();
-}
-
-bool mustChange(const QString &login)
-{
-    return TestDatabase::scalar(
-               QStringLiteral("SELECT trocar_senha FROM Usuarios WHERE login = :l"),
-               {{QStringLiteral(":l"), login}})
-        .toBool();
-}
-
-Account accountOf(const QString &login)
-{
-    for (const Account &a : AccountStore::list()) {
-        if (a.login == login)
-            return a;
-    }
-    return {};
-}
 
 QStringList hintsOf(QWidget *dialog)
 {
@@ -55,18 +35,6 @@ QStringList hintsOf(QWidget *dialog)
     for (const QLabel *label : dialog->findChildren<QLabel *>())
         texts << label->text();
     return texts;
-}
-
-// Clicks the login button of a dialog filled with these credentials.
-void submitLogin(LoginDialog &dialog, const QString &login, const QString &password)
-{
-    dialog.show();
-    const QList<QLineEdit *> edits = dialog.findChildren<QLineEdit *>();
-    edits.value(0)->clear();
-    edits.value(1)->clear();
-    QTest::keyClicks(edits.value(0), login);
-    QTest::keyClicks(edits.value(1), password);
-    dialog.findChild<QPushButton *>()->click();
 }
 
 bool accepted(const QDialog &dialog)
@@ -99,11 +67,12 @@ class TestAccountDialogs : public QObject {
 private slots:
     void initTestCase()
     {
+        TestVideo::useNoCamera();
         TestDatabase::useOwnDatabase(QStringLiteral("zt_account_dialogs"));
         QVERIFY(TestDatabase::connect());
     }
 
-    void init() { AuditRows::resetAll(); }
+    void init() { TestDatabase::reset(); }
 
     void sidebarButtonsFollowTheProfile_data()
     {
@@ -151,10 +120,9 @@ private slots:
     {
         QFETCH(QString, buttonText);
         QFETCH(QString, dialogTitle);
-        TestVideo::useNoCamera();
-        Zandrel window(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
-                                QStringLiteral("admin")});
-        window.show();
+        WindowFixture fixture(QStringLiteral("admin"), QStringLiteral("Administrador"),
+                              QStringLiteral("admin"));
+        QVERIFY(fixture.show());
         QString title;
         QWidget *parent = nullptr;
         ModalAnswerer answerer;
@@ -163,10 +131,11 @@ private slots:
             parent = dialog->parentWidget();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        button(&window, buttonText)->click();
+        button(fixture.window.get(), buttonText)->click();
         QVERIFY(answerer.waitUntilDone());
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(title, dialogTitle);
-        QCOMPARE(parent, &window);
+        QCOMPARE(parent, fixture.window.get());
     }
 
     void auditIsOnlyForWhoeverIsAnAdministratorNow_data()
@@ -181,56 +150,47 @@ private slots:
     void auditIsOnlyForWhoeverIsAnAdministratorNow()
     {
         QFETCH(QString, change);
-        QVERIFY(AccountStore::create(QStringLiteral("admin"),
-                                     Account{0, QStringLiteral("Chefe da Portaria"),
-                                             QStringLiteral("chefe"), QStringLiteral("admin"), true,
-                                             true},
-                                     newPassword)
-                    .ok);
-        TestVideo::useNoCamera();
-        Zandrel window(UserInfo{QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
-                                QStringLiteral("admin")});
-        window.show();
+        QVERIFY(TestAccounts::add(QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
+                                  QStringLiteral("admin")));
+        WindowFixture fixture(QStringLiteral("admin"), QStringLiteral("Chefe da Portaria"),
+                              QStringLiteral("chefe"));
+        QVERIFY(fixture.show());
         QVERIFY(TestDatabase::exec(change));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        button(&window, QStringLiteral("📜 Auditoria"))->click();
+        button(fixture.window.get(), QStringLiteral("📜 Auditoria"))->click();
         QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
-        QCOMPARE(answerer.boxes[0].text,
-                 QStringLiteral("Apenas administradores ativos podem consultar a auditoria."));
-        QVERIFY(!window.findChild<AuditDialog *>());
+        COMPARE_ONE_BOX(
+            answerer, QStringLiteral("Acesso Negado"),
+            QStringLiteral("Apenas administradores ativos podem consultar a auditoria."),
+            QMessageBox::Critical);
+        QVERIFY(!fixture.window->findChild<AuditDialog *>());
     }
 
     void changeFromTheSidebar()
     {
-        TestVideo::useNoCamera();
-        Zandrel window(
-            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")});
-        window.show();
+        WindowFixture fixture(QStringLiteral("comum"), QStringLiteral("Operador"),
+                              QStringLiteral("user"));
+        QVERIFY(fixture.show());
         ModalAnswerer answerer;
         QStringList hints;
         answerer
-            .then([&](QWidget *dialog) {
+            .thenOrClose([&](QWidget *dialog) {
                 hints = hintsOf(dialog);
                 QVERIFY(type(dialog, {{current, TestDatabase::operatorPassword()},
-                                      {fresh, newPassword},
-                                      {repeat, newPassword}}));
+                                      {fresh, goodPassword},
+                                      {repeat, goodPassword}}));
                 QVERIFY(click(dialog, QStringLiteral("Salvar")));
             })
             .click(QStringLiteral("Entendi"));
-        button(&window, QStringLiteral("🔑 Alterar Senha"))->click();
+        button(fixture.window.get(), QStringLiteral("🔑 Alterar Senha"))->click();
         QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Sucesso"));
-        QCOMPARE(answerer.boxes[0].text, QStringLiteral("Senha alterada com sucesso!"));
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Senha alterada com sucesso!"), QMessageBox::Information);
         QVERIFY(!hints.join('\n').contains(QStringLiteral("definida por outra pessoa")));
-        QCOMPARE(PasswordHash::verify(newPassword, storedHash(QStringLiteral("user"))),
+        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
                  PasswordHash::Match::Hashed);
-        QVERIFY(!mustChange(QStringLiteral("user")));
+        QVERIFY(!mustChangePassword(QStringLiteral("user")));
     }
 
     void passwordDialogKeepsWhatWasTypedAfterARefusal_data()
@@ -240,7 +200,7 @@ private slots:
         QTest::addColumn<QString>("typedRepeat");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("repetition differs") << "@" << newPassword << newPassword + "x"
+        QTest::newRow("repetition differs") << "@" << goodPassword << goodPassword + "x"
                                             << "Senhas Diferentes"
                                             << "A nova senha e a sua repetição não são iguais.";
         QTest::newRow("common password") << "@"
@@ -250,7 +210,7 @@ private slots:
                                          << "Essa senha está entre as mais usadas e é fácil de "
                                             "adivinhar. Escolha outra.";
         QTest::newRow("wrong current password")
-            << "errada-de-proposito" << newPassword << newPassword << "Operação Recusada"
+            << "errada-de-proposito" << goodPassword << goodPassword << "Operação Recusada"
             << "A senha atual está incorreta.";
     }
 
@@ -263,12 +223,12 @@ private slots:
         QFETCH(QString, text);
         if (typedCurrent == QLatin1String("@"))
             typedCurrent = TestDatabase::operatorPassword();
-        const QString before = storedHash(QStringLiteral("user"));
+        const QString before = storedPassword(QStringLiteral("user"));
         ModalAnswerer answerer;
         QString keptNew;
         bool stillOpen = false;
         answerer
-            .then([&](QWidget *dialog) {
+            .thenOrClose([&](QWidget *dialog) {
                 QVERIFY(type(dialog,
                              {{current, typedCurrent}, {fresh, typedNew}, {repeat, typedRepeat}}));
                 QVERIFY(click(dialog, QStringLiteral("Salvar")));
@@ -280,19 +240,18 @@ private slots:
         QVERIFY(!PasswordDialog::changeOwn(nullptr, QStringLiteral("user"),
                                            PasswordDialog::Mode::Change));
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, title);
-        QCOMPARE(answerer.boxes[0].text, text);
+        COMPARE_ONE_BOX(answerer, title, text, QMessageBox::Warning);
         QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("Alterar Senha"));
         QVERIFY(stillOpen);
         QCOMPARE(keptNew, typedNew);
-        QCOMPARE(storedHash(QStringLiteral("user")), before);
+        QCOMPARE(storedPassword(QStringLiteral("user")), before);
     }
 
     void firstLoginAsksForANewPassword()
     {
-        QVERIFY(mustChange(QStringLiteral("admin")));
+        QVERIFY(mustChangePassword(QStringLiteral("admin")));
         LoginDialog dialog;
+        const LoginForm form(dialog);
 
         // Cancelling the forced change stays at the login dialog.
         QStringList hints;
@@ -300,14 +259,15 @@ private slots:
         bool hasCurrentField = false;
         {
             ModalAnswerer answerer;
-            answerer.then([&](QWidget *d) {
+            answerer.thenOrClose([&](QWidget *d) {
                 title = d->windowTitle();
                 hints = hintsOf(d);
                 hasCurrentField = edit(d, current) != nullptr;
                 QVERIFY(click(d, QStringLiteral("Cancelar")));
             });
-            submitLogin(dialog, QStringLiteral("admin"), TestDatabase::adminPassword());
+            form.retypeAndSubmit(QStringLiteral("admin"), TestDatabase::adminPassword());
             QVERIFY(answerer.waitUntilDone());
+            VERIFY_NO_UNEXPECTED_BOX(answerer);
             QVERIFY(answerer.boxes.isEmpty());
         }
         QCOMPARE(title, QStringLiteral("Alterar Senha"));
@@ -316,26 +276,26 @@ private slots:
         QVERIFY(hasCurrentField);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.userInfo.login.isEmpty());
-        QVERIFY(mustChange(QStringLiteral("admin")));
+        QVERIFY(mustChangePassword(QStringLiteral("admin")));
 
         // A refused new password keeps the dialog open; a good one opens the way.
         {
             ModalAnswerer answerer;
             answerer
-                .then([&](QWidget *d) {
+                .thenOrClose([&](QWidget *d) {
                     QVERIFY(type(d, {{current, TestDatabase::adminPassword()},
                                      {fresh, QStringLiteral("basketball")},
                                      {repeat, QStringLiteral("basketball")}}));
                     QVERIFY(click(d, QStringLiteral("Salvar")));
                     QVERIFY(d->isVisible());
-                    QVERIFY(type(d, {{fresh, newPassword}, {repeat, newPassword}}));
+                    QVERIFY(type(d, {{fresh, goodPassword}, {repeat, goodPassword}}));
                     QVERIFY(click(d, QStringLiteral("Salvar")));
                 })
                 .click(QStringLiteral("Entendi"))
                 .click(QStringLiteral("Entendi"));
-            submitLogin(dialog, QStringLiteral("admin"), TestDatabase::adminPassword());
+            form.retypeAndSubmit(QStringLiteral("admin"), TestDatabase::adminPassword());
             QVERIFY(answerer.waitUntilDone());
-            QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+            VERIFY_NO_UNEXPECTED_BOX(answerer);
             QCOMPARE(answerer.boxes.size(), 2);
             QCOMPARE(answerer.boxes[0].title, QStringLiteral("Operação Recusada"));
             QCOMPARE(answerer.boxes[1].title, QStringLiteral("Sucesso"));
@@ -343,16 +303,17 @@ private slots:
         QVERIFY(accepted(dialog));
         QCOMPARE(dialog.userInfo.login, QStringLiteral("admin"));
         QCOMPARE(dialog.userInfo.profile, QStringLiteral("admin"));
-        QVERIFY(!mustChange(QStringLiteral("admin")));
+        QVERIFY(!mustChangePassword(QStringLiteral("admin")));
 
         // The next login goes straight in with the new password; the initial one is refused.
         LoginDialog next;
-        submitLogin(next, QStringLiteral("admin"), newPassword);
+        LoginForm(next).submit(QStringLiteral("admin"), goodPassword);
         QVERIFY(accepted(next));
         LoginDialog old;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        submitLogin(old, QStringLiteral("admin"), TestDatabase::adminPassword());
+        LoginForm(old).submit(QStringLiteral("admin"), TestDatabase::adminPassword());
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
 
@@ -406,13 +367,13 @@ private slots:
 
         if (action == QLatin1String("create")) {
             answerer
-                .then([&](QWidget *form) {
+                .thenOrClose([&](QWidget *form) {
                     QCOMPARE(form->windowTitle(), QStringLiteral("Novo Operador"));
                     QVERIFY(
                         type(form, {{QStringLiteral("Nome:"), QStringLiteral("Chefe da Portaria")},
                                     {QStringLiteral("Login:"), QStringLiteral("chefe")},
-                                    {QStringLiteral("Senha inicial:"), newPassword},
-                                    {QStringLiteral("Repita a senha:"), newPassword}}));
+                                    {QStringLiteral("Senha inicial:"), goodPassword},
+                                    {QStringLiteral("Repita a senha:"), goodPassword}}));
                     field<QComboBox>(form, QStringLiteral("Perfil:"))
                         ->setCurrentText(QStringLiteral("admin"));
                     QVERIFY(click(form, QStringLiteral("Salvar")));
@@ -425,12 +386,12 @@ private slots:
             QCOMPARE(rowTexts(table, row),
                      (QStringList{"Chefe da Portaria", "chefe", "admin", "Sim"}));
             QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), row);
-            QVERIFY(mustChange(QStringLiteral("chefe")));
+            QVERIFY(mustChangePassword(QStringLiteral("chefe")));
         } else if (action == QLatin1String("edit")) {
             table->selectRow(rowOf(table, QStringLiteral("user")));
             bool loginLocked = false;
             answerer
-                .then([&](QWidget *form) {
+                .thenOrClose([&](QWidget *form) {
                     QCOMPARE(form->windowTitle(), QStringLiteral("Editar Operador"));
                     QLineEdit *login = edit(form, QStringLiteral("Login:"));
                     loginLocked = login->text() == QLatin1String("user") && !login->isEnabled();
@@ -452,10 +413,10 @@ private slots:
             table->selectRow(rowOf(table, QStringLiteral("user")));
             bool hasCurrent = true;
             answerer
-                .then([&](QWidget *d) {
+                .thenOrClose([&](QWidget *d) {
                     QCOMPARE(d->windowTitle(), QStringLiteral("Definir Senha"));
                     hasCurrent = edit(d, current) != nullptr;
-                    QVERIFY(type(d, {{fresh, newPassword}, {repeat, newPassword}}));
+                    QVERIFY(type(d, {{fresh, goodPassword}, {repeat, goodPassword}}));
                     QVERIFY(click(d, QStringLiteral("Salvar")));
                 })
                 .click(QStringLiteral("Entendi"));
@@ -464,28 +425,28 @@ private slots:
             QVERIFY(!hasCurrent);
             QCOMPARE(answerer.boxes.value(0).text,
                      QStringLiteral("A nova senha de user foi definida."));
-            QCOMPARE(PasswordHash::verify(newPassword, storedHash(QStringLiteral("user"))),
+            QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
                      PasswordHash::Match::Hashed);
-            QVERIFY(mustChange(QStringLiteral("user")));
+            QVERIFY(mustChangePassword(QStringLiteral("user")));
         } else {
             table->selectRow(rowOf(table, QStringLiteral("user")));
             answerer.click(QStringLiteral("Entendi")).click(QStringLiteral("Entendi"));
             QVERIFY(click(&dialog, QStringLiteral("⛔ Desativar")));
             QCOMPARE(rowTexts(table, rowOf(table, QStringLiteral("user"))).value(3),
                      QStringLiteral("Não"));
-            QVERIFY(!accountOf(QStringLiteral("user")).ativo);
+            QVERIFY(!TestAccounts::account(QStringLiteral("user")).ativo);
             QVERIFY(!button(&dialog, QStringLiteral("⛔ Desativar")));
             QVERIFY(click(&dialog, QStringLiteral("✅ Reativar")));
             QVERIFY(answerer.waitUntilDone());
             QCOMPARE(rowTexts(table, rowOf(table, QStringLiteral("user"))).value(3),
                      QStringLiteral("Sim"));
-            QVERIFY(accountOf(QStringLiteral("user")).ativo);
+            QVERIFY(TestAccounts::account(QStringLiteral("user")).ativo);
             QCOMPARE(answerer.boxes.value(0).text,
                      QStringLiteral("A conta de Operador foi desativada."));
             QCOMPARE(answerer.boxes.value(1).text,
                      QStringLiteral("A conta de Operador foi reativada."));
         }
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
     }
 
     void operatorsDialogRefusalsAreBoxes_data()
@@ -509,19 +470,16 @@ private slots:
                                         QStringLiteral("admin")});
         dialog.show();
         auto *table = dialog.findChild<QTableView *>();
-        const QString accountsBefore =
-            TestDatabase::scalar(QStringLiteral("SELECT string_agg(to_jsonb(u)::text, ',' "
-                                                "ORDER BY id) FROM Usuarios u"))
-                .toString();
+        const QString accountsBefore = TestAccounts::contents();
         ModalAnswerer answerer;
         bool formStayed = false;
         if (action == QLatin1String("create")) {
             answerer
-                .then([&](QWidget *form) {
+                .thenOrClose([&](QWidget *form) {
                     QVERIFY(type(form, {{QStringLiteral("Nome:"), QStringLiteral("Outro Operador")},
                                         {QStringLiteral("Login:"), QStringLiteral("user")},
-                                        {QStringLiteral("Senha inicial:"), newPassword},
-                                        {QStringLiteral("Repita a senha:"), newPassword}}));
+                                        {QStringLiteral("Senha inicial:"), goodPassword},
+                                        {QStringLiteral("Repita a senha:"), goodPassword}}));
                     QVERIFY(click(form, QStringLiteral("Salvar")));
                     formStayed =
                         form->isVisible() &&
@@ -538,7 +496,7 @@ private slots:
         } else {
             table->selectRow(rowOf(table, QStringLiteral("admin")));
             answerer
-                .then([&](QWidget *form) {
+                .thenOrClose([&](QWidget *form) {
                     field<QComboBox>(form, QStringLiteral("Perfil:"))
                         ->setCurrentText(QStringLiteral("comum"));
                     QVERIFY(click(form, QStringLiteral("Salvar")));
@@ -549,16 +507,9 @@ private slots:
             QVERIFY(click(&dialog, QStringLiteral("✏️ Editar")));
         }
         QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Operação Recusada"));
-        QCOMPARE(answerer.boxes[0].text, text);
-        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Operação Recusada"), text, QMessageBox::Warning);
         QVERIFY(formStayed);
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT string_agg(to_jsonb(u)::text, ',' "
-                                                     "ORDER BY id) FROM Usuarios u"))
-                     .toString(),
-                 accountsBefore);
+        QCOMPARE(TestAccounts::contents(), accountsBefore);
         QCOMPARE(AuditRows::count(), 0);
     }
 };

@@ -1,4 +1,6 @@
 #include "AuditRows.h"
+#include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
 #include "storage/PasswordHash.h"
@@ -12,26 +14,13 @@
 #include <chrono>
 #include <thread>
 
+using TestAccounts::account;
+using TestAccounts::goodPassword;
+using TestAccounts::storedPassword;
+
 namespace {
 
 const QString admin = QStringLiteral("admin");
-const QString goodPassword = QStringLiteral("Guarita-Norte-2026");
-
-Account account(const QString &login)
-{
-    for (const Account &a : AccountStore::list()) {
-        if (a.login == login)
-            return a;
-    }
-    return {};
-}
-
-QString storedHash(const QString &login)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
-                                {{QStringLiteral(":l"), login}})
-        .toString();
-}
 
 Account draft(const QString &nome, const QString &login, const QString &perfil)
 {
@@ -40,12 +29,6 @@ Account draft(const QString &nome, const QString &login, const QString &perfil)
     a.login = login;
     a.perfil = perfil;
     return a;
-}
-
-void addAccount(const QString &nome, const QString &login, const QString &perfil)
-{
-    const AccountResult r = AccountStore::create(admin, draft(nome, login, perfil), goodPassword);
-    QVERIFY2(r.ok, qPrintable(r.message));
 }
 
 // No password, no hash of one: what the trail must never hold.
@@ -67,7 +50,7 @@ private slots:
         QVERIFY(TestDatabase::connect());
     }
 
-    void init() { AuditRows::resetAll(); }
+    void init() { TestDatabase::reset(); }
 
     void cleanupTestCase() { QSqlDatabase::removeDatabase(QStringLiteral("other-desk")); }
 
@@ -96,7 +79,7 @@ private slots:
         QCOMPARE(accounts[0].login, QStringLiteral("norte"));
         QVERIFY(accounts[0].ativo);
         QVERIFY(accounts[0].trocarSenha); // its password was never its own choice
-        QCOMPARE(storedHash(QStringLiteral("norte")), QStringLiteral("n0rte"));
+        QCOMPARE(storedPassword(QStringLiteral("norte")), QStringLiteral("n0rte"));
         // An earlier desk's statements still work on the grown table.
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES ('Portaria Sul', 'sul', "
@@ -117,7 +100,7 @@ private slots:
         QCOMPARE(created.perfil, QStringLiteral("comum"));
         QVERIFY(created.ativo);
         QVERIFY(created.trocarSenha);
-        QCOMPARE(PasswordHash::verify(goodPassword, storedHash(QStringLiteral("noturno"))),
+        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("noturno"))),
                  PasswordHash::Match::Hashed);
 
         const AuditRow row = AuditRows::last();
@@ -310,8 +293,8 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, secondAdmin);
         QFETCH(QString, refusal);
-        addAccount(QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
-                   QStringLiteral("admin"));
+        QVERIFY(TestAccounts::add(QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
+                                  QStringLiteral("admin")));
         if (!secondAdmin)
             QVERIFY(AccountStore::setActive(admin, account(QStringLiteral("chefe")).id, false).ok);
         const Account before = account(target);
@@ -357,25 +340,20 @@ private slots:
         QFETCH(QString, actor);
         QFETCH(QString, change);
         QFETCH(QString, refusal);
-        addAccount(QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
-                   QStringLiteral("admin"));
+        QVERIFY(TestAccounts::add(QStringLiteral("Chefe da Portaria"), QStringLiteral("chefe"),
+                                  QStringLiteral("admin")));
         const Account target = account(admin);
 
         // The other desk takes the administrators' lock, demotes "chefe" and commits a moment
         // later; this desk's change has to wait for it and then sees the outcome.
-        const Settings settings = Settings::load();
+        const QString database = Settings::load().databaseName;
         std::atomic<bool> holding{false};
         std::atomic<bool> otherOk{false};
         std::thread other([&] {
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                            QStringLiteral("other-desk"));
-                db.setHostName(settings.host);
-                db.setPort(settings.port);
-                db.setDatabaseName(settings.databaseName);
-                db.setUserName(settings.userName);
-                db.setPassword(settings.password.value_or(QString()));
-                if (db.open() && db.transaction()) {
+                QSqlDatabase db =
+                    TestDatabase::openConnection(QStringLiteral("other-desk"), database);
+                if (db.isOpen() && db.transaction()) {
                     QSqlQuery q(db);
                     const bool locked =
                         q.exec(QStringLiteral("SELECT login FROM Usuarios WHERE perfil = "
@@ -417,7 +395,7 @@ private slots:
 
         r = AccountStore::setPassword(admin, user.id, goodPassword);
         QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(PasswordHash::verify(goodPassword, storedHash(QStringLiteral("user"))),
+        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
                  PasswordHash::Match::Hashed);
         QVERIFY(account(QStringLiteral("user")).trocarSenha);
         const AuditRow row = AuditRows::last();
@@ -466,14 +444,15 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, refusal);
         const QString login = QStringLiteral("portaria.norte");
-        addAccount(QStringLiteral("Portaria Norte"), login, QStringLiteral("comum"));
-        const QString before = storedHash(login);
+        QVERIFY(
+            TestAccounts::add(QStringLiteral("Portaria Norte"), login, QStringLiteral("comum")));
+        const QString before = storedPassword(login);
         const int events = AuditRows::count();
         const AccountResult r = AccountStore::changeOwnPassword(
             login, current == QLatin1String("@") ? goodPassword : current, password);
         if (refusal.isEmpty()) {
             QVERIFY2(r.ok, qPrintable(r.message));
-            QCOMPARE(PasswordHash::verify(password, storedHash(login)),
+            QCOMPARE(PasswordHash::verify(password, storedPassword(login)),
                      PasswordHash::Match::Hashed);
             QVERIFY(!account(login).trocarSenha);
             const AuditRow row = AuditRows::last();
@@ -488,13 +467,12 @@ private slots:
         }
         QVERIFY(!r.ok);
         QCOMPARE(r.message, refusal);
-        QCOMPARE(storedHash(login), before);
+        QCOMPARE(storedPassword(login), before);
         QVERIFY(account(login).trocarSenha);
         // Only a wrong current password is an event of the trail (and a failed login).
         const bool wrongCurrent = current != QLatin1String("@");
         QCOMPARE(AuditRows::count(), events + (wrongCurrent ? 1 : 0));
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM FalhasLogin")).toInt(),
-                 wrongCurrent ? 1 : 0);
+        QCOMPARE(TestAccounts::failedLogins(), wrongCurrent ? 1 : 0);
         if (wrongCurrent) {
             const AuditRow row = AuditRows::last();
             QCOMPARE(row.acao, QStringLiteral("troca_de_senha_recusada"));
@@ -517,10 +495,7 @@ private slots:
     {
         QFETCH(QString, action);
         const Account user = account(QStringLiteral("user"));
-        const QString accountsBefore =
-            TestDatabase::scalar(QStringLiteral("SELECT string_agg(to_jsonb(u)::text, ',' "
-                                                "ORDER BY id) FROM Usuarios u"))
-                .toString();
+        const QString accountsBefore = TestAccounts::contents();
         AuditRows::failAppendsOf(action);
         AccountResult r;
         if (action == QLatin1String("conta_criada"))
@@ -541,15 +516,12 @@ private slots:
         AuditRows::stopFailingAppends();
 
         QVERIFY(!r.ok);
-        QCOMPARE(r.title, QStringLiteral("Erro ao Salvar"));
-        QCOMPARE(r.icon, QMessageBox::Critical);
-        QVERIFY2(r.message.startsWith(QStringLiteral("Falha ao salvar no PostgreSQL:\n")),
-                 qPrintable(r.message));
-        QVERIFY2(r.message.contains(QStringLiteral("falha injetada")), qPrintable(r.message));
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT string_agg(to_jsonb(u)::text, ',' "
-                                                     "ORDER BY id) FROM Usuarios u"))
-                     .toString(),
-                 accountsBefore);
+        // As the box that shows it.
+        const ModalAnswerer::SeenBox box{r.title, r.message, r.icon, {}, {}};
+        COMPARE_ERROR_BOX(box, QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao salvar no PostgreSQL:\n"),
+                          QStringLiteral("falha injetada"));
+        QCOMPARE(TestAccounts::contents(), accountsBefore);
         QCOMPARE(AuditRows::count(), 0);
     }
 };

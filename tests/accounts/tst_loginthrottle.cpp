@@ -1,12 +1,14 @@
 #include "AuditRows.h"
+#include "LoginForm.h"
 #include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
 #include "login/LoginDialog.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
+
+using TestAccounts::failedLogins;
 
 namespace {
 
@@ -22,13 +24,9 @@ struct Outcome {
 Outcome attempt(const QString &login, const QString &password)
 {
     LoginDialog dialog;
-    dialog.show();
-    const QList<QLineEdit *> edits = dialog.findChildren<QLineEdit *>();
-    QTest::keyClicks(edits.value(0), login);
-    QTest::keyClicks(edits.value(1), password);
     ModalAnswerer answerer;
     answerer.click(QStringLiteral("Entendi"));
-    dialog.findChild<QPushButton *>()->click();
+    LoginForm(dialog).submit(login, password);
     Outcome outcome;
     outcome.accepted = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
     outcome.boxes = answerer.boxes;
@@ -41,13 +39,6 @@ QString userPassword()
     return TestDatabase::operatorPassword();
 }
 
-int failuresOf(const QString &login)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM FalhasLogin WHERE login = :l"),
-                                {{QStringLiteral(":l"), login}})
-        .toInt();
-}
-
 // As if the latest failures had happened that many seconds earlier.
 void backdateFailures(int seconds)
 {
@@ -58,7 +49,7 @@ void backdateFailures(int seconds)
 
 bool isDenied(const Outcome &o)
 {
-    return !o.accepted && o.boxes.size() == 1 &&
+    return !o.accepted && o.problems.isEmpty() && o.boxes.size() == 1 &&
            o.boxes[0].title == QLatin1String("Acesso Negado") &&
            o.boxes[0].text == QStringLiteral("Usuário ou senha incorretos!") &&
            o.boxes[0].icon == QMessageBox::Critical;
@@ -66,7 +57,7 @@ bool isDenied(const Outcome &o)
 
 bool isWaiting(const Outcome &o)
 {
-    return !o.accepted && o.boxes.size() == 1 &&
+    return !o.accepted && o.problems.isEmpty() && o.boxes.size() == 1 &&
            o.boxes[0].title == QLatin1String("Acesso Bloqueado") &&
            o.boxes[0].text == QStringLiteral("Muitas tentativas. Aguarde 30 segundos.") &&
            o.boxes[0].icon == QMessageBox::Warning &&
@@ -93,7 +84,7 @@ private slots:
 
     void init()
     {
-        AuditRows::resetAll();
+        TestDatabase::reset();
         // The forced password change is not what these cases are about.
         TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET trocar_senha = FALSE"));
     }
@@ -101,17 +92,17 @@ private slots:
     void fiveFailuresMakeTheNextAttemptsWait()
     {
         failTimes(QStringLiteral("user"), 5);
-        QCOMPARE(failuresOf(QStringLiteral("user")), 5);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 5);
         // Even the right password is not checked now, and waiting is not a new failure.
         QVERIFY(isWaiting(attempt(QStringLiteral("user"), userPassword())));
         QVERIFY(isWaiting(attempt(QStringLiteral("user"), wrong)));
-        QCOMPARE(failuresOf(QStringLiteral("user")), 5);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 5);
 
         backdateFailures(31);
         const Outcome after = attempt(QStringLiteral("user"), userPassword());
         QVERIFY(after.accepted);
         QVERIFY(after.boxes.isEmpty());
-        QCOMPARE(failuresOf(QStringLiteral("user")), 0);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 0);
         // The slate is clean again.
         QVERIFY(isDenied(attempt(QStringLiteral("user"), wrong)));
     }
@@ -138,7 +129,7 @@ private slots:
         backdateFailures(15 * 60 + 1);
         QVERIFY(isDenied(attempt(QStringLiteral("user"), wrong)));
         // The expired ones are gone; only the new failure is kept.
-        QCOMPARE(failuresOf(QStringLiteral("user")), 1);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 1);
         QVERIFY(attempt(QStringLiteral("user"), userPassword()).accepted);
     }
 
@@ -162,7 +153,7 @@ private slots:
                 i < 5 ? QStringLiteral("Acesso Negado") : QStringLiteral("Acesso Bloqueado");
             QCOMPARE(seen[i].title, title);
         }
-        QCOMPARE(failuresOf(login), 5);
+        QCOMPARE(failedLogins(login), 5);
     }
 
     void oneLoginsFailuresDoNotHoldAnotherBack()
@@ -186,13 +177,13 @@ private slots:
     void wrongCurrentPasswordInThePasswordDialogCounts()
     {
         failTimes(QStringLiteral("user"), 4);
-        const AccountResult r = AccountStore::changeOwnPassword(
-            QStringLiteral("user"), wrong, QStringLiteral("Guarita-Norte-2026"));
+        const AccountResult r = AccountStore::changeOwnPassword(QStringLiteral("user"), wrong,
+                                                                TestAccounts::goodPassword);
         QVERIFY(!r.ok);
         QVERIFY(isWaiting(attempt(QStringLiteral("user"), userPassword())));
         // And the password dialog waits as well.
         const AccountResult waiting = AccountStore::changeOwnPassword(
-            QStringLiteral("user"), userPassword(), QStringLiteral("Guarita-Norte-2026"));
+            QStringLiteral("user"), userPassword(), TestAccounts::goodPassword);
         QVERIFY(!waiting.ok);
         QCOMPARE(waiting.message, QStringLiteral("Muitas tentativas. Aguarde 30 segundos."));
     }
@@ -205,7 +196,7 @@ private slots:
         QVERIFY(AccountStore::setActive(QStringLiteral("admin"), userId, false).ok);
         const Outcome refused = attempt(QStringLiteral("user"), userPassword());
         QVERIFY(isDenied(refused));
-        QCOMPARE(failuresOf(QStringLiteral("user")), 1);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 1);
         QCOMPARE(AuditRows::last().after(), (QJsonObject{{"motivo", "conta_inativa"}}));
 
         QVERIFY(AccountStore::setActive(QStringLiteral("admin"), userId, true).ok);
@@ -250,14 +241,13 @@ private slots:
         const Outcome o = attempt(QStringLiteral("user"), userPassword());
         AuditRows::stopFailingAppends();
         QVERIFY(!o.accepted);
+        VERIFY_NO_UNEXPECTED_BOX(o);
         QCOMPARE(o.boxes.size(), 1);
-        QCOMPARE(o.boxes[0].title, QStringLiteral("Erro de Conexão"));
-        QVERIFY2(o.boxes[0].text.startsWith(
-                     QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n")),
-                 qPrintable(o.boxes[0].text));
-        QCOMPARE(o.boxes[0].icon, QMessageBox::Critical);
+        COMPARE_ERROR_BOX(o.boxes[0], QStringLiteral("Erro de Conexão"),
+                          QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n"),
+                          QStringLiteral("falha injetada"));
         // Neither the clearing of the failures nor the event was stored.
-        QCOMPARE(failuresOf(QStringLiteral("user")), 2);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 2);
         QCOMPARE(AuditRows::count(QStringLiteral("login")), 0);
     }
 };

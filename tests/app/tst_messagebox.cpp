@@ -28,12 +28,8 @@ private slots:
         const QString text = QStringLiteral("Falha ao inserir no PostgreSQL:\nerro do servidor");
         showMessage(&parent, QStringLiteral("Erro ao Salvar"), text, QMessageBox::Icon(icon));
 
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Erro ao Salvar"), text, QMessageBox::Icon(icon));
         const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro ao Salvar"));
-        QCOMPARE(box.text, text);
-        QCOMPARE(int(box.icon), icon);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("Entendi")});
         QCOMPARE(box.parentTitle, QStringLiteral("Janela Mãe"));
     }
@@ -81,7 +77,7 @@ private slots:
         }
         const bool result = ::askConfirmation(&parent, QStringLiteral("Excluir Cadastro"),
                                               QStringLiteral("Apagar?"));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(result, confirmed);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Excluir Cadastro"));

@@ -1,4 +1,5 @@
 #include "AuditRows.h"
+#include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "audit/AuditDialog.h"
@@ -8,7 +9,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -72,7 +72,7 @@ private slots:
 
     void init()
     {
-        AuditRows::resetAll();
+        TestDatabase::reset();
         QVERIFY(AuditRows::fill(events));
     }
 
@@ -239,15 +239,10 @@ private slots:
         dialog.show();
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
-            if (b->text() == QStringLiteral("🔒 Verificar Integridade"))
-                b->click();
-        }
+        QVERIFY(DialogFields::click(&dialog, QStringLiteral("🔒 Verificar Integridade")));
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Integridade da Auditoria"));
-        QCOMPARE(answerer.boxes[0].text, text);
-        QCOMPARE(int(answerer.boxes[0].icon), icon);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Integridade da Auditoria"), text,
+                        QMessageBox::Icon(icon));
         QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("Auditoria"));
     }
 
@@ -259,10 +254,13 @@ private slots:
         AuditDialog dialog;
         dialog.show();
         QVERIFY(answerer.waitUntilDone());
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Erro ao Consultar"));
-        QVERIFY(answerer.boxes[0].text.startsWith(
-            QStringLiteral("Falha ao ler a auditoria no PostgreSQL:\n")));
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(answerer.boxes[0].text.startsWith(
+                     QStringLiteral("Falha ao ler a auditoria no PostgreSQL:\n")),
+                 qPrintable(answerer.boxes[0].text));
         QCOMPARE(dialog.logModel()->rowCount(), 0);
     }
 };

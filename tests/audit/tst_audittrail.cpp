@@ -1,5 +1,6 @@
 #include "AuditRows.h"
 #include "TestDatabase.h"
+#include "TestRecords.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditChain.h"
@@ -41,21 +42,6 @@ bool appendOnDefault(const AuditEvent &e, QString *error = nullptr)
     return Audit::append(db, e, error);
 }
 
-// A connection of the test's own, by name, to the test database with the given role.
-QSqlDatabase openAs(const QString &name, const QString &user, const QString &password)
-{
-    const Settings settings = Settings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.databaseName);
-    db.setUserName(user);
-    db.setPassword(password);
-    if (!db.open())
-        qWarning("cannot connect as %s: %s", qPrintable(user), qPrintable(db.lastError().text()));
-    return db;
-}
-
 // Roles are the cluster's: the test's own names, dropped with what they own in this database.
 void dropRole(const QString &role)
 {
@@ -63,20 +49,6 @@ void dropRole(const QString &role)
                                       "rolname = '%1') THEN EXECUTE 'DROP OWNED BY %1'; "
                                       "EXECUTE 'DROP ROLE %1'; END IF; END $$")
                            .arg(role));
-}
-
-AccessRecord sampleRecord()
-{
-    AccessRecord r;
-    r.id = QStringLiteral("#TX-4242");
-    r.nome = QStringLiteral("Visitante Teste");
-    r.telefone = QStringLiteral("(11) 90000-0000");
-    r.email = QStringLiteral("visitante@example.com");
-    r.placa = QStringLiteral("ABC1D23");
-    r.modelo = QStringLiteral("Sedan Prata");
-    r.data_entrada = QStringLiteral("2026-05-04 09:15:00");
-    r.status = QStringLiteral("AUTHORIZED");
-    return r;
 }
 
 } // namespace
@@ -91,7 +63,7 @@ private slots:
         QVERIFY(TestDatabase::connect());
     }
 
-    void init() { AuditRows::resetAll(); }
+    void init() { TestDatabase::reset(); }
 
     void cleanupTestCase() { QSqlDatabase::removeDatabase(QStringLiteral("desk")); }
 
@@ -264,20 +236,15 @@ private slots:
         // hold two events.
         constexpr int desks = 4;
         constexpr int perDesk = 15;
-        const Settings settings = Settings::load();
+        const QString database = Settings::load().databaseName;
         std::vector<std::thread> threads;
         std::atomic<int> failures{0};
         for (int d = 0; d < desks; ++d) {
-            threads.emplace_back([d, &settings, &failures] {
+            threads.emplace_back([d, &database, &failures] {
                 const QString name = QStringLiteral("desk-%1").arg(d);
                 {
-                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                    db.setHostName(settings.host);
-                    db.setPort(settings.port);
-                    db.setDatabaseName(settings.databaseName);
-                    db.setUserName(settings.userName);
-                    db.setPassword(settings.password.value_or(QString()));
-                    if (!db.open()) {
+                    QSqlDatabase db = TestDatabase::openConnection(name, database);
+                    if (!db.isOpen()) {
                         ++failures;
                     } else {
                         for (int n = 0; n < perDesk; n += 3) {
@@ -350,7 +317,8 @@ private slots:
         const QByteArray jpeg = QByteArrayLiteral("\xff\xd8\xff\xe0 bytes of a photo \xff\xd9");
         const QString digest =
             QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Sha256).toHex());
-        AccessRecord record = sampleRecord();
+        AccessRecord record = RecordBuilder(4242, QStringLiteral("2026-05-04 09:15:00"))
+                                  .id(QStringLiteral("#TX-4242"));
         const QJsonObject values = RecordAudit::values(record, jpeg);
         QCOMPARE(values.value("imagem").toString(), QStringLiteral("sha256:") + digest);
         QCOMPARE(values.value("nome").toString(), record.nome);
@@ -370,7 +338,7 @@ private slots:
                                                         RecordAudit::values(changed, jpeg + 'x'));
         QCOMPARE(updated.recordId, record.id);
         QCOMPARE(updated.before.keys(), (QStringList{"imagem", "placa"}));
-        QCOMPARE(updated.before.value("placa").toString(), QStringLiteral("ABC1D23"));
+        QCOMPARE(updated.before.value("placa").toString(), record.placa);
         QCOMPARE(updated.after.value("placa").toString(), QStringLiteral("XYZ9K87"));
         QVERIFY(updated.after.value("imagem").toString() != values.value("imagem").toString());
 
@@ -452,22 +420,21 @@ private slots:
         qputenv("ZANDREL_DB_PASSWORD", deskPassword.toUtf8());
         const bool connected = TestDatabase::connect();
 
-        QSqlQuery query;
-        const auto scalar = [&query](const QString &sql) {
-            return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-        };
         const bool superuser =
-            scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
+            TestDatabase::scalar(
+                QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
                 .toBool();
         const QString triggers =
-            scalar(
+            TestDatabase::scalar(
                 QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY "
                                "tgname) FROM pg_trigger WHERE tgrelid = 'auditoria'::regclass"))
                 .toString();
         const int mustChange =
-            scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE trocar_senha")).toInt();
+            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE trocar_senha"))
+                .toInt();
         QSqlDatabase db = QSqlDatabase::database();
         const bool appended = Audit::append(db, sampleEvent(AuditAction::login, 1));
+        QSqlQuery query;
         const bool updated = query.exec(QStringLiteral("UPDATE Auditoria SET operador = 'x'"));
 
         qputenv("ZANDREL_DB_NAME", suiteDatabase);
@@ -509,7 +476,8 @@ private slots:
         QVERIFY(TestDatabase::exec(
             QStringLiteral("GRANT SELECT, INSERT ON Auditoria TO %1").arg(deskRole)));
 
-        QSqlDatabase desk = openAs(QStringLiteral("desk"), deskRole, deskPassword);
+        QSqlDatabase desk = TestDatabase::openConnection(
+            QStringLiteral("desk"), Settings::load().databaseName, deskRole, deskPassword);
         QVERIFY(desk.isOpen());
         QSqlQuery query(desk);
         QVERIFY(query.exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = "

@@ -1,4 +1,6 @@
+#include "LoginForm.h"
 #include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "login/LoginDialog.h"
 #include "storage/PasswordHash.h"
@@ -11,47 +13,22 @@ namespace {
 
 struct Attempt {
     int result = -1;
-    QList<ModalAnswerer::SeenBox> boxes;
-    QStringList problems;
     QString userText, passwordText; // what the fields hold afterwards
 };
 
-QLineEdit *userField(LoginDialog &d)
+// Types into the dialog's fields and submits, by the button or by Enter in the password field;
+// the answerer dismisses the box a refusal shows.
+Attempt attempt(LoginDialog &dialog, ModalAnswerer &answerer, const QString &login,
+                const QString &password, bool enter)
 {
-    return d.findChildren<QLineEdit *>().value(0);
-}
-
-QLineEdit *passwordField(LoginDialog &d)
-{
-    return d.findChildren<QLineEdit *>().value(1);
-}
-
-// Types into the dialog's fields and submits, by the button or by Enter in the password field.
-Attempt attempt(LoginDialog &dialog, const QString &login, const QString &password, bool enter)
-{
-    dialog.show();
-    QTest::keyClicks(userField(dialog), login);
-    QTest::keyClicks(passwordField(dialog), password);
-    ModalAnswerer answerer;
+    const LoginForm form(dialog);
     answerer.click(QStringLiteral("Entendi"));
-    if (enter)
-        QTest::keyClick(passwordField(dialog), Qt::Key_Return);
-    else
-        dialog.findChild<QPushButton *>()->click();
+    form.submit(login, password, enter);
     Attempt a;
     a.result = dialog.isVisible() ? -1 : dialog.result();
-    a.boxes = answerer.boxes;
-    a.problems = answerer.problems;
-    a.userText = userField(dialog)->text();
-    a.passwordText = passwordField(dialog)->text();
+    a.userText = form.user->text();
+    a.passwordText = form.password->text();
     return a;
-}
-
-QString storedPassword(const QString &login)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
-                                {{QStringLiteral(":l"), login}})
-        .toString();
 }
 
 } // namespace
@@ -80,15 +57,16 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("KTZ - Acesso ao Sistema"));
         QCOMPARE(dialog.size(), QSize(400, 350));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QCOMPARE(userField(dialog)->placeholderText(), QStringLiteral("Digite admin ou user..."));
-        QCOMPARE(passwordField(dialog)->echoMode(), QLineEdit::Password);
-        QCOMPARE(passwordField(dialog)->placeholderText(), QStringLiteral("••••••••"));
-        auto *button = dialog.findChild<QPushButton *>();
+        const LoginForm form(dialog);
+        QCOMPARE(form.user->placeholderText(), QStringLiteral("Digite admin ou user..."));
+        QCOMPARE(form.password->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.password->placeholderText(), QStringLiteral("••••••••"));
+        QPushButton *button = form.enter;
         QCOMPARE(button->text(), QStringLiteral("🔓 Entrar no Sistema"));
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(QApplication::focusWidget(), userField(dialog));
+        QCOMPARE(QApplication::focusWidget(), form.user);
     }
 
     void credentials_data()
@@ -135,11 +113,12 @@ private slots:
         password.replace(QStringLiteral("@user"), TestDatabase::operatorPassword());
 
         LoginDialog dialog;
-        const Attempt a = attempt(dialog, login, password, enter);
-        QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.join('\n')));
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, login, password, enter);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         if (accepted) {
             QCOMPARE(a.result, int(QDialog::Accepted));
-            QVERIFY(a.boxes.isEmpty());
+            QVERIFY(answerer.boxes.isEmpty());
             QCOMPARE(dialog.userInfo.name, name);
             QCOMPARE(dialog.userInfo.login, login.trimmed());
             QCOMPARE(dialog.userInfo.profile, profile);
@@ -147,11 +126,9 @@ private slots:
         }
         // Refused: the same box for every cause, the dialog stays with what was typed.
         QCOMPARE(a.result, -1);
-        QCOMPARE(a.boxes.size(), 1);
-        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
-        QCOMPARE(a.boxes[0].text, QStringLiteral("Usuário ou senha incorretos!"));
-        QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(a.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Acesso Negado"),
+                        QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
         QCOMPARE(a.userText, login);
         QCOMPARE(a.passwordText, password);
         QVERIFY(dialog.userInfo.name.isEmpty() && dialog.userInfo.profile.isEmpty());
@@ -160,10 +137,13 @@ private slots:
     void secondAttemptAfterARefusal()
     {
         LoginDialog dialog;
-        Attempt a = attempt(dialog, QStringLiteral("user"), QStringLiteral("errada"), false);
-        QCOMPARE(a.boxes.size(), 1);
-        passwordField(dialog)->clear();
-        a = attempt(dialog, QString(), TestDatabase::operatorPassword(), true);
+        ModalAnswerer refusal;
+        attempt(dialog, refusal, QStringLiteral("user"), QStringLiteral("errada"), false);
+        QCOMPARE(refusal.boxes.size(), 1);
+        LoginForm(dialog).password->clear();
+        ModalAnswerer answerer;
+        const Attempt a =
+            attempt(dialog, answerer, QString(), TestDatabase::operatorPassword(), true);
         QCOMPARE(a.result, int(QDialog::Accepted));
         QCOMPARE(dialog.userInfo.login, QStringLiteral("user"));
     }
@@ -181,22 +161,28 @@ private slots:
     {
         TestDatabase::exec(
             QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
+        ModalAnswerer answerer;
         LoginDialog refused;
-        QCOMPARE(attempt(refused, QStringLiteral("user"), QStringLiteral("antiga"), false).result,
+        QCOMPARE(attempt(refused, answerer, QStringLiteral("user"), QStringLiteral("antiga"), false)
+                     .result,
                  -1);
-        QCOMPARE(storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
+        QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
 
         LoginDialog dialog;
-        QCOMPARE(attempt(dialog, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
-                 int(QDialog::Accepted));
-        const QString stored = storedPassword(QStringLiteral("user"));
+        QCOMPARE(
+            attempt(dialog, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
+                .result,
+            int(QDialog::Accepted));
+        const QString stored = TestAccounts::storedPassword(QStringLiteral("user"));
         QVERIFY(PasswordHash::isHash(stored));
         QCOMPARE(PasswordHash::verify(QStringLiteral("antiga123"), stored),
                  PasswordHash::Match::Hashed);
 
         LoginDialog again;
-        QCOMPARE(attempt(again, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            attempt(again, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
+                .result,
+            int(QDialog::Accepted));
     }
 
     void uncheckableStoredValuesRefuse_data()
@@ -219,10 +205,11 @@ private slots:
         QFETCH(QString, typed);
         QVERIFY(TestDatabase::exec(update));
         LoginDialog dialog;
-        const Attempt a = attempt(dialog, QStringLiteral("user"), typed, false);
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, QStringLiteral("user"), typed, false);
         QCOMPARE(a.result, -1);
-        QCOMPARE(a.boxes.size(), 1);
-        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
     }
 };
 

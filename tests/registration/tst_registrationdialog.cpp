@@ -1,64 +1,24 @@
-#include "DialogForm.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
+#include "TestImages.h"
+#include "TestRecords.h"
 #include "registration/RegistrationDialog.h"
 
-#include <QDateTimeEdit>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
-#include <functional>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(AccessRecord)
 
+using namespace RegistrationText;
+
 namespace {
 
-const QString waiting = QStringLiteral("Aguardando\nCâmera...");
-const QString captureText = QStringLiteral("📸 Capturar Foto");
-const QString undoText = QStringLiteral("🔄 Desfazer Captura");
-const QString retakeText = QStringLiteral("🔄 Refazer Foto");
 const QString redBorder = QStringLiteral("border: 1px solid red;");
 const QString captureRedBorder = QStringLiteral("border: 2px solid red;");
 const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// Types text key by key like a keyboard would; QTest::keyClicks only takes ASCII.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const char32_t upper = c.toUpper().unicode();
-        const Qt::Key key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
-
-// Runs the operator's steps inside the dialog's modal loop, but outside the answerer's own
-// timer, which does not fire again while an answer runs: a box the steps open gets answered too.
-// A dialog the steps leave open (a failed check) is closed after them.
-void operate(ModalAnswerer &answerer, QDialog &dialog, std::function<void()> steps)
-{
-    answerer.then([&answerer, &dialog, steps](QWidget *modal) {
-        if (modal != &dialog)
-            answerer.problems << QStringLiteral("expected the registration dialog");
-        QTimer::singleShot(0, &dialog, [&dialog, steps] {
-            steps();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    });
-}
-
-QImage flat(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
 
 // A frame over pixels that its source keeps writing into, as a camera driver's buffer would be.
 struct BorrowedFrame {
@@ -80,16 +40,6 @@ struct BorrowedFrame {
     QImage image;
 };
 
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QColor previewColour(const Form &form)
-{
-    return centreOf(form.preview->pixmap().toImage());
-}
-
 // The background the style sheet gives the button, taken from the rendered widget.
 QColor buttonColour(QPushButton *button)
 {
@@ -101,35 +51,15 @@ bool sameColour(QColor a, QColor b)
     return a.rgb() == b.rgb();
 }
 
-// Whether the id is "#TX-" and the number of one of the milliseconds from..to, modulo 1,000,000.
-bool drawnBetween(const QString &id, qint64 fromMs, qint64 toMs)
-{
-    static const QRegularExpression form(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$"));
-    const QRegularExpressionMatch match = form.match(id);
-    if (!match.hasMatch())
-        return false;
-    const qint64 number = match.captured(1).toLongLong();
-    for (qint64 t = fromMs; t <= toMs; ++t) {
-        if (t % 1000000 == number)
-            return true;
-    }
-    return false;
-}
-
+// A stored visit as an edit opens it; its name is one the name field would not let through.
 AccessRecord storedRecord()
 {
-    AccessRecord rec;
-    rec.id = QStringLiteral("#TX-4321");
-    rec.nome = QStringLiteral("Visitante 2-B");
-    rec.telefone = QStringLiteral("(21) 91234-5678");
-    rec.email = QStringLiteral("visitante@exemplo.com");
-    rec.placa = QStringLiteral("ABC1D23");
-    rec.modelo = QStringLiteral("Carro Teste");
-    rec.data_entrada = QStringLiteral("2024-03-01 08:15:30");
-    rec.data_saida = QStringLiteral("2024-03-01 09:45:00");
-    rec.status = QStringLiteral("DENIED");
-    rec.imagem = flat(QSize(320, 240), Qt::blue);
-    return rec;
+    return RecordBuilder(4321, QStringLiteral("2024-03-01 08:15:30"))
+        .id(QStringLiteral("#TX-4321"))
+        .name(QStringLiteral("Visitante 2-B"))
+        .left(QStringLiteral("2024-03-01 09:45:00"))
+        .status(QStringLiteral("DENIED"))
+        .photo(flat(QSize(320, 240), Qt::blue));
 }
 
 } // namespace
@@ -137,29 +67,43 @@ AccessRecord storedRecord()
 class TestRegistrationDialog : public QObject {
     Q_OBJECT
 
+    // A new-record dialog for each test, as the operator meets it; an edit builds its own.
+    std::unique_ptr<RegistrationDialog> dialog;
+    std::unique_ptr<RegistrationForm> form;
+    QDateTime openedFrom, openedTo;
+
 private slots:
+    void init()
+    {
+        openedFrom = QDateTime::currentDateTime();
+        dialog = std::make_unique<RegistrationDialog>();
+        openedTo = QDateTime::currentDateTime();
+        form = std::make_unique<RegistrationForm>(dialog.get());
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dialog.reset();
+    }
+
     void newDialogStartsEmptyAndLive()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        RegistrationDialog dialog;
-        const QDateTime after = QDateTime::currentDateTime();
-        const Form form(&dialog);
-        QVERIFY(form.complete());
-
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Novo Cadastro de Visitante"));
-        QCOMPARE(form.preview->text(), waiting);
-        QVERIFY(form.preview->pixmap().isNull());
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QCOMPARE(form.phone->text(), QStringLiteral("() -"));
-        QCOMPARE(form.phone->displayText(), QStringLiteral("(__) _____-____"));
-        for (QLineEdit *edit : {form.name, form.email, form.plate, form.model})
+        QVERIFY(form->complete());
+        QCOMPARE(dialog->windowTitle(), newTitle);
+        QCOMPARE(form->preview->text(), waiting);
+        QVERIFY(form->preview->pixmap().isNull());
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QCOMPARE(form->phone->text(), QStringLiteral("() -"));
+        QCOMPARE(form->phone->displayText(), QStringLiteral("(__) _____-____"));
+        for (QLineEdit *edit : {form->name, form->email, form->plate, form->model})
             QVERIFY(edit->text().isEmpty());
 
-        const QDateTime entry = form.entry->dateTime();
-        QVERIFY2(entry >= before.addMSecs(-999) && entry <= after,
+        const QDateTime entry = form->entry->dateTime();
+        QVERIFY2(entry >= openedFrom.addMSecs(-999) && entry <= openedTo,
                  qPrintable(entry.toString(Qt::ISODateWithMs)));
-        QCOMPARE(entry.secsTo(form.exit->dateTime()), 3600);
+        QCOMPARE(entry.secsTo(form->exit->dateTime()), 3600);
     }
 
     void editDialogShowsTheRecord_data()
@@ -195,21 +139,21 @@ private slots:
         const QImage photo = record.imagem;
 
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
-        RegistrationDialog dialog(nullptr, &record);
+        RegistrationDialog edit(nullptr, &record);
         const QDateTime after = QDateTime::currentDateTime();
         // The dialog keeps its own copies.
         record = AccessRecord();
-        const Form form(&dialog);
-        QVERIFY(form.complete());
+        const RegistrationForm shown(&edit);
+        QVERIFY(shown.complete());
 
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Atualizar Cadastro de Visitante"));
-        QCOMPARE(form.name->text(), QStringLiteral("Visitante 2-B"));
-        QCOMPARE(form.phone->text(), QStringLiteral("(21) 91234-5678"));
-        QCOMPARE(form.email->text(), QStringLiteral("visitante@exemplo.com"));
-        QCOMPARE(form.plate->text(), QStringLiteral("ABC1D23"));
-        QCOMPARE(form.model->text(), QStringLiteral("Carro Teste"));
-        const QDateTime shownEntry = form.entry->dateTime();
-        const QDateTime shownExit = form.exit->dateTime();
+        QCOMPARE(edit.windowTitle(), editTitle);
+        QCOMPARE(shown.name->text(), QStringLiteral("Visitante 2-B"));
+        QCOMPARE(shown.phone->text(), QStringLiteral("(11) 90000-4321"));
+        QCOMPARE(shown.email->text(), QStringLiteral("visitante4321@exemplo.com"));
+        QCOMPARE(shown.plate->text(), QStringLiteral("ABC1D4321"));
+        QCOMPARE(shown.model->text(), QStringLiteral("Modelo 4321"));
+        const QDateTime shownEntry = shown.entry->dateTime();
+        const QDateTime shownExit = shown.exit->dateTime();
         if (entry.isValid())
             QCOMPARE(shownEntry, entry);
         else
@@ -221,16 +165,16 @@ private slots:
         }
 
         if (photoHeld) {
-            QCOMPARE(form.capture->text(), retakeText);
-            QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
-            QVERIFY(sameColour(previewColour(form), centreOf(photo)));
+            QCOMPARE(shown.capture->text(), retakeText);
+            QCOMPARE(shown.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
+            QVERIFY(sameColour(shown.previewColour(), centreOf(photo)));
         } else {
-            QCOMPARE(form.capture->text(), captureText);
-            QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-            QCOMPARE(form.preview->text(), waiting);
+            QCOMPARE(shown.capture->text(), captureText);
+            QCOMPARE(shown.capture->objectName(), QStringLiteral("BtnCapture"));
+            QCOMPARE(shown.preview->text(), waiting);
         }
 
-        const AccessRecord out = dialog.getRecord();
+        const AccessRecord out = edit.getRecord();
         QCOMPARE(out.id, QStringLiteral("#TX-4321"));
         QCOMPARE(out.nome, QStringLiteral("Visitante 2-B"));
         QCOMPARE(out.status, QStringLiteral("AUTHORIZED"));
@@ -252,148 +196,131 @@ private slots:
     {
         QFETCH(QSize, frame);
         QFETCH(QSize, shown);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        dialog.updateLiveFeed(flat(frame, QColor(200, 40, 10)));
-        QCOMPARE(form.preview->pixmap().size(), shown);
-        QVERIFY(sameColour(previewColour(form), QColor(200, 40, 10)));
-        QCOMPARE(form.capture->text(), captureText);
+        dialog->updateLiveFeed(flat(frame, QColor(200, 40, 10)));
+        QCOMPARE(form->preview->pixmap().size(), shown);
+        QVERIFY(sameColour(form->previewColour(), QColor(200, 40, 10)));
+        QCOMPARE(form->capture->text(), captureText);
     }
 
     // Capture, later frames, retake and a second capture, in the order an operator would.
     void captureHoldsACopyUntilRetake()
     {
-        RegistrationDialog dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const Form form(&dialog);
-        const QColor blueButton = buttonColour(form.capture);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QColor blueButton = buttonColour(form->capture);
         QVERIFY(sameColour(blueButton, QColor(QStringLiteral("#1f6feb"))));
 
         BorrowedFrame camera(QSize(640, 480), Qt::red);
-        dialog.updateLiveFeed(camera.image);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
-        QVERIFY(sameColour(buttonColour(form.capture), QColor(QStringLiteral("#da3633"))));
-        QPointer<QGraphicsEffect> firstEffect = form.preview->graphicsEffect();
+        dialog->updateLiveFeed(camera.image);
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), undoText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCaptureRetake"));
+        QVERIFY(sameColour(buttonColour(form->capture), QColor(QStringLiteral("#da3633"))));
+        QPointer<QGraphicsEffect> firstEffect = form->preview->graphicsEffect();
         QVERIFY(qobject_cast<QGraphicsOpacityEffect *>(firstEffect.data()));
 
         // The camera reuses its buffer and sends more frames: the photo and preview stay put.
         camera.paint(Qt::green);
-        dialog.updateLiveFeed(camera.image);
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::yellow));
-        QVERIFY(sameColour(centreOf(dialog.getRecord().imagem), Qt::red));
-        QCOMPARE(dialog.getRecord().imagem.size(), QSize(640, 480));
-        QVERIFY(sameColour(previewColour(form), Qt::red));
+        dialog->updateLiveFeed(camera.image);
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::yellow));
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::red));
+        QCOMPARE(dialog->getRecord().imagem.size(), QSize(640, 480));
+        QVERIFY(sameColour(form->previewColour(), Qt::red));
 
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QVERIFY(sameColour(buttonColour(form.capture), blueButton));
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QVERIFY(sameColour(buttonColour(form->capture), blueButton));
+        QVERIFY(dialog->getRecord().imagem.isNull());
         // The dropped photo stays on view until the next frame.
-        QVERIFY(sameColour(previewColour(form), Qt::red));
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
-        QVERIFY(sameColour(previewColour(form), Qt::green));
+        QVERIFY(sameColour(form->previewColour(), Qt::red));
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QVERIFY(sameColour(form->previewColour(), Qt::green));
 
         // Capturing again installs a new effect in place of the first.
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
-        QVERIFY(sameColour(centreOf(dialog.getRecord().imagem), Qt::green));
-        QVERIFY(form.preview->graphicsEffect());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), undoText);
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::green));
+        QVERIFY(form->preview->graphicsEffect());
         QVERIFY(firstEffect.isNull());
     }
 
     void captureBeforeAnyFrameDoesNothing()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QCOMPARE(form.preview->text(), waiting);
-        QVERIFY(!form.preview->graphicsEffect());
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QCOMPARE(form->preview->text(), waiting);
+        QVERIFY(!form->preview->graphicsEffect());
+        QVERIFY(dialog->getRecord().imagem.isNull());
     }
 
     void editedPhotoDroppedWithoutFrames()
     {
         const AccessRecord record = storedRecord();
-        RegistrationDialog dialog(nullptr, &record);
-        const Form form(&dialog);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        RegistrationDialog edit(nullptr, &record);
+        const RegistrationForm shown(&edit);
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), captureText);
+        QVERIFY(edit.getRecord().imagem.isNull());
         // No frame has come since: there is nothing to capture.
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), captureText);
+        edit.updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), undoText);
     }
 
     void nameField_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain letters and blanks") << "Visitante Um"
-                                                  << "Visitante Um";
-        QTest::newRow("accented letters") << "Ação Última Öç"
-                                          << "Ação Última Öç";
-        QTest::newRow("range ends") << "ÀÿÞß"
-                                    << "ÀÿÞß";
-        QTest::newRow("multiplication and division signs") << "a×b÷c"
-                                                           << "a×b÷c";
-        QTest::newRow("digits") << "Visitante 2"
-                                << "Visitante ";
-        QTest::newRow("apostrophe") << "Olho d'Água"
-                                    << "Olho dÁgua";
-        QTest::newRow("hyphen") << "Bem-vindo"
-                                << "Bemvindo";
-        QTest::newRow("outside the Latin-1 letters") << "aŸbĀc@"
-                                                     << "abc";
+        QTest::newRow("plain letters and blanks")
+            << QStringLiteral("Visitante Um") << QStringLiteral("Visitante Um");
+        QTest::newRow("accented letters")
+            << QStringLiteral("Ação Última Öç") << QStringLiteral("Ação Última Öç");
+        QTest::newRow("range ends") << QStringLiteral("ÀÿÞß") << QStringLiteral("ÀÿÞß");
+        QTest::newRow("multiplication and division signs")
+            << QStringLiteral("a×b÷c") << QStringLiteral("a×b÷c");
+        QTest::newRow("digits") << QStringLiteral("Visitante 2") << QStringLiteral("Visitante ");
+        QTest::newRow("apostrophe")
+            << QStringLiteral("Olho d'Água") << QStringLiteral("Olho dÁgua");
+        QTest::newRow("hyphen") << QStringLiteral("Bem-vindo") << QStringLiteral("Bemvindo");
+        QTest::newRow("outside the Latin-1 letters")
+            << QStringLiteral("aŸbĀc@") << QStringLiteral("abc");
     }
 
     void nameField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        typeText(form.name, typed);
-        QCOMPARE(form.name->text(), shown);
+        typeText(form->name, typed);
+        QCOMPARE(form->name->text(), shown);
         // Emptying it again is allowed while typing.
-        form.name->selectAll();
-        QTest::keyClick(form.name, Qt::Key_Backspace);
-        QCOMPARE(form.name->text(), QString());
+        retype(form->name, QString());
+        QCOMPARE(form->name->text(), QString());
     }
 
     void phoneField_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << ""
-                                 << "() -";
-        QTest::newRow("full number") << "11987654321"
-                                     << "(11) 98765-4321";
-        QTest::newRow("part of a number") << "119"
-                                          << "(11) 9-";
-        QTest::newRow("letters refused") << "ab"
-                                         << "() -";
-        QTest::newRow("too many digits") << "119876543210"
-                                         << "(11) 98765-4321";
+        QTest::newRow("nothing") << QString() << QStringLiteral("() -");
+        QTest::newRow("full number")
+            << QStringLiteral("11987654321") << QStringLiteral("(11) 98765-4321");
+        QTest::newRow("part of a number") << QStringLiteral("119") << QStringLiteral("(11) 9-");
+        QTest::newRow("letters refused") << QStringLiteral("ab") << QStringLiteral("() -");
+        QTest::newRow("too many digits")
+            << QStringLiteral("119876543210") << QStringLiteral("(11) 98765-4321");
     }
 
     void phoneField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, text);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        typeText(form.phone, typed);
-        QCOMPARE(form.phone->text(), text);
-        QCOMPARE(dialog.getRecord().telefone, text);
+        typeText(form->phone, typed);
+        QCOMPARE(form->phone->text(), text);
+        QCOMPARE(dialog->getRecord().telefone, text);
     }
 
     void saveChecks_data()
@@ -405,25 +332,22 @@ private slots:
         QTest::addColumn<bool>("nameMarked");
         QTest::addColumn<bool>("emailMarked");
         QTest::addColumn<bool>("captureMarked");
-
-        QTest::newRow("empty name, bad e-mail: only the name")
-            << ""
-            << "semarroba" << true << false << true << false << false;
-        QTest::newRow("at sign without a full stop")
-            << "Visitante Um"
-            << "visitante@exemplo" << true << false << false << true << false;
-        QTest::newRow("full stop without an at sign")
-            << "Visitante Um"
-            << "visitante.exemplo" << true << false << false << true << false;
-        QTest::newRow("both, in any order, at sign last")
-            << "Visitante Um"
-            << "exemplo.com@" << true << true << false << false << false;
-        QTest::newRow("empty e-mail") << "Visitante Um"
-                                      << "" << true << true << false << false << false;
-        QTest::newRow("blank name") << "   "
-                                    << "a@b.c" << true << true << false << false << false;
-        QTest::newRow("valid, no photo") << "Visitante Um"
-                                         << "a@b.c" << false << false << false << false << true;
+        const auto row = [](const char *tag, const char *name, const char *email, bool photo,
+                            bool accepted, bool nameMarked, bool emailMarked, bool captureMarked) {
+            QTest::newRow(tag) << QString::fromUtf8(name) << QString::fromUtf8(email) << photo
+                               << accepted << nameMarked << emailMarked << captureMarked;
+        };
+        row("empty name, bad e-mail: only the name", "", "semarroba", true, false, true, false,
+            false);
+        row("at sign without a full stop", "Visitante Um", "visitante@exemplo", true, false, false,
+            true, false);
+        row("full stop without an at sign", "Visitante Um", "visitante.exemplo", true, false, false,
+            true, false);
+        row("both, in any order, at sign last", "Visitante Um", "exemplo.com@", true, true, false,
+            false, false);
+        row("empty e-mail", "Visitante Um", "", true, true, false, false, false);
+        row("blank name", "   ", "a@b.c", true, true, false, false, false);
+        row("valid, no photo", "Visitante Um", "a@b.c", false, false, false, false, true);
     }
 
     // The dialog runs modally; the test is the operator.
@@ -437,26 +361,28 @@ private slots:
         QFETCH(bool, emailMarked);
         QFETCH(bool, captureMarked);
 
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         QStringList seen;
-        operate(answerer, dialog, [&] {
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
             if (photo) {
-                dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
-                QTest::mouseClick(form.capture, Qt::LeftButton);
+                dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+                QTest::mouseClick(form->capture, Qt::LeftButton);
             }
-            typeText(form.name, name);
-            typeText(form.email, email);
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            seen << form.name->styleSheet() << form.email->styleSheet()
-                 << form.capture->styleSheet();
+            typeText(form->name, name);
+            typeText(form->email, email);
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            seen << form->name->styleSheet() << form->email->styleSheet()
+                 << form->capture->styleSheet();
+            // A refused save leaves the dialog open: the operator gives up on it.
+            if (dialog->isVisible())
+                dialog->reject();
         });
         // Queued in every case, so that a box where none belongs is answered and seen.
         answerer.click(QStringLiteral("Entendi"));
 
-        const int result = dialog.exec();
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        const int result = dialog->exec();
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.pending(), emailMarked ? 0 : 1);
         QCOMPARE(result == QDialog::Accepted, accepted);
         QCOMPARE(seen.size(), 3);
@@ -465,17 +391,15 @@ private slots:
         QCOMPARE(seen.at(2), captureMarked ? captureRedBorder : QString());
 
         if (emailMarked) {
-            QCOMPARE(answerer.boxes.size(), 1);
-            const ModalAnswerer::SeenBox &box = answerer.boxes.first();
-            QCOMPARE(box.title, QStringLiteral("E-mail Inválido"));
-            QCOMPARE(box.text, QStringLiteral("Por favor, digite um endereço de e-mail válido."));
-            QCOMPARE(box.icon, QMessageBox::Warning);
-            QCOMPARE(box.parentTitle, QStringLiteral("Novo Cadastro de Visitante"));
+            COMPARE_ONE_BOX(answerer, QStringLiteral("E-mail Inválido"),
+                            QStringLiteral("Por favor, digite um endereço de e-mail válido."),
+                            QMessageBox::Warning);
+            QCOMPARE(answerer.boxes.first().parentTitle, newTitle);
         } else {
             QVERIFY(answerer.boxes.isEmpty());
         }
         if (accepted) {
-            const AccessRecord rec = dialog.getRecord();
+            const AccessRecord rec = dialog->getRecord();
             QCOMPARE(rec.nome, name);
             QCOMPARE(rec.email, email);
         }
@@ -484,81 +408,80 @@ private slots:
     // Markings pile up over failed saves; only a valid e-mail clears its own.
     void markingsStayUntilTheDialogCloses()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         bool checked = false;
-        operate(answerer, dialog, [&] {
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->name->styleSheet(), redBorder);
 
-            typeText(form.name, QStringLiteral("Visitante Um"));
-            typeText(form.email, QStringLiteral("visitante@exemplo"));
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.email->styleSheet(), redBorder);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+            typeText(form->name, QStringLiteral("Visitante Um"));
+            typeText(form->email, QStringLiteral("visitante@exemplo"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->email->styleSheet(), redBorder);
+            QCOMPARE(form->name->styleSheet(), redBorder);
 
-            typeText(form.email, QStringLiteral(".com"));
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.email->styleSheet(), QString());
-            QCOMPARE(form.capture->styleSheet(), captureRedBorder);
-            QVERIFY(dialog.isVisible());
+            typeText(form->email, QStringLiteral(".com"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->email->styleSheet(), QString());
+            QCOMPARE(form->capture->styleSheet(), captureRedBorder);
+            QVERIFY(dialog->isVisible());
 
-            dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
-            QTest::mouseClick(form.capture, Qt::LeftButton);
-            QCOMPARE(form.capture->styleSheet(), captureRedBorder);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form->capture, Qt::LeftButton);
+            QCOMPARE(form->capture->styleSheet(), captureRedBorder);
+            QCOMPARE(form->name->styleSheet(), redBorder);
             checked = true;
-            QTest::mouseClick(form.save, Qt::LeftButton);
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            // Should the save be refused after all, the result below tells.
+            if (dialog->isVisible())
+                dialog->reject();
         });
         answerer.click(QStringLiteral("Entendi"));
 
-        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QVERIFY(checked);
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(dialog.getRecord().email, QStringLiteral("visitante@exemplo.com"));
+        QCOMPARE(dialog->getRecord().email, QStringLiteral("visitante@exemplo.com"));
     }
 
     void escapeRejectsWithoutChecks()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         answerer.then([&](QWidget *modal) {
-            typeText(form.email, QStringLiteral("invalido"));
+            typeText(form->email, QStringLiteral("invalido"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         QCOMPARE(answerer.pending(), 0);
         QVERIFY(answerer.boxes.isEmpty());
-        QCOMPARE(form.name->styleSheet(), QString());
-        QCOMPARE(form.email->styleSheet(), QString());
+        QCOMPARE(form->name->styleSheet(), QString());
+        QCOMPARE(form->email->styleSheet(), QString());
     }
 
     void newRecordIsAssembledFromTheForm()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        dialog.updateLiveFeed(flat(QSize(640, 480), QColor(10, 120, 230)));
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        typeText(form.name, QStringLiteral("  Visitante Um  "));
-        typeText(form.phone, QStringLiteral("1198765"));
-        typeText(form.email, QStringLiteral(" Visitante@Exemplo.COM "));
-        typeText(form.plate, QStringLiteral(" abc1d23"));
-        typeText(form.model, QStringLiteral("Carro Teste "));
-        form.entry->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
-        form.exit->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 5)));
+        dialog->updateLiveFeed(flat(QSize(640, 480), QColor(10, 120, 230)));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        typeText(form->name, QStringLiteral("  Visitante Um  "));
+        typeText(form->phone, QStringLiteral("1198765"));
+        typeText(form->email, QStringLiteral(" Visitante@Exemplo.COM "));
+        typeText(form->plate, QStringLiteral(" abc1d23"));
+        typeText(form->model, QStringLiteral("Carro Teste "));
+        form->entry->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+        form->exit->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 5)));
 
         // The id comes from the moment of assembly, not from the opening.
         const qint64 opened = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentMSecsSinceEpoch() > opened + 5; }));
         const qint64 from = QDateTime::currentMSecsSinceEpoch();
-        const AccessRecord rec = dialog.getRecord();
+        const AccessRecord rec = dialog->getRecord();
         const qint64 to = QDateTime::currentMSecsSinceEpoch();
 
-        QVERIFY2(drawnBetween(rec.id, from, to), qPrintable(rec.id));
+        const qint64 drawn = drawnAfter(rec.id, from);
+        QVERIFY2(drawn >= 0 && drawn <= to - from, qPrintable(rec.id));
         QCOMPARE(rec.nome, QStringLiteral("  Visitante Um  "));
         QCOMPARE(rec.telefone, QStringLiteral("(11) 98765-"));
         QCOMPARE(rec.email, QStringLiteral(" Visitante@Exemplo.COM "));

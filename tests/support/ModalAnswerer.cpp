@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QTest>
 
-ModalAnswerer::ModalAnswerer()
+ModalAnswerer::ModalAnswerer(int intervalMs)
 {
-    timer.setInterval(10);
+    timer.setInterval(intervalMs);
     connect(&timer, &QTimer::timeout, this, &ModalAnswerer::tick);
     timer.start();
 }
@@ -54,6 +54,18 @@ ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler)
 {
     answers << std::move(handler);
     return *this;
+}
+
+ModalAnswerer &ModalAnswerer::thenOrClose(std::function<void(QWidget *)> steps)
+{
+    return then([steps = std::move(steps)](QWidget *modal) {
+        QPointer<QWidget> open = modal;
+        steps(modal);
+        if (QTest::currentTestFailed() && open && open->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                dialog->reject();
+        }
+    });
 }
 
 void ModalAnswerer::tick()

@@ -18,6 +18,20 @@ const QString fillEvents = QStringLiteral(
     "jsonb_build_object('placa', 'AAA' || g), jsonb_build_object('placa', 'BBB' || g) "
     "FROM generate_series(1, :n) AS g ORDER BY g");
 
+// Row by row in number order: the new time, the previous row's hash, then the row's own hash,
+// over the same content as the server's chain (written out here rather than taken from the
+// program).
+const QString rechain = QStringLiteral(
+    "DO $$ DECLARE r RECORD; previous TEXT := NULL; BEGIN "
+    "FOR r IN SELECT id FROM Auditoria ORDER BY id LOOP "
+    "UPDATE Auditoria SET momento = timestamptz '%1' + (id - 1) * interval '%2 seconds', "
+    "hash_anterior = previous WHERE id = r.id; "
+    "UPDATE Auditoria SET hash = encode(sha256(convert_to(jsonb_build_array(id, "
+    "to_char(momento AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), operador, "
+    "estacao, acao, registro, antes, depois, hash_anterior)::text, 'UTF8')), 'hex') "
+    "WHERE id = r.id RETURNING hash INTO previous; "
+    "END LOOP; END $$");
+
 QJsonObject objectOf(const QVariant &json)
 {
     return QJsonDocument::fromJson(json.toString().toUtf8()).object();
@@ -36,12 +50,6 @@ QJsonObject AuditRow::after() const
 }
 
 namespace AuditRows {
-
-void resetAll()
-{
-    TestDatabase::exec(QStringLiteral("DROP TABLE IF EXISTS Auditoria, FalhasLogin"));
-    TestDatabase::reset();
-}
 
 QList<AuditRow> all()
 {
@@ -95,6 +103,12 @@ bool tamper(const QString &sql)
     const bool on = TestDatabase::exec(
         QStringLiteral("ALTER TABLE Auditoria ENABLE ALWAYS TRIGGER auditoria_somente_insercao"));
     return done && on;
+}
+
+bool retime(const QDateTime &first, int secondsApart)
+{
+    // Both values are the test's own; a DO block takes no parameters.
+    return tamper(rechain.arg(first.toUTC().toString(Qt::ISODate)).arg(secondsApart));
 }
 
 void failAppendsOf(const QString &action)

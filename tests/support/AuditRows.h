@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-// The audit trail as the tests read it back, and a clean start for the tables this version adds.
+// The audit trail as the tests read it back, and ways to fill, tamper with and break it.
 struct AuditRow {
     qint64 id = 0;
     QDateTime momento;
@@ -26,10 +26,6 @@ struct AuditRow {
 
 namespace AuditRows {
 
-// Drops Auditoria and FalhasLogin too, then the program's bootstrap makes everything anew with
-// the two seeded accounts.
-void resetAll();
-
 QList<AuditRow> all(); // oldest first
 AuditRow last();
 int count(const QString &action = QString());
@@ -42,6 +38,11 @@ bool fill(int count);
 // Runs statements on Auditoria with its guard switched off, as a superuser could behind the
 // program's back; the guard is back on afterwards.
 bool tamper(const QString &sql);
+
+// Gives the events fixed times instead of the server's, `first` for event 1 and `secondsApart`
+// more for each next one, and links and hashes them anew as the server would have at those
+// times, so that the chain stays intact.
+bool retime(const QDateTime &first, int secondsApart);
 
 // Makes every insert of this action fail inside the server, as a failure after the change.
 void failAppendsOf(const QString &action);
