@@ -35,6 +35,23 @@ const char *const dialogStyle =
 
 const QString redBorder = QStringLiteral("border: 1px solid red;");
 
+// The lengths of the columns the fields are stored in, so that no text is refused by the store.
+constexpr int nameLength = 100;
+constexpr int emailLength = 100;
+constexpr int plateLength = 20;
+constexpr int modelLength = 50;
+
+// A stored text longer than its field's limit is shown whole: the limit makes room for it.
+void fill(QLineEdit *edit, const QString &text)
+{
+    if (!edit->inputMask().isEmpty() || text.size() <= edit->maxLength()) {
+        edit->setText(text);
+        return;
+    }
+    edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
+
 } // namespace
 
 RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *record)
@@ -48,11 +65,11 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
 
     editMode = true;
     editRecordId = record->id;
-    nameEdit->setText(record->nome);
-    phoneEdit->setText(record->telefone);
-    emailEdit->setText(record->email);
-    plateEdit->setText(record->placa);
-    modelEdit->setText(record->modelo);
+    fill(nameEdit, record->nome);
+    fill(phoneEdit, record->telefone);
+    fill(emailEdit, record->email);
+    fill(plateEdit, record->placa);
+    fill(modelEdit, record->modelo);
     // An unparseable date is invalid and ignored, so the editor keeps its opening value.
     entryEdit->setDateTime(
         QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
@@ -96,17 +113,22 @@ void RegistrationDialog::setupUi()
     };
 
     nameEdit = new QLineEdit;
+    nameEdit->setMaxLength(nameLength);
+    // Letters of every script with their combining marks, and what names join them with.
     nameEdit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[a-zA-ZÀ-ÿ\\s]+$")), this));
+        QRegularExpression(QStringLiteral("^[\\p{L}\\p{M}\\s'\u2019.\\-]+$")), this));
     addRow(0, QStringLiteral("Nome Completo:"), nameEdit);
     phoneEdit = new QLineEdit;
     phoneEdit->setInputMask(QStringLiteral("(99) 99999-9999;_"));
     addRow(1, QStringLiteral("Telefone:"), phoneEdit);
     emailEdit = new QLineEdit;
+    emailEdit->setMaxLength(emailLength);
     addRow(2, QStringLiteral("E-mail:"), emailEdit);
     plateEdit = new QLineEdit;
+    plateEdit->setMaxLength(plateLength);
     addRow(3, QStringLiteral("Placa do Veículo:"), plateEdit);
     modelEdit = new QLineEdit;
+    modelEdit->setMaxLength(modelLength);
     addRow(4, QStringLiteral("Modelo:"), modelEdit);
     const QDateTime now = QDateTime::currentDateTime();
     entryEdit = new QDateTimeEdit(now);

@@ -24,7 +24,9 @@
 namespace {
 
 const QString windowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
-const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"); // VARCHAR(20) + 1
+// Fits the plate field (20) but not the column that failedSaveOffersTheSameDialog narrows to 10,
+// as in an older database whose columns differ.
+const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
 // Flat colours through JPEG twice (video, then photo): a few levels off at most.
 constexpr int jpegTolerance = 24;
 
@@ -191,6 +193,16 @@ private:
     {
         QTest::mouseClick(form.save, Qt::LeftButton);
         QVERIFY2(!form.save->window()->isVisible(), "the dialog refused to save");
+    }
+
+    // Types text key by key like a keyboard would; QTest::keyClicks only takes Latin-1.
+    static void typeKeys(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            const char32_t upper = c.toUpper().unicode();
+            const Qt::Key key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+        }
     }
 
     void checkAnswers(const ModalAnswerer &answerer)
@@ -433,6 +445,8 @@ private slots:
             TestDatabase::insertRow(visitor(id, QStringLiteral("Visitante Dois"),
                                             QStringLiteral("2024-05-01 08:30:00")),
                                     jpegBytes(QSize(320, 240), Qt::blue));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("ALTER TABLE ControleAcesso ALTER COLUMN placa TYPE VARCHAR(10)")));
         openWindow();
         const int shownRows = table->rowCount();
         // Stored behind the window's back: only a reload would bring it into the table.
@@ -502,7 +516,7 @@ private slots:
         const QString prefix = edit ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
                                     : QStringLiteral("Falha ao inserir no PostgreSQL:\n");
         QVERIFY2(failure.text.startsWith(prefix), qPrintable(failure.text));
-        QVERIFY2(failure.text.contains(QLatin1String("character varying(20)")),
+        QVERIFY2(failure.text.contains(QLatin1String("character varying(10)")),
                  qPrintable(failure.text));
         QCOMPARE(failure.icon, QMessageBox::Critical);
         QCOMPARE(failure.parentTitle, windowTitle);
@@ -634,6 +648,79 @@ private slots:
         QCOMPARE(rowCount(), before + 1);
         QCOMPARE(column(QStringLiteral("nome"), stored).toString(), QStringLiteral("Visitante Um"));
         QCOMPARE(accessRecords.at(0).id, stored);
+    }
+
+    void typedTextsAreStoredExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("beyond"); // typed after the texts: cut at the limits
+
+        // Each text exactly as long as its column; accented letters count as one character.
+        QString longName;
+        while (longName.size() < 100)
+            longName += QStringLiteral("Visitante Ção ");
+        longName = longName.left(100);
+        const QString longEmail =
+            QStringLiteral("v").repeated(100 - 12) + QStringLiteral("@exemplo.com");
+        QTest::newRow("at the columns' lengths")
+            << longName << longEmail << QStringLiteral("ABC1D23-XYZ9K87-LMNO")
+            << QStringLiteral("Sedã ").repeated(10) << QStringLiteral("xyz");
+        QTest::newRow("hyphen and apostrophe")
+            << QStringLiteral("Ana-Maria D'Ávila") << QString() << QStringLiteral("ABC1D23")
+            << QString() << QString();
+        QTest::newRow("Latin Extended-A")
+            << QStringLiteral("Łukasz") << QString() << QString() << QString() << QString();
+        QTest::newRow("combining marks, as typed")
+            << QStringLiteral("Nguye\u0302\u0303n") << QString() << QString() << QString()
+            << QString();
+        QTest::newRow("precomposed, typographic apostrophe")
+            << QStringLiteral("Nguyễn D’Ávila") << QString() << QString() << QString() << QString();
+    }
+
+    // Typed key by key into the dialog, stored through the real store and read back unchanged.
+    void typedTextsAreStoredExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, plate);
+        QFETCH(QString, model);
+        QFETCH(QString, beyond);
+        openWindow();
+
+        ModalAnswerer answerer;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(captureFrame(form).isValid());
+                for (const auto &[edit, text] :
+                     {std::pair{form.name, name}, std::pair{form.email, email},
+                      std::pair{form.plate, plate}, std::pair{form.model, model}}) {
+                    typeKeys(edit, text);
+                    if (!text.isEmpty())
+                        typeKeys(edit, beyond);
+                    QCOMPARE(edit->text(), text);
+                }
+                save(form);
+            }))
+            .click(QStringLiteral("Entendi"));
+        clickNew();
+        checkAnswers(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(describe(answerer.boxes.first()),
+                 QStringLiteral("Sucesso / Novo cadastro salvo com sucesso!"));
+
+        const QString id = storedIdOf(name);
+        QVERIFY2(hasDrawnForm(id), qPrintable(id));
+        QCOMPARE(column(QStringLiteral("nome"), id).toString(), name);
+        QCOMPARE(column(QStringLiteral("email"), id).toString(), email);
+        QCOMPARE(column(QStringLiteral("placa"), id).toString(), plate);
+        QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
+        QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
+        QCOMPARE(table->item(0, 0)->text(), name);
     }
 };
 

@@ -2,9 +2,11 @@
 #include "ModalAnswerer.h"
 #include "registration/RegistrationDialog.h"
 
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -343,16 +345,16 @@ private slots:
                                           << "Ação Última Öç";
         QTest::newRow("range ends") << "ÀÿÞß"
                                     << "ÀÿÞß";
-        QTest::newRow("multiplication and division signs") << "a×b÷c"
-                                                           << "a×b÷c";
+        QTest::newRow("multiplication and division signs refused") << "a×b÷c"
+                                                                   << "abc";
         QTest::newRow("digits") << "Visitante 2"
                                 << "Visitante ";
         QTest::newRow("apostrophe") << "Olho d'Água"
-                                    << "Olho dÁgua";
+                                    << "Olho d'Água";
         QTest::newRow("hyphen") << "Bem-vindo"
-                                << "Bemvindo";
-        QTest::newRow("outside the Latin-1 letters") << "aŸbĀc@"
-                                                     << "abc";
+                                << "Bem-vindo";
+        QTest::newRow("letters outside Latin-1, no at sign") << "aŸbĀc@"
+                                                             << "aŸbĀc";
     }
 
     void nameField()
@@ -568,6 +570,121 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void realNamesCanBeTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hyphen, apostrophe, accent") << "Ana-Maria D'Ávila"
+                                                    << "Ana-Maria D'Ávila";
+        QTest::newRow("typographic apostrophe") << "Visitante D’Ávila"
+                                                << "Visitante D’Ávila";
+        QTest::newRow("Latin Extended-A") << "Łukasz"
+                                          << "Łukasz";
+        QTest::newRow("precomposed Vietnamese") << "Nguyễn"
+                                                << "Nguyễn";
+        // e, combining circumflex, combining tilde: kept as typed, not composed.
+        QTest::newRow("combining marks")
+            << QStringLiteral("Nguye\u0302\u0303n") << QStringLiteral("Nguye\u0302\u0303n");
+        QTest::newRow("full stops") << "Visitante J. R. Teste"
+                                    << "Visitante J. R. Teste";
+        QTest::newRow("Greek") << "Επισκέπτης"
+                               << "Επισκέπτης";
+        QTest::newRow("Cyrillic") << "Посетитель"
+                                  << "Посетитель";
+        QTest::newRow("Han") << "访客"
+                             << "访客";
+        QTest::newRow("Arabic") << "زائر"
+                                << "زائر";
+        QTest::newRow("Devanagari with vowel signs") << "आगंतुक"
+                                                     << "आगंतुक";
+        QTest::newRow("multiplication and division signs") << "Visitante ×÷"
+                                                           << "Visitante ";
+        QTest::newRow("digits of any script") << "Visitante 2٣३"
+                                              << "Visitante ";
+        QTest::newRow("number letters and symbols") << "Visitante Ⅳ③@#_+&%$"
+                                                    << "Visitante ";
+        QTest::newRow("quotes and brackets") << "Visitante \"(<b>)\""
+                                             << "Visitante b";
+    }
+
+    // Typed key by key; what is shown is what the record carries.
+    void realNamesCanBeTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        RegistrationDialog dialog;
+        const Form form(&dialog);
+        typeText(form.name, typed);
+        QCOMPARE(form.name->text(), shown);
+        QCOMPARE(dialog.getRecord().nome, shown);
+    }
+
+    void fieldsStopAtTheirColumnLength_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("nome") << "name" << 100 << "Ção ";
+        QTest::newRow("email") << "email" << 100 << "a.b@";
+        QTest::newRow("placa") << "plate" << 20 << "AB1-";
+        QTest::newRow("modelo") << "model" << 50 << "Sedã ";
+    }
+
+    // Typed or pasted, a text stops at its column's length; exactly that length is taken whole.
+    void fieldsStopAtTheirColumnLength()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(QString, unit);
+        RegistrationDialog dialog;
+        const Form form(&dialog);
+        QLineEdit *edit = field == QLatin1String("name")    ? form.name
+                          : field == QLatin1String("email") ? form.email
+                          : field == QLatin1String("plate") ? form.plate
+                                                            : form.model;
+        QString longer;
+        while (longer.size() < length + 7)
+            longer += unit;
+        const QString exact = longer.left(length);
+
+        typeText(edit, exact);
+        QCOMPARE(edit->text(), exact);
+        typeText(edit, QStringLiteral("xyz"));
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        typeText(edit, longer);
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        QGuiApplication::clipboard()->setText(longer);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), exact);
+
+        // Pasted into the middle of a text near the limit: only what fits goes in.
+        edit->clear();
+        typeText(edit, exact.left(length - 3));
+        edit->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(unit.left(1).repeated(5));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), qsizetype(length));
+        QCOMPARE(edit->text(), exact.left(2) + unit.left(1).repeated(3) + exact.mid(2, length - 5));
+    }
+
+    // A stored text longer than the field allows (an older database) is shown and kept whole.
+    void storedTextsLongerThanTheFieldsStayWhole()
+    {
+        AccessRecord record = storedRecord();
+        record.nome = QStringLiteral("Visitante ").repeated(12);
+        record.placa = QStringLiteral("ABC1D23-").repeated(3);
+        RegistrationDialog dialog(nullptr, &record);
+        const Form form(&dialog);
+        QCOMPARE(form.name->text(), record.nome);
+        QCOMPARE(form.plate->text(), record.placa);
+        QCOMPARE(dialog.getRecord().nome, record.nome);
+        QCOMPARE(dialog.getRecord().placa, record.placa);
     }
 };
 
