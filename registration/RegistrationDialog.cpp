@@ -60,8 +60,10 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
     setWindowTitle(record ? QStringLiteral("Atualizar Cadastro de Visitante")
                           : QStringLiteral("Novo Cadastro de Visitante"));
     setupUi();
-    if (!record)
+    if (!record) {
+        openingState = formState();
         return;
+    }
 
     editMode = true;
     editRecordId = record->id;
@@ -82,6 +84,7 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
         captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
         setStyleSheet(styleSheet());
     }
+    openingState = formState();
 }
 
 RegistrationDialog::~RegistrationDialog() = default;
@@ -100,6 +103,8 @@ void RegistrationDialog::setupUi()
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
     captureButton->setObjectName(QStringLiteral("BtnCapture"));
+    // Enter saves from anywhere in the form; pressing it must never drop the photo instead.
+    captureButton->setAutoDefault(false);
     leftColumn->addWidget(previewLabel);
     leftColumn->addWidget(captureButton);
     mainLayout->addLayout(leftColumn);
@@ -139,8 +144,10 @@ void RegistrationDialog::setupUi()
     auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     cancelButton->setFixedSize(120, 40);
+    cancelButton->setAutoDefault(false);
     auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
     saveButton->setFixedSize(160, 40);
+    saveButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancelButton);
@@ -154,7 +161,7 @@ void RegistrationDialog::setupUi()
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(captureButton, &QPushButton::clicked, this, &RegistrationDialog::toggleCapture);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &RegistrationDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &RegistrationDialog::validateAndAccept);
 }
 
@@ -162,6 +169,26 @@ void RegistrationDialog::showPhoto(const QImage &photo)
 {
     previewLabel->setPixmap(QPixmap::fromImage(photo).scaled(
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// Everything the operator can change, to tell whether closing would lose any of it.
+QVariantList RegistrationDialog::formState() const
+{
+    return {nameEdit->text(),     phoneEdit->text(), emailEdit->text(),
+            plateEdit->text(),    modelEdit->text(), entryEdit->dateTime(),
+            exitEdit->dateTime(), photoCaptured,     capturedPhoto.cacheKey()};
+}
+
+void RegistrationDialog::reject()
+{
+    if (formState() != openingState &&
+        !askQuestion(
+            this, QStringLiteral("Descartar Cadastro"),
+            QStringLiteral("Os dados digitados serão perdidos. Deseja descartar o cadastro?"),
+            {QStringLiteral("Descartar"), ButtonColour::Red},
+            {QStringLiteral("Continuar Editando"), ButtonColour::Neutral}))
+        return;
+    QDialog::reject();
 }
 
 void RegistrationDialog::updateLiveFeed(const QImage &img)

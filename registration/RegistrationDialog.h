@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QVariantList>
 
 class QDateTimeEdit;
 class QLabel;
@@ -21,6 +22,9 @@ public:
 
     AccessRecord getRecord();
 
+    // Closing a form that holds changes asks first; an unchanged one closes at once.
+    void reject() override;
+
 public slots:
     void updateLiveFeed(const QImage &img);
 
@@ -29,6 +33,7 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    QVariantList formState() const;
 
     bool photoCaptured = false;
     bool editMode = false;
@@ -44,4 +49,5 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    QVariantList openingState;
 };

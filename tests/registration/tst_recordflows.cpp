@@ -113,7 +113,7 @@ std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
         steps(modal);
         if (QTest::currentTestFailed() && open && open->isVisible()) {
             if (auto *dialog = qobject_cast<QDialog *>(open.data()))
-                dialog->reject();
+                dialog->done(QDialog::Rejected);
         }
     };
 }
@@ -399,27 +399,31 @@ private slots:
         const QString before = tableContents();
 
         ModalAnswerer answerer;
-        answerer.then(orClose([&](QWidget *modal) {
-            const Form form(modal);
-            QVERIFY(form.complete());
-            if (!edit)
-                QVERIFY(captureFrame(form).isValid());
-            retype(form.name, QStringLiteral("Outro Nome"));
-            retype(form.plate, QStringLiteral("XYZ9K87"));
-            if (how == QLatin1String("Cancelar"))
-                QTest::mouseClick(form.cancel, Qt::LeftButton);
-            else if (how == QLatin1String("Escape"))
-                QTest::keyClick(modal, Qt::Key_Escape);
-            else
-                modal->close();
-        }));
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                if (!edit)
+                    QVERIFY(captureFrame(form).isValid());
+                retype(form.name, QStringLiteral("Outro Nome"));
+                retype(form.plate, QStringLiteral("XYZ9K87"));
+                if (how == QLatin1String("Cancelar"))
+                    QTest::mouseClick(form.cancel, Qt::LeftButton);
+                else if (how == QLatin1String("Escape"))
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                else
+                    modal->close();
+            }))
+            .click(QStringLiteral("Descartar"));
         if (edit)
             clickEdit(1);
         else
             clickNew();
         checkAnswers(answerer);
 
-        QVERIFY(answerer.boxes.isEmpty());
+        // The form was changed: the only box is the question whether to discard it.
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(tableContents(), before);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
@@ -500,8 +504,8 @@ private slots:
                     QTest::mouseClick(form.cancel, Qt::LeftButton);
                 }
             }));
-        if (retry)
-            answerer.click(QStringLiteral("Entendi"));
+        // Cancelling the form that came back would lose what was typed: asked first.
+        answerer.click(retry ? QStringLiteral("Entendi") : QStringLiteral("Descartar"));
         if (edit)
             clickEdit(0);
         else
@@ -509,7 +513,7 @@ private slots:
         checkAnswers(answerer);
         QVERIFY(cameBack);
 
-        QCOMPARE(answerer.boxes.size(), retry ? 2 : 1);
+        QCOMPARE(answerer.boxes.size(), 2);
         const ModalAnswerer::SeenBox &failure = answerer.boxes.first();
         QCOMPARE(failure.title,
                  edit ? QStringLiteral("Erro ao Atualizar") : QStringLiteral("Erro ao Salvar"));
@@ -522,6 +526,7 @@ private slots:
         QCOMPARE(failure.parentTitle, windowTitle);
 
         if (!retry) {
+            QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
             QCOMPARE(tableContents(), before);
             return;
         }
@@ -569,7 +574,9 @@ private slots:
                 answerer.boxes << ModalAnswerer::describe(box);
                 // A refused save brings the dialog back: give up on it.
                 if (box->windowTitle() != QLatin1String("Sucesso"))
-                    answerer.then([](QWidget *dialog) { dialog->close(); });
+                    answerer.then([](QWidget *dialog) {
+                        qobject_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+                    });
                 box->buttons().first()->click();
             });
         clickNew();

@@ -41,7 +41,8 @@ void typeText(QWidget *widget, const QString &text)
 
 // Runs the operator's steps inside the dialog's modal loop, but outside the answerer's own
 // timer, which does not fire again while an answer runs: a box the steps open gets answered too.
-// A dialog the steps leave open (a failed check) is closed after them.
+// A dialog the steps leave open (a failed check) is closed after them, without the question
+// that closing a changed form asks.
 void operate(ModalAnswerer &answerer, QDialog &dialog, std::function<void()> steps)
 {
     answerer.then([&answerer, &dialog, steps](QWidget *modal) {
@@ -50,7 +51,7 @@ void operate(ModalAnswerer &answerer, QDialog &dialog, std::function<void()> ste
         QTimer::singleShot(0, &dialog, [&dialog, steps] {
             steps();
             if (dialog.isVisible())
-                dialog.reject();
+                dialog.done(QDialog::Rejected);
         });
     });
 }
@@ -523,6 +524,7 @@ private slots:
         QCOMPARE(dialog.getRecord().email, QStringLiteral("visitante@exemplo.com"));
     }
 
+    // Only the question about discarding what was typed, none of the save checks.
     void escapeRejectsWithoutChecks()
     {
         RegistrationDialog dialog;
@@ -532,9 +534,11 @@ private slots:
             typeText(form.email, QStringLiteral("invalido"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
+        answerer.click(QStringLiteral("Descartar"));
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(answerer.boxes.isEmpty());
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(form.name->styleSheet(), QString());
         QCOMPARE(form.email->styleSheet(), QString());
     }
@@ -685,6 +689,243 @@ private slots:
         QCOMPARE(form.plate->text(), record.placa);
         QCOMPARE(dialog.getRecord().nome, record.nome);
         QCOMPARE(dialog.getRecord().placa, record.placa);
+    }
+
+    void enterSaves_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("in the name field") << "name"
+                                           << "Visitante Um" << true;
+        QTest::newRow("in the phone field") << "phone"
+                                            << "Visitante Um" << true;
+        QTest::newRow("in the e-mail field") << "email"
+                                             << "Visitante Um" << true;
+        QTest::newRow("in the model field") << "model"
+                                            << "Visitante Um" << true;
+        QTest::newRow("in the entry date") << "entry"
+                                           << "Visitante Um" << true;
+        QTest::newRow("on the capture button") << "capture"
+                                               << "Visitante Um" << true;
+        QTest::newRow("empty name: the checks still apply") << "name"
+                                                            << "" << false;
+        QTest::newRow("empty name, on the capture button") << "capture"
+                                                           << "" << false;
+    }
+
+    // Enter is the Save button, wherever the focus is: never the capture button, so a second
+    // Enter cannot drop the photo.
+    void enterSaves()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        RegistrationDialog dialog;
+        const Form form(&dialog);
+        QVERIFY(form.save->isDefault());
+        QVERIFY(!form.capture->autoDefault());
+        QVERIFY(!form.cancel->autoDefault());
+
+        ModalAnswerer answerer;
+        bool stillOpen = false;
+        bool photoAfterEnter = false;
+        operate(answerer, dialog, [&] {
+            dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form.capture, Qt::LeftButton);
+            typeText(form.name, name);
+            QWidget *target = focus == QLatin1String("name")    ? form.name
+                              : focus == QLatin1String("phone") ? form.phone
+                              : focus == QLatin1String("email") ? form.email
+                              : focus == QLatin1String("model") ? form.model
+                              : focus == QLatin1String("entry") ? static_cast<QWidget *>(form.entry)
+                                                                : form.capture;
+            target->setFocus();
+            // Twice: the first saves or marks the name; the second must not drop the photo.
+            QTest::keyClick(target, Qt::Key_Return);
+            if (dialog.isVisible())
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            stillOpen = dialog.isVisible();
+            photoAfterEnter = !dialog.getRecord().imagem.isNull();
+        });
+        const int result = dialog.exec();
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(stillOpen, !accepted);
+        QVERIFY(photoAfterEnter);
+        QCOMPARE(form.capture->text(), undoText);
+        QCOMPARE(form.name->styleSheet(), accepted ? QString() : redBorder);
+        if (accepted)
+            QCOMPARE(dialog.getRecord().nome, name);
+    }
+
+    void closingAChangedFormAsks_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("answer"); // empty: Escape on the question
+
+        QTest::newRow("new, unchanged, Escape") << false << "none"
+                                                << "Escape"
+                                                << "-";
+        QTest::newRow("new, unchanged, close button") << false << "none"
+                                                      << "close"
+                                                      << "-";
+        QTest::newRow("new, unchanged, Cancelar") << false << "none"
+                                                  << "Cancelar"
+                                                  << "-";
+        QTest::newRow("new, typed and erased, Escape") << false << "erased"
+                                                       << "Escape"
+                                                       << "-";
+        QTest::newRow("edit, unchanged, Escape") << true << "none"
+                                                 << "Escape"
+                                                 << "-";
+        QTest::newRow("edit, unchanged, close button") << true << "none"
+                                                       << "close"
+                                                       << "-";
+        QTest::newRow("edit, unchanged, Cancelar") << true << "none"
+                                                   << "Cancelar"
+                                                   << "-";
+
+        QTest::newRow("new, name, Escape, Descartar") << false << "name"
+                                                      << "Escape"
+                                                      << "Descartar";
+        QTest::newRow("new, phone, close button, Descartar") << false << "phone"
+                                                             << "close"
+                                                             << "Descartar";
+        QTest::newRow("new, e-mail, Cancelar, Continuar Editando") << false << "email"
+                                                                   << "Cancelar"
+                                                                   << "Continuar Editando";
+        QTest::newRow("new, plate, Escape, Escape on the question") << false << "plate"
+                                                                    << "Escape"
+                                                                    << "";
+        QTest::newRow("new, entry date, Cancelar, Descartar") << false << "entry"
+                                                              << "Cancelar"
+                                                              << "Descartar";
+        QTest::newRow("new, photo taken, close button, Continuar Editando") << false << "photo"
+                                                                            << "close"
+                                                                            << "Continuar Editando";
+        QTest::newRow("edit, model, Cancelar, Descartar") << true << "model"
+                                                          << "Cancelar"
+                                                          << "Descartar";
+        QTest::newRow("edit, exit date, Escape, Continuar Editando") << true << "exit"
+                                                                     << "Escape"
+                                                                     << "Continuar Editando";
+        QTest::newRow("edit, photo dropped, close button, Descartar") << true << "photo"
+                                                                      << "close"
+                                                                      << "Descartar";
+        QTest::newRow("edit, name, close button, Escape on the question") << true << "name"
+                                                                          << "close"
+                                                                          << "";
+    }
+
+    // Escape, the close button and "Cancelar" ask before a changed form is thrown away.
+    void closingAChangedFormAsks()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, change);
+        QFETCH(QString, route);
+        QFETCH(QString, answer);
+        const bool asks = answer != QLatin1String("-");
+        const bool discards = answer == QLatin1String("Descartar") || !asks;
+
+        const AccessRecord record = storedRecord();
+        RegistrationDialog dialog(nullptr, edit ? &record : nullptr);
+        const Form form(&dialog);
+        const auto snapshot = [&form, &dialog] {
+            const AccessRecord rec = dialog.getRecord();
+            return QVariantList{rec.nome,
+                                rec.telefone,
+                                rec.email,
+                                rec.placa,
+                                rec.modelo,
+                                rec.data_entrada,
+                                rec.data_saida,
+                                rec.imagem.cacheKey(),
+                                form.capture->text()};
+        };
+
+        ModalAnswerer answerer;
+        bool openAfterRoute = false;
+        QVariantList before;
+        QVariantList after;
+        QStringList sheets;
+        operate(answerer, dialog, [&] {
+            if (change == QLatin1String("name") || change == QLatin1String("erased"))
+                typeText(form.name, QStringLiteral("Outro"));
+            if (change == QLatin1String("erased")) {
+                for (int i = 0; i < 5; ++i)
+                    QTest::keyClick(form.name, Qt::Key_Backspace);
+            }
+            if (change == QLatin1String("phone"))
+                typeText(form.phone, QStringLiteral("11"));
+            if (change == QLatin1String("email"))
+                typeText(form.email, QStringLiteral("x"));
+            if (change == QLatin1String("plate"))
+                typeText(form.plate, QStringLiteral("ABC"));
+            if (change == QLatin1String("model"))
+                typeText(form.model, QStringLiteral(" Novo"));
+            if (change == QLatin1String("entry"))
+                form.entry->setDateTime(form.entry->dateTime().addSecs(-60));
+            if (change == QLatin1String("exit"))
+                form.exit->setDateTime(form.exit->dateTime().addSecs(60));
+            if (change == QLatin1String("photo")) {
+                dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
+                QTest::mouseClick(form.capture, Qt::LeftButton);
+            }
+            before = snapshot();
+            if (route == QLatin1String("Escape"))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (route == QLatin1String("close"))
+                dialog.close();
+            else
+                QTest::mouseClick(form.cancel, Qt::LeftButton);
+            openAfterRoute = dialog.isVisible();
+            after = snapshot();
+        });
+        if (asks) {
+            answerer.then([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                answerer.boxes << ModalAnswerer::describe(box);
+                for (QAbstractButton *button : box->buttons())
+                    sheets << button->styleSheet();
+                if (answer.isEmpty()) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        button->click();
+                }
+            });
+        }
+
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(openAfterRoute, !discards);
+        if (!discards)
+            QCOMPARE(after, before);
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Os dados digitados serão perdidos. Deseja descartar o cadastro?"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Descartar"), QStringLiteral("Continuar Editando")}));
+        QCOMPARE(box.parentTitle, dialog.windowTitle());
+        QCOMPARE(sheets, (QStringList{QStringLiteral("background-color: #da3633; color: white;"),
+                                      QStringLiteral("background-color: #30363d; color: #c9d1d9; "
+                                                     "border: 1px solid #8b949e;")}));
     }
 };
 
