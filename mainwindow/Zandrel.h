@@ -33,6 +33,8 @@ public:
 
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id);
+    // Whether camera 0 opened when the window was built; it is never opened again.
+    bool cameraAvailable() const { return capture.isOpened(); }
 
 signals:
     void frameReady(const QImage &img);

@@ -34,6 +34,8 @@ const char *const dialogStyle =
     "QPushButton#BtnCancel:hover { background-color: #8b949e; color: #0d1117; }";
 
 const QString redBorder = QStringLiteral("border: 1px solid red;");
+const QString waitingText = QStringLiteral("Aguardando\nCâmera...");
+const QString unavailableText = QStringLiteral("Câmera indisponível");
 
 // The lengths of the columns the fields are stored in, so that no text is refused by the store.
 constexpr int nameLength = 100;
@@ -96,7 +98,7 @@ void RegistrationDialog::setupUi()
     auto *mainLayout = new QHBoxLayout(this);
 
     auto *leftColumn = new QVBoxLayout;
-    previewLabel = new QLabel(QStringLiteral("Aguardando\nCâmera..."));
+    previewLabel = new QLabel(waitingText);
     previewLabel->setAlignment(Qt::AlignCenter);
     previewLabel->setFixedSize(320, 240);
     previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
@@ -171,6 +173,19 @@ void RegistrationDialog::showPhoto(const QImage &photo)
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void RegistrationDialog::setCameraAvailable(bool available)
+{
+    cameraAvailable = available;
+    showCameraState();
+}
+
+// The preview's text while it shows no picture.
+void RegistrationDialog::showCameraState()
+{
+    if (previewLabel->pixmap().isNull())
+        previewLabel->setText(cameraAvailable ? waitingText : unavailableText);
+}
+
 // Everything the operator can change, to tell whether closing would lose any of it.
 QVariantList RegistrationDialog::formState() const
 {
@@ -207,6 +222,11 @@ void RegistrationDialog::toggleCapture()
         captureButton->setText(QStringLiteral("📸 Capturar Foto"));
         captureButton->setObjectName(QStringLiteral("BtnCapture"));
         setStyleSheet(styleSheet());
+        // No frame will come to replace the dropped photo on view.
+        if (!cameraAvailable) {
+            previewLabel->clear();
+            showCameraState();
+        }
         return;
     }
     if (lastFrame.isNull())
@@ -245,6 +265,15 @@ void RegistrationDialog::validateAndAccept()
     emailEdit->setStyleSheet(QString());
     if (photoCaptured) {
         accept();
+        return;
+    }
+    // Without a camera no photo can be taken: the desk goes on without one if the operator agrees.
+    if (!cameraAvailable) {
+        if (askQuestion(this, QStringLiteral("Sem Foto"),
+                        QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
+                        {QStringLiteral("Salvar sem Foto"), ButtonColour::Green},
+                        {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
+            accept();
         return;
     }
     captureButton->setStyleSheet(QStringLiteral("border: 2px solid red;"));

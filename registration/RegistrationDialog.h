@@ -21,6 +21,9 @@ public:
     ~RegistrationDialog() override;
 
     AccessRecord getRecord();
+    // Without a camera the preview says so, and a record may be saved without a photo once the
+    // operator agrees.
+    void setCameraAvailable(bool available);
 
     // Closing a form that holds changes asks first; an unchanged one closes at once.
     void reject() override;
@@ -33,6 +36,7 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void showCameraState();
     QVariantList formState() const;
 
     bool photoCaptured = false;
@@ -49,5 +53,6 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    bool cameraAvailable = true;
     QVariantList openingState;
 };

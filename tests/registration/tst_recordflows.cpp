@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +195,8 @@ private:
         QTest::mouseClick(form.save, Qt::LeftButton);
         QVERIFY2(!form.save->window()->isVisible(), "the dialog refused to save");
     }
+
+    QString videoPath() const { return videoDir.filePath(QStringLiteral("camera.avi")); }
 
     // Types text key by key like a keyboard would; QTest::keyClicks only takes Latin-1.
     static void typeKeys(QWidget *widget, const QString &text)
@@ -728,6 +731,116 @@ private slots:
         QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
         QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
         QCOMPARE(table->item(0, 0)->text(), name);
+    }
+
+    void savedWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new record") << false;
+        QTest::newRow("edited record, photo dropped") << true;
+    }
+
+    // No camera: the dialog says so, asks before saving without a photo, and the record is
+    // stored with a NULL photo, shown as the placeholder.
+    void savedWithoutCamera()
+    {
+        QFETCH(bool, edit);
+        const QString id = QStringLiteral("#TX-55");
+        if (edit)
+            TestDatabase::insertRow(visitor(id, QStringLiteral("Visitante Dois"),
+                                            QStringLiteral("2024-05-01 08:30:00")),
+                                    jpegBytes(QSize(320, 240), Qt::blue));
+        TestVideo::useNoCamera();
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        openWindow();
+        QVERIFY(!window->cameraAvailable());
+
+        ModalAnswerer answerer;
+        bool keptOnCancel = false;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                if (edit) {
+                    QVERIFY(!form.preview->pixmap().isNull());
+                    QTest::mouseClick(form.capture, Qt::LeftButton);
+                } else {
+                    QTest::keyClicks(form.name, QStringLiteral("Visitante Sem Foto"));
+                }
+                QCOMPARE(form.preview->text(), QStringLiteral("Câmera indisponível"));
+                QVERIFY(form.preview->pixmap().isNull());
+                retype(form.plate, QStringLiteral("SEM1F00"));
+                // "Cancelar" on the question: the dialog stays with everything typed.
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.name->text(), edit ? QStringLiteral("Visitante Dois")
+                                                 : QStringLiteral("Visitante Sem Foto"));
+                QCOMPARE(form.plate->text(), QStringLiteral("SEM1F00"));
+                QCOMPARE(form.capture->styleSheet(), QString());
+                keptOnCancel = true;
+                save(form);
+            }))
+            .click(QStringLiteral("Cancelar"))
+            .click(QStringLiteral("Salvar sem Foto"))
+            .click(QStringLiteral("Entendi"));
+        if (edit)
+            clickEdit(0);
+        else
+            clickNew();
+        checkAnswers(answerer);
+        QVERIFY(keptOnCancel);
+
+        QCOMPARE(answerer.boxes.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(describe(answerer.boxes.at(i)),
+                     QStringLiteral("Sem Foto / A câmera não está disponível. Salvar o cadastro "
+                                    "sem foto?"));
+            QCOMPARE(answerer.boxes.at(i).buttons,
+                     (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+        }
+        QCOMPARE(answerer.boxes.at(2).title, QStringLiteral("Sucesso"));
+
+        const QString stored = edit ? id : storedIdOf(QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(column(QStringLiteral("placa"), stored).toString(), QStringLiteral("SEM1F00"));
+        QVERIFY(column(QStringLiteral("imagem IS NULL"), stored).toBool());
+
+        // The record is listed and selected; the details panel shows the placeholder photo.
+        QCOMPARE(accessRecords.at(0).id, stored);
+        QCOMPARE(table->selectionModel()->selectedRows().first().row(), 0);
+        QLabel *photo = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))
+                            ->findChildren<QLabel *>()
+                            .value(1);
+        QVERIFY(photo);
+        const QImage shown = photo->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(280, 210));
+        QCOMPARE(centreOf(shown), QColor(QStringLiteral("#30363d")));
+    }
+
+    // With a working camera a photo stays required: no question, the capture button is marked.
+    void withCameraThePhotoIsRequired()
+    {
+        openWindow();
+        QVERIFY(window->cameraAvailable());
+        ModalAnswerer answerer;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                QCOMPARE(form.preview->text(), QStringLiteral("Aguardando\nCâmera..."));
+                QVERIFY(QTest::qWaitFor([&] { return !form.preview->pixmap().isNull(); }, 10000));
+                QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+                QTest::mouseClick(form.cancel, Qt::LeftButton);
+            }))
+            .click(QStringLiteral("Descartar"));
+        clickNew();
+        checkAnswers(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(rowCount(), 0);
     }
 };
 

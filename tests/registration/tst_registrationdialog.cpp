@@ -927,6 +927,92 @@ private slots:
                                       QStringLiteral("background-color: #30363d; color: #c9d1d9; "
                                                      "border: 1px solid #8b949e;")}));
     }
+
+    void previewTellsTheCameraState()
+    {
+        RegistrationDialog dialog;
+        const Form form(&dialog);
+        dialog.setCameraAvailable(false);
+        QCOMPARE(form.preview->text(), QStringLiteral("Câmera indisponível"));
+        dialog.setCameraAvailable(true);
+        QCOMPARE(form.preview->text(), waiting);
+
+        // A record's photo stays on view; once dropped, no frame will replace it.
+        const AccessRecord record = storedRecord();
+        RegistrationDialog editing(nullptr, &record);
+        const Form edited(&editing);
+        editing.setCameraAvailable(false);
+        QVERIFY(sameColour(previewColour(edited), Qt::blue));
+        QTest::mouseClick(edited.capture, Qt::LeftButton);
+        QCOMPARE(edited.capture->text(), captureText);
+        QVERIFY(edited.preview->pixmap().isNull());
+        QCOMPARE(edited.preview->text(), QStringLiteral("Câmera indisponível"));
+    }
+
+    void savingWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("answer"); // empty: Escape on the question
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("camera: the photo is required") << true << false << "-" << false;
+        QTest::newRow("no camera, Salvar sem Foto") << false << false << "Salvar sem Foto" << true;
+        QTest::newRow("no camera, Cancelar") << false << false << "Cancelar" << false;
+        QTest::newRow("no camera, Escape") << false << false << "" << false;
+        QTest::newRow("no camera, edit, photo dropped, Salvar sem Foto")
+            << false << true << "Salvar sem Foto" << true;
+    }
+
+    void savingWithoutCamera()
+    {
+        QFETCH(bool, camera);
+        QFETCH(bool, edit);
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        const bool asks = answer != QLatin1String("-");
+
+        const AccessRecord record = storedRecord();
+        RegistrationDialog dialog(nullptr, edit ? &record : nullptr);
+        dialog.setCameraAvailable(camera);
+        const Form form(&dialog);
+        ModalAnswerer answerer;
+        bool openAfterSave = false;
+        QString nameAfterSave;
+        operate(answerer, dialog, [&] {
+            if (edit)
+                QTest::mouseClick(form.capture, Qt::LeftButton);
+            else
+                typeText(form.name, QStringLiteral("Visitante Sem Foto"));
+            typeText(form.email, QStringLiteral("a@b.c"));
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            openAfterSave = dialog.isVisible();
+            nameAfterSave = form.name->text();
+        });
+        if (asks)
+            answerer.click(answer);
+
+        const int result = dialog.exec();
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(openAfterSave, !accepted);
+        QCOMPARE(nameAfterSave,
+                 edit ? QStringLiteral("Visitante 2-B") : QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(form.capture->styleSheet(), camera ? captureRedBorder : QString());
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Sem Foto"));
+        QCOMPARE(box.text,
+                 QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"));
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+        if (accepted)
+            QVERIFY(dialog.getRecord().imagem.isNull());
+    }
 };
 
 QTEST_MAIN(TestRegistrationDialog)
