@@ -11,7 +11,7 @@ packages=(
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick python3)
+    packages+=(xvfb xdotool x11-utils imagemagick python3 python3-xlib)
 fi
 
 missing=()
