@@ -46,11 +46,8 @@ constexpr int modelLength = 50;
 // A stored text longer than its field's limit is shown whole: the limit makes room for it.
 void fill(QLineEdit *edit, const QString &text)
 {
-    if (!edit->inputMask().isEmpty() || text.size() <= edit->maxLength()) {
-        edit->setText(text);
-        return;
-    }
-    edit->setMaxLength(int(text.size()));
+    if (edit->inputMask().isEmpty() && text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
     edit->setText(text);
 }
 
