@@ -1,12 +1,7 @@
 #include "camera/CameraSource.h"
 
-#include "mainwindow/Zandrel.h"
-
-#include <QTimer>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
-
-Q_LOGGING_CATEGORY(lcCamera, "zandrel.camera")
 
 namespace {
 
@@ -63,27 +58,3 @@ QImage toRgbImage(const cv::Mat &frame)
 }
 
 } // namespace CameraSource
-
-void Zandrel::startCamera()
-{
-    CameraSource::open(capture);
-    if (!capture.isOpened()) {
-        qCDebug(lcCamera) << "❌ Erro ao iniciar a câmera.";
-        return;
-    }
-    frameTimer = new QTimer(this);
-    connect(frameTimer, &QTimer::timeout, this, &Zandrel::grabFrame);
-    frameTimer->start(33);
-}
-
-void Zandrel::grabFrame()
-{
-    cv::Mat currentFrame;
-    capture >> currentFrame;
-    if (currentFrame.empty())
-        return;
-    const QImage imgCopy = CameraSource::toRgbImage(currentFrame);
-    if (imgCopy.isNull())
-        return;
-    emit frameReady(imgCopy);
-}

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QImage>
-#include <QLoggingCategory>
 #include <functional>
 
 namespace cv {
 class Mat;
 class VideoCapture;
 } // namespace cv
-
-Q_DECLARE_LOGGING_CATEGORY(lcCamera)
 
 namespace CameraSource {
 

@@ -1,7 +1,8 @@
 #include "login/LoginDialog.h"
 
 #include "app/MessageBox.h"
-#include "login/PasswordHash.h"
+#include "storage/Accounts.h"
+#include "storage/PasswordHash.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,12 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QVariant>
+
+namespace {
+
+const char *const accountByLogin = "SELECT nome, perfil, senha FROM Usuarios WHERE login = :l";
+
+} // namespace
 
 LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent)
@@ -69,32 +76,24 @@ void LoginDialog::attemptLogin()
 
     // The password never travels to the database: the stored hash is checked here.
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT nome, perfil, senha FROM Usuarios WHERE login = :l"));
+    query.prepare(QString::fromLatin1(accountByLogin));
     query.bindValue(QStringLiteral(":l"), login);
     // A NULL password never matched in the database either.
-    if (query.exec() && query.next() && !query.value(2).isNull()) {
-        const QString stored = query.value(2).toString();
-        const PasswordHash::Match match = PasswordHash::verify(password, stored);
-        if (match != PasswordHash::Match::Refused) {
-            if (match == PasswordHash::Match::PlainText) {
-                // A legacy plain-text password is replaced by its hash on its first use.
-                const QString hashed = PasswordHash::hash(password);
-                if (!hashed.isEmpty()) {
-                    QSqlQuery upgrade;
-                    upgrade.prepare(
-                        QStringLiteral("UPDATE Usuarios SET senha = :s WHERE login = :l"));
-                    upgrade.bindValue(QStringLiteral(":s"), hashed);
-                    upgrade.bindValue(QStringLiteral(":l"), login);
-                    upgrade.exec();
-                }
-            }
-            userInfo.name = query.value(0).toString();
-            userInfo.login = login;
-            userInfo.profile = query.value(1).toString();
-            accept();
-            return;
-        }
+    const bool found = query.exec() && query.next() && !query.value(2).isNull();
+    const PasswordHash::Match match =
+        found ? PasswordHash::verify(password, query.value(2).toString())
+              : PasswordHash::Match::Refused;
+    if (match == PasswordHash::Match::Refused) {
+        showMessage(this, QStringLiteral("Acesso Negado"),
+                    QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
+        return;
     }
-    showMessage(this, QStringLiteral("Acesso Negado"),
-                QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
+    // A legacy plain-text password is replaced by its hash on its first use.
+    if (match == PasswordHash::Match::PlainText)
+        Accounts::upgradePassword(login, password);
+
+    userInfo.name = query.value(0).toString();
+    userInfo.login = login;
+    userInfo.profile = query.value(1).toString();
+    accept();
 }

@@ -1,6 +1,7 @@
-// The flows that run the registration dialog from the main window.
+// Zandrel members: the flows that run the registration dialog.
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
+#include "storage/RecordPhoto.h"
 
 namespace {
 

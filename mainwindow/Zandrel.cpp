@@ -1,7 +1,9 @@
+// Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +61,7 @@ Zandrel::~Zandrel()
 
 void Zandrel::setupUi()
 {
+    // Set before any widget exists, so that it cascades to every widget built below.
     setStyleSheet(QString::fromUtf8(windowStyle));
 
     auto *central = new QWidget(this);
@@ -66,8 +69,15 @@ void Zandrel::setupUi()
     auto *mainLayout = new QHBoxLayout(central);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
+    mainLayout->addWidget(createSidebar());
+    mainLayout->addWidget(createContent(), 1);
 
-    // Sidebar: brand, operator, log-off and the visitor details.
+    createConnections();
+}
+
+// Brand, operator, log-off and the visitor details.
+QWidget *Zandrel::createSidebar()
+{
     auto *sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("Sidebar"));
     sidebar->setFixedWidth(340);
@@ -99,6 +109,14 @@ void Zandrel::setupUi()
     sidebarLayout->addWidget(userBox);
     sidebarLayout->addSpacing(15);
 
+    sidebarLayout->addWidget(createDetailsPanel());
+    sidebarLayout->addStretch(0);
+    return sidebar;
+}
+
+// The photo and data of the selected visitor, filled by updateDetails.
+QWidget *Zandrel::createDetailsPanel()
+{
     auto *detailsPanel = new QWidget;
     detailsPanel->setObjectName(QStringLiteral("DetailsPanel"));
     detailsPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -130,12 +148,12 @@ void Zandrel::setupUi()
     entryLabel->setStyleSheet(QStringLiteral("font-size: 14px;"));
     detailsLayout->addWidget(entryLabel);
     detailsLayout->addStretch(0);
+    return detailsPanel;
+}
 
-    sidebarLayout->addWidget(detailsPanel);
-    sidebarLayout->addStretch(0);
-    mainLayout->addWidget(sidebar);
-
-    // Content: title row, explanation and the records table.
+// Title row, explanation and the records table.
+QWidget *Zandrel::createContent()
+{
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(40, 40, 40, 40);
@@ -145,10 +163,10 @@ void Zandrel::setupUi()
     title->setObjectName(QStringLiteral("Title"));
     header->addWidget(title);
     header->addStretch(0);
-    auto *newButton = new QPushButton(QStringLiteral("➕ Novo Cadastro"));
-    newButton->setObjectName(QStringLiteral("BtnNew"));
-    newButton->setCursor(Qt::PointingHandCursor);
-    header->addWidget(newButton);
+    newRecordButton = new QPushButton(QStringLiteral("➕ Novo Cadastro"));
+    newRecordButton->setObjectName(QStringLiteral("BtnNew"));
+    newRecordButton->setCursor(Qt::PointingHandCursor);
+    header->addWidget(newRecordButton);
     contentLayout->addLayout(header);
 
     auto *subtitle = new QLabel(QStringLiteral(
@@ -156,6 +174,13 @@ void Zandrel::setupUi()
     subtitle->setStyleSheet(QStringLiteral("color: #8b949e; margin-bottom: 20px;"));
     contentLayout->addWidget(subtitle);
 
+    contentLayout->addWidget(createRecordsTable());
+    return content;
+}
+
+// The empty table with its columns; refreshTable fills the rows.
+QTableWidget *Zandrel::createRecordsTable()
+{
     recordsTable = new QTableWidget(0, 5);
     recordsTable->setHorizontalHeaderLabels(
         {QStringLiteral("Nome do Visitante"), QStringLiteral("Placa"),
@@ -178,11 +203,14 @@ void Zandrel::setupUi()
     recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordsTable->setShowGrid(false);
-    contentLayout->addWidget(recordsTable);
-    mainLayout->addWidget(content, 1);
 
-    // The row buttons act on their own row's record, whatever row is selected.
     actionsDelegate = new RecordActionsDelegate(recordsTable, actionsColumn);
+    return recordsTable;
+}
+
+void Zandrel::createConnections()
+{
+    // The row buttons act on their own row's record, whatever row is selected.
     connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
         if (row >= 0 && row < accessRecords.size())
             openEditRecordDialog(QString(accessRecords.at(row).id));
@@ -192,7 +220,7 @@ void Zandrel::setupUi()
             deleteRecord(QString(accessRecords.at(row).id));
     });
 
-    connect(newButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
     connect(recordsTable, &QTableWidget::itemSelectionChanged, this, &Zandrel::updateDetails);
 }
 

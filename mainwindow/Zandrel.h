@@ -7,6 +7,7 @@
 #include <opencv2/videoio.hpp>
 
 class QLabel;
+class QPushButton;
 class QSqlQuery;
 class QTableWidget;
 class QTimer;
@@ -18,31 +19,41 @@ class Zandrel : public QMainWindow {
     Q_OBJECT
 
 public:
+    // mainwindow/Zandrel.cpp
     explicit Zandrel(const UserInfo &user, QWidget *parent = nullptr);
     ~Zandrel() override;
 
-    // Store operations. The writes tell the operator the outcome and reload on success; their
-    // result lets the dialog flows offer the same form again after a failure.
+    // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
+    // outcome and reload on success; their result lets the dialog flows offer the same form
+    // again after a failure.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     bool updateRecord(const AccessRecord &record);
     void deleteRecord(const QString &id);
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record);
-    // The photo of one record, read and decoded on demand.
-    static QImage loadRecordPhoto(const QString &id);
 
+    // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id);
     // Whether camera 0 opened when the window was built; it is never opened again.
     bool cameraAvailable() const { return capture.isOpened(); }
 
 signals:
+    // Emitted by camera/Camera.cpp with every camera frame.
     void frameReady(const QImage &img);
 
 private:
+    // mainwindow/Zandrel.cpp: the widget tree, the records table and the details panel.
     void setupUi();
+    QWidget *createSidebar();
+    QWidget *createDetailsPanel();
+    QWidget *createContent();
+    QTableWidget *createRecordsTable();
+    void createConnections();
     void refreshTable();
     void updateDetails();
+
+    // camera/Camera.cpp: camera 0, read on a 33 ms timer.
     void startCamera();
     void grabFrame();
 
@@ -54,5 +65,6 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
 };

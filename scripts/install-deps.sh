@@ -12,6 +12,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool x11-utils imagemagick python3 python3-xlib)
+    # The reference pictures are rendered with these fonts alone (tests/screens/fonts.conf).
+    packages+=(fonts-dejavu-core fonts-noto-color-emoji)
 fi
 
 missing=()

@@ -1,4 +1,4 @@
-// The store operations of the main window on table ControleAcesso.
+// Zandrel members: the store operations on table ControleAcesso.
 #include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordId.h"
@@ -28,6 +28,8 @@ const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
     "imagem=:imagem WHERE id=:id";
+
+const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
 
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
 const QString uniqueViolation = QStringLiteral("23505");
@@ -94,17 +96,6 @@ void Zandrel::loadRecords()
     refreshTable();
     if (recordsTable->rowCount() > 0)
         recordsTable->selectRow(0);
-}
-
-QImage Zandrel::loadRecordPhoto(const QString &id)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT imagem FROM ControleAcesso WHERE id = :id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    // A record removed meanwhile, or a failed read, has no photo to show.
-    if (!query.exec() || !query.next())
-        return {};
-    return RecordFormat::decodePhoto(query.value(0).toByteArray());
 }
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
@@ -175,7 +166,7 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    Statement remove("DELETE FROM ControleAcesso WHERE id = :id");
+    Statement remove(deleteStatement);
     remove.query.bindValue(QStringLiteral(":id"), id);
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),

@@ -1,71 +1,34 @@
 #include "storage/Database.h"
 
 #include "app/MessageBox.h"
-#include "login/PasswordHash.h"
+#include "storage/Accounts.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariant>
-
-Q_LOGGING_CATEGORY(lcDatabase, "zandrel.database")
 
 namespace {
 
-struct SeedAccount {
-    const char *nome;
-    const char *login;
-    const char *perfil;
-    const char *settingName;
-};
+const char *const createRecordsTable =
+    "CREATE TABLE IF NOT EXISTS ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
+    "nome VARCHAR(100), telefone VARCHAR(20), email VARCHAR(100), placa VARCHAR(20), "
+    "modelo VARCHAR(50), data_entrada TIMESTAMP, data_saida TIMESTAMP, status VARCHAR(20), "
+    "imagem BYTEA)";
 
-void seedAccount(QSqlQuery &query, const SeedAccount &account,
-                 const std::optional<QString> &password)
-{
-    if (!password || password->isEmpty()) {
-        qCWarning(lcDatabase, "Conta \"%s\" não criada: a senha inicial (%s) não está definida.",
-                  account.login, account.settingName);
-        return;
-    }
-    const QString hashed = PasswordHash::hash(*password);
-    // An empty value would let an empty password in: no account rather than an open one.
-    if (hashed.isEmpty()) {
-        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao calcular o hash da senha.",
-                  account.login);
-        return;
-    }
-    query.prepare(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, "
-                                 ":login, :senha, :perfil)"));
-    query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
-    query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
-    query.bindValue(QStringLiteral(":senha"), hashed);
-    query.bindValue(QStringLiteral(":perfil"), QString::fromUtf8(account.perfil));
-    query.exec();
-}
+const char *const createAccountsTable =
+    "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
+    "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
 } // namespace
 
 void bootstrapSchema(const Settings &settings)
 {
     QSqlQuery query;
-    query.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
-        "nome VARCHAR(100), telefone VARCHAR(20), email VARCHAR(100), placa VARCHAR(20), "
-        "modelo VARCHAR(50), data_entrada TIMESTAMP, data_saida TIMESTAMP, status VARCHAR(20), "
-        "imagem BYTEA)"));
-    query.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
-        "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));
+    query.exec(QString::fromLatin1(createRecordsTable));
+    query.exec(QString::fromLatin1(createAccountsTable));
 
-    QSqlQuery check(QStringLiteral("SELECT COUNT(*) FROM Usuarios"));
-    if (!check.next() || check.value(0).toInt() != 0)
-        return;
-
-    seedAccount(query, {"Administrador", "admin", "admin", "ZANDREL_ADMIN_PASSWORD"},
-                settings.adminPassword);
-    seedAccount(query, {"Operador", "user", "comum", "ZANDREL_OPERATOR_PASSWORD"},
-                settings.operatorPassword);
+    Accounts::seed(settings);
 }
 
 bool connectDatabase()

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
-
 struct Settings;
-
-Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 
 // Opens the process-wide default connection from the settings, creates the tables and seeds an
 // empty account table. On failure it has already shown the "Erro Crítico" box.

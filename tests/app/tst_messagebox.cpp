@@ -29,12 +29,8 @@ private slots:
         const QString text = QStringLiteral("Falha ao inserir no PostgreSQL:\nerro do servidor");
         showMessage(&parent, QStringLiteral("Erro ao Salvar"), text, QMessageBox::Icon(icon));
 
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Erro ao Salvar"), text, QMessageBox::Icon(icon));
         const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro ao Salvar"));
-        QCOMPARE(box.text, text);
-        QCOMPARE(int(box.icon), icon);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("Entendi")});
         QCOMPARE(box.parentTitle, QStringLiteral("Janela Mãe"));
     }
@@ -82,7 +78,7 @@ private slots:
         }
         const bool result = ::askConfirmation(&parent, QStringLiteral("Excluir Cadastro"),
                                               QStringLiteral("Apagar?"));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(result, confirmed);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Excluir Cadastro"));
@@ -120,14 +116,21 @@ private slots:
         QTest::addColumn<int>("noColour");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("result");
+        // The parent's own sheet styles every button and label otherwise, as the main window's
+        // sheet reaches a question that the registration dialog asks.
+        QTest::addColumn<bool>("styledParent");
         const int red = int(ButtonColour::Red);
         const int green = int(ButtonColour::Green);
         const int neutral = int(ButtonColour::Neutral);
-        QTest::newRow("red, first button") << red << neutral << "first" << true;
-        QTest::newRow("red, second button") << red << neutral << "second" << false;
-        QTest::newRow("green, first button") << green << neutral << "first" << true;
-        QTest::newRow("green, Escape") << green << neutral << "Escape" << false;
-        QTest::newRow("neutral, close button") << neutral << red << "close" << false;
+        QTest::newRow("red, first button") << red << neutral << "first" << true << false;
+        QTest::newRow("red, second button") << red << neutral << "second" << false << false;
+        QTest::newRow("green, first button") << green << neutral << "first" << true << false;
+        QTest::newRow("green, Escape") << green << neutral << "Escape" << false << false;
+        QTest::newRow("neutral, close button") << neutral << red << "close" << false << false;
+        QTest::newRow("styled parent, red, first button")
+            << red << neutral << "first" << true << true;
+        QTest::newRow("styled parent, green, Escape")
+            << green << neutral << "Escape" << false << true;
     }
 
     void askQuestion()
@@ -136,6 +139,7 @@ private slots:
         QFETCH(int, noColour);
         QFETCH(QString, answer);
         QFETCH(bool, result);
+        QFETCH(bool, styledParent);
         // The colours each choice must show, written out here from the palette.
         const auto background = [](int colour) {
             switch (ButtonColour(colour)) {
@@ -155,8 +159,13 @@ private slots:
 
         QWidget parent;
         parent.setWindowTitle(QStringLiteral("Janela Mãe"));
+        if (styledParent)
+            parent.setStyleSheet(QStringLiteral(
+                "QPushButton { background-color: #0000ff; color: #00ff00; border: 3px solid "
+                "#ff00ff; border-radius: 9px; padding: 1px; }"
+                "QPushButton:hover { background-color: #ffff00; color: #000000; }"
+                "QLabel { color: #ff0000; font-size: 30px; }"));
         ModalAnswerer answerer;
-        QList<QColor> backgrounds;
         QList<QColor> foregrounds;
         QString boxSheet;
         answerer.then([&](QWidget *modal) {
@@ -165,10 +174,8 @@ private slots:
             answerer.boxes << ModalAnswerer::describe(box);
             boxSheet = box->styleSheet();
             const QList<QAbstractButton *> buttons = box->buttons();
-            for (QAbstractButton *button : buttons) {
-                backgrounds << button->grab().toImage().pixelColor(3, button->height() / 2);
+            for (QAbstractButton *button : buttons)
                 foregrounds << button->palette().color(QPalette::ButtonText);
-            }
             if (answer == QLatin1String("first"))
                 buttons.value(0)->click();
             else if (answer == QLatin1String("second"))
@@ -183,21 +190,20 @@ private slots:
                           QStringLiteral("Os dados digitados serão perdidos.\nContinuar?"),
                           {QStringLiteral("Primeiro"), ButtonColour(yesColour)},
                           {QStringLiteral("Segundo"), ButtonColour(noColour)});
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.pending(), 0);
+        VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answered, result);
 
         QCOMPARE(answerer.boxes.size(), 1);
         const ModalAnswerer::SeenBox &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Descartar Cadastro"));
-        QCOMPARE(box.text, QStringLiteral("Os dados digitados serão perdidos.\nContinuar?"));
-        QCOMPARE(box.icon, QMessageBox::Warning);
+        COMPARE_BOX(box, QStringLiteral("Descartar Cadastro"),
+                    QStringLiteral("Os dados digitados serão perdidos.\nContinuar?"),
+                    QMessageBox::Warning);
         QCOMPARE(box.buttons, (QStringList{QStringLiteral("Primeiro"), QStringLiteral("Segundo")}));
         QCOMPARE(box.parentTitle, QStringLiteral("Janela Mãe"));
         // The same box as the delete question.
         QVERIFY(boxSheet.contains(QStringLiteral("QMessageBox { background-color: #161b22; "
                                                  "border: 1px solid #30363d; }")));
-        QCOMPARE(backgrounds, (QList<QColor>{background(yesColour), background(noColour)}));
+        QCOMPARE(box.buttonColours, (QList<QColor>{background(yesColour), background(noColour)}));
         QCOMPARE(foregrounds, (QList<QColor>{foreground(yesColour), foreground(noColour)}));
     }
 

@@ -1,5 +1,9 @@
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestVideo.h"
 #include "WindowFixture.h"
 #include "mainwindow/RecordActionsDelegate.h"
 
@@ -30,15 +34,17 @@ private slots:
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_mainwindow"));
         QVERIFY(TestDatabase::connect());
+        TestVideo::useNoCamera();
     }
 
     void init() { TestDatabase::reset(); }
+    void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void buildsTheLayout()
     {
         WindowFixture f;
         Zandrel &w = *f.window;
-        QCOMPARE(w.windowTitle(), QStringLiteral("KTZ - Portaria Eletrônica"));
+        QCOMPARE(w.windowTitle(), mainWindowTitle);
         QCOMPARE(w.size(), QSize(1280, 800));
         QVERIFY(w.styleSheet().startsWith(
             QStringLiteral("QMainWindow { background-color: #0d1117; }")));
@@ -77,8 +83,7 @@ private slots:
         QVERIFY(!t->showGrid());
 
         // Widening the window widens the table only; column 4 keeps its 160 pixels.
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(f.show());
         const int before = t->columnWidth(0);
         w.resize(1600, 900);
         QTRY_VERIFY(t->columnWidth(0) > before);
@@ -102,8 +107,7 @@ private slots:
     {
         QFETCH(QString, profile);
         QFETCH(bool, visible);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
         WindowFixture f(profile);
         QCOMPARE(!f.table->isColumnHidden(4), visible);
         if (visible)
@@ -139,11 +143,10 @@ private slots:
 
     void tableShowsEveryRecordInGreen()
     {
-        AccessRecord other = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
-        other.status = QStringLiteral("SAIU");
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(other, nullPhoto());
+        const AccessRecord other =
+            RecordBuilder(2, QStringLiteral("2026-12-30 07:00:00")).status(QStringLiteral("SAIU"));
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
+        TestDatabase::insertRow(other);
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 2);
         QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 2"));
@@ -158,14 +161,14 @@ private slots:
 
     void detailsPanelShowsTheSelectedRecord()
     {
-        AccessRecord empty = sampleRecord(2, QStringLiteral("2026-12-30 07:00:00"));
+        AccessRecord empty = RecordBuilder(2, QStringLiteral("2026-12-30 07:00:00"));
         empty.telefone = empty.placa = empty.modelo = QString();
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")),
                                 jpegBytes({640, 480}, Qt::red));
-        TestDatabase::insertRow(empty, nullPhoto());
-        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 06:00:00")),
+        TestDatabase::insertRow(empty);
+        TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-12-30 06:00:00")),
                                 QByteArray("corrompido"));
-        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-30 05:00:00")),
+        TestDatabase::insertRow(RecordBuilder(4, QStringLiteral("2026-12-30 05:00:00")),
                                 jpegBytes({640, 240}, Qt::green));
         WindowFixture f;
 
@@ -205,12 +208,12 @@ private slots:
 
     void visitorDataIsNeverMarkup()
     {
-        AccessRecord hostile = sampleRecord(1, QStringLiteral("2026-12-30 08:00:00"));
+        AccessRecord hostile = RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00"));
         hostile.nome = QStringLiteral("<img src=\"/etc/passwd\">Obras & <b>Cia</b>");
         hostile.telefone = QStringLiteral("<i>1</i>");
         hostile.placa = QStringLiteral("</b><a href=x>P</a>");
         hostile.modelo = QStringLiteral("<h1>Modelo</h1>");
-        TestDatabase::insertRow(hostile, nullPhoto());
+        TestDatabase::insertRow(hostile);
         WindowFixture f;
         QCOMPARE(f.nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> &lt;img src=&quot;/etc/passwd&quot;&gt;Obras &amp; "
@@ -228,10 +231,9 @@ private slots:
     {
         for (int i = 1; i <= 3; ++i)
             TestDatabase::insertRow(
-                sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)), nullPhoto());
+                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
         WindowFixture f;
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.show());
         QWidget *viewport = f.table->viewport();
 
         // The pointer turns into a hand over a button only.
@@ -243,7 +245,7 @@ private slots:
         // "Excluir" on row 2 while row 0 is selected asks about row 2's record.
         ModalAnswerer cancel;
         cancel.click(QStringLiteral("Cancelar"));
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(2, false));
+        f.clickDelete(2);
         QVERIFY(cancel.waitUntilDone());
         QCOMPARE(cancel.boxes.size(), 1);
         QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3?")));
@@ -251,9 +253,9 @@ private slots:
 
         ModalAnswerer confirm;
         confirm.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(2, false));
+        f.clickDelete(2);
         QVERIFY(confirm.waitUntilDone());
-        QVERIFY2(confirm.problems.isEmpty(), qPrintable(confirm.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(confirm);
         QCOMPARE(f.table->rowCount(), 2);
         QCOMPARE(TestDatabase::scalar(
                      QStringLiteral("SELECT COUNT(*) FROM ControleAcesso WHERE id = 'VIS-3'"))
@@ -267,12 +269,13 @@ private slots:
         edit.then([&](QWidget *dialog) {
             title = dialog->windowTitle();
             name = dialog->findChildren<QLineEdit *>().value(0)->text();
-            hasPhoto = labelWithText(dialog, QStringLiteral("Aguardando")) == nullptr;
+            // Without a camera the preview would say so; it shows the record's photo instead.
+            hasPhoto = !RegistrationForm(dialog).preview->pixmap().isNull();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(1, true));
+        f.clickEdit(1);
         QVERIFY(edit.waitUntilDone());
-        QCOMPARE(title, QStringLiteral("Atualizar Cadastro de Visitante"));
+        QCOMPARE(title, RegistrationText::editTitle);
         QCOMPARE(name, QStringLiteral("Visitante 2"));
         QVERIFY(hasPhoto);
         QCOMPARE(f.selectedRow(), 0);
@@ -291,10 +294,9 @@ private slots:
     {
         for (int i = 1; i <= 2; ++i)
             TestDatabase::insertRow(
-                sampleRecord(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)), nullPhoto());
+                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
         WindowFixture f;
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.show());
         auto *delegate = f.table->findChild<RecordActionsDelegate *>();
         QVERIFY(delegate);
         QWidget *viewport = f.table->viewport();

@@ -1,7 +1,8 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
-#include "login/PasswordHash.h"
+#include "TestRecords.h"
 #include "storage/Database.h"
+#include "storage/PasswordHash.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -120,16 +121,14 @@ private slots:
     void secondStartAddsNothing()
     {
         QVERIFY(TestDatabase::connect());
-        TestDatabase::exec(
-            QStringLiteral("INSERT INTO ControleAcesso (id, nome) VALUES ('A1', 'x')"));
+        TestDatabase::insertRow(RecordBuilder(1));
         const QList<Account> before = accounts();
         QVERIFY(TestDatabase::connect());
         const QList<Account> after = accounts();
         QCOMPARE(after.size(), 2);
         QCOMPARE(after[0].senha, before[0].senha);
         QCOMPARE(after[1].senha, before[1].senha);
-        QCOMPARE(
-            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(), 1);
+        QCOMPARE(TestDatabase::recordCount(), 1);
     }
 
     void existingTablesAreLeftAsTheyAre()
@@ -192,16 +191,13 @@ private slots:
             qunsetenv(variable.constData());
 
         QVERIFY(!connected);
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("Falha ao conectar no BD PostgreSQL:\n")),
-                 qPrintable(box.text));
-        QVERIFY2(box.text.contains(serverText), qPrintable(box.text));
+        COMPARE_ERROR_BOX(box, QStringLiteral("Erro Crítico"),
+                          QStringLiteral("Falha ao conectar no BD PostgreSQL:\n"), serverText);
         if (variable.endsWith("PASSWORD"))
             QVERIFY(!box.text.contains(QString::fromUtf8(value)));
-        QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.parentTitle.isEmpty());
     }
 };

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QTest>
 
-ModalAnswerer::ModalAnswerer()
+ModalAnswerer::ModalAnswerer(int intervalMs)
 {
-    timer.setInterval(10);
+    timer.setInterval(intervalMs);
     connect(&timer, &QTimer::timeout, this, &ModalAnswerer::tick);
     timer.start();
 }
@@ -17,8 +17,11 @@ ModalAnswerer::SeenBox ModalAnswerer::describe(QMessageBox *box)
     seen.title = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
-    for (QAbstractButton *button : box->buttons())
+    for (QAbstractButton *button : box->buttons()) {
         seen.buttons << button->text();
+        // Inside the border and clear of the rounded corners.
+        seen.buttonColours << button->grab().toImage().pixelColor(3, button->height() / 2);
+    }
     if (box->parentWidget())
         seen.parentTitle = box->parentWidget()->window()->windowTitle();
     return seen;
@@ -54,6 +57,19 @@ ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler)
 {
     answers << std::move(handler);
     return *this;
+}
+
+ModalAnswerer &ModalAnswerer::thenOrClose(std::function<void(QWidget *)> steps)
+{
+    return then([steps = std::move(steps)](QWidget *modal) {
+        QPointer<QWidget> open = modal;
+        steps(modal);
+        if (QTest::currentTestFailed() && open && open->isVisible()) {
+            // Closed as done, not rejected: a dialog may ask before a reject throws its form away.
+            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                dialog->done(QDialog::Rejected);
+        }
+    });
 }
 
 void ModalAnswerer::tick()

@@ -1,99 +1,31 @@
-#include "DialogForm.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
+#include "TestRecords.h"
 #include "TestVideo.h"
-#include "mainwindow/RecordActionsDelegate.h"
-#include "mainwindow/Zandrel.h"
+#include "WindowFixture.h"
 #include "registration/RegistrationDialog.h"
 
-#include <QBuffer>
-#include <QDateTimeEdit>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 #include <memory>
+
+using TestDatabase::column;
+using TestDatabase::contents;
+using TestDatabase::recordCount;
 
 namespace {
 
-const QString windowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
 // Fits the plate field (20) but not the column that failedSaveOffersTheSameDialog narrows to 10,
 // as in an older database whose columns differ.
 const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
-// Flat colours through JPEG twice (video, then photo): a few levels off at most.
-constexpr int jpegTolerance = 24;
+const QString savedText = QStringLiteral("Novo cadastro salvo com sucesso!");
 
 // The colours the test camera cycles through, a few frames each.
 const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) <= jpegTolerance &&
-           qAbs(a.green() - b.green()) <= jpegTolerance &&
-           qAbs(a.blue() - b.blue()) <= jpegTolerance;
-}
-
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-AccessRecord visitor(const QString &id, const QString &nome, const QString &entrada)
-{
-    AccessRecord rec;
-    rec.id = id;
-    rec.nome = nome;
-    rec.telefone = QStringLiteral("(11) 91234-5678");
-    rec.email = QStringLiteral("visitante@exemplo.com");
-    rec.placa = QStringLiteral("OLD1A11");
-    rec.modelo = QStringLiteral("Carro Teste");
-    rec.data_entrada = entrada;
-    rec.status = QStringLiteral("DENIED");
-    return rec;
-}
-
-// Everything stored, photo bytes by their digest, in one comparable text.
-QString tableContents()
-{
-    return TestDatabase::scalar(
-               QStringLiteral("SELECT string_agg(concat_ws('|', id, nome, telefone, email, placa, "
-                              "modelo, data_entrada, data_saida, status, md5(imagem)), ',' "
-                              "ORDER BY id) FROM ControleAcesso"))
-        .toString();
-}
-
-QString storedIdOf(const QString &nome)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT id FROM ControleAcesso WHERE nome = :n"),
-                                {{QStringLiteral(":n"), nome}})
-        .toString();
-}
-
-// "#TX-" and one to six digits without leading zeros, written out here on purpose.
-bool hasDrawnForm(const QString &id)
-{
-    return QRegularExpression(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$")).match(id).hasMatch();
-}
-
-QVariant column(const QString &what, const QString &id)
-{
-    return TestDatabase::scalar(
-        QStringLiteral("SELECT %1 FROM ControleAcesso WHERE id = :id").arg(what),
-        {{QStringLiteral(":id"), id}});
-}
-
-int rowCount()
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso")).toInt();
-}
 
 // Ids "#TX-<from>" .. "#TX-<from+count-1>", wrapping at 1,000,000, all taken by old visits.
 void takeIds(qint64 from, int count)
@@ -105,23 +37,11 @@ void takeIds(qint64 from, int count)
         {{QStringLiteral(":from"), int(from % 1000000)}, {QStringLiteral(":count"), count}}));
 }
 
-// An answer whose checks failed closes its dialog, so the test reports the failure instead of
-// waiting for its timeout.
-std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
+// A visit stored before the test, by its id and name.
+void storeVisit(const QString &id, const QString &name, const QString &entry,
+                const QVariant &photo = TestDatabase::nullPhoto())
 {
-    return [steps](QWidget *modal) {
-        QPointer<QWidget> open = modal;
-        steps(modal);
-        if (QTest::currentTestFailed() && open && open->isVisible()) {
-            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
-                dialog->done(QDialog::Rejected);
-        }
-    };
-}
-
-QString describe(const ModalAnswerer::SeenBox &box)
-{
-    return box.title + QStringLiteral(" / ") + box.text;
+    TestDatabase::insertRow(RecordBuilder(1, entry).id(id).name(name), photo);
 }
 
 } // namespace
@@ -129,90 +49,17 @@ QString describe(const ModalAnswerer::SeenBox &box)
 class TestRecordFlows : public QObject {
     Q_OBJECT
 
-private:
     QTemporaryDir videoDir;
-    std::unique_ptr<Zandrel> window;
-    QTableWidget *table = nullptr;
+    std::unique_ptr<WindowFixture> f;
 
-    void openWindow()
+    // The window loads the records when it is built: tests open it once their rows are stored.
+    bool openWindow()
     {
-        window = std::make_unique<Zandrel>(UserInfo{
-            QStringLiteral("Administrador"), QStringLiteral("admin"), QStringLiteral("admin")});
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        table = window->findChild<QTableWidget *>();
-        QVERIFY(table);
-    }
-
-    // Runs the new-record flow from its button; the answers are already queued.
-    void clickNew()
-    {
-        auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // Runs the edit flow from the row's "Editar" button.
-    void clickEdit(int row)
-    {
-        const QRect cell = table->visualRect(table->model()->index(row, 4));
-        QVERIFY(cell.isValid());
-        const QRect button =
-            RecordActionsDelegate::buttonRect(cell, RecordActionsDelegate::Button::Edit);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
-    }
-
-    int rowOf(const QString &id) const
-    {
-        for (int i = 0; i < accessRecords.size(); ++i) {
-            if (accessRecords.at(i).id == id)
-                return i;
-        }
-        return -1;
-    }
-
-    // Waits for a camera frame to replace what the preview shows, then captures it; returns the
-    // colour of the frozen preview.
-    static QColor captureFrame(const Form &form)
-    {
-        const QImage before = form.preview->pixmap().toImage();
-        if (!QTest::qWaitFor([&] { return form.preview->pixmap().toImage() != before; }, 10000))
-            return {};
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        return centreOf(form.preview->pixmap().toImage());
-    }
-
-    static void retype(QLineEdit *edit, const QString &text)
-    {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
-
-    // Clicks Save; the checks of the dialog must let it close.
-    static void save(const Form &form)
-    {
-        QTest::mouseClick(form.save, Qt::LeftButton);
-        QVERIFY2(!form.save->window()->isVisible(), "the dialog refused to save");
+        f = std::make_unique<WindowFixture>();
+        return f->show();
     }
 
     QString videoPath() const { return videoDir.filePath(QStringLiteral("camera.avi")); }
-
-    // Types text key by key like a keyboard would; QTest::keyClicks only takes Latin-1.
-    static void typeKeys(QWidget *widget, const QString &text)
-    {
-        for (const QChar c : text) {
-            const char32_t upper = c.toUpper().unicode();
-            const Qt::Key key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
-            QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-        }
-    }
-
-    void checkAnswers(const ModalAnswerer &answerer)
-    {
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
-        QCOMPARE(answerer.pending(), 0);
-    }
 
 private slots:
     void initTestCase()
@@ -223,72 +70,60 @@ private slots:
         QList<QColor> frames;
         for (int i = 0; i < 600; ++i)
             frames << cameraColours.at((i / 6) % cameraColours.size());
-        const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(TestVideo::write(path, QSize(640, 480), frames));
-        TestVideo::useAsCamera(path);
+        QVERIFY(TestVideo::write(videoPath(), QSize(640, 480), frames));
+        TestVideo::useAsCamera(videoPath());
     }
 
     void init() { TestDatabase::reset(); }
-
-    void cleanup()
-    {
-        window.reset();
-        table = nullptr;
-    }
-
+    void cleanup() { f.reset(); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void newRecordIsStoredAndListedFirst()
     {
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-1"), QStringLiteral("Visitante Antigo"),
-                                        QStringLiteral("2020-01-01 10:00:00")),
-                                QVariant());
-        openWindow();
+        storeVisit(QStringLiteral("#TX-1"), QStringLiteral("Visitante Antigo"),
+                   QStringLiteral("2020-01-01 10:00:00"));
+        QVERIFY(openWindow());
 
         ModalAnswerer answerer;
         QColor captured;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(qobject_cast<RegistrationDialog *>(modal));
-                QCOMPARE(modal->parentWidget(), window.get());
+                QCOMPARE(modal->parentWidget(), f->window.get());
                 QVERIFY(form.complete());
-                captured = captureFrame(form);
+                captured = form.captureNextFrame();
                 QVERIFY(captured.isValid());
                 QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
                 QTest::keyClicks(form.plate, QStringLiteral("ABC1D23"));
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"));
-        clickNew();
-        checkAnswers(answerer);
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
 
-        QCOMPARE(answerer.boxes.size(), 1);
-        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Sucesso"));
-        QCOMPARE(box.text, QStringLiteral("Novo cadastro salvo com sucesso!"));
-        QCOMPARE(box.icon, QMessageBox::Information);
-        QCOMPARE(box.parentTitle, windowTitle);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
+        QCOMPARE(answerer.boxes.first().parentTitle, mainWindowTitle);
 
-        QCOMPARE(rowCount(), 2);
-        const QString id = storedIdOf(QStringLiteral("Visitante Um"));
-        QVERIFY2(hasDrawnForm(id), qPrintable(id));
+        QCOMPARE(recordCount(), 2);
+        const QString id = TestDatabase::idOf(QStringLiteral("Visitante Um"));
+        QVERIFY2(drawnIdNumber(id) >= 0, qPrintable(id));
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("ABC1D23"));
         QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
         const QByteArray bytes = column(QStringLiteral("imagem"), id).toByteArray();
         QVERIFY(bytes.startsWith("\xFF\xD8"));
         const QImage photo = QImage::fromData(bytes, "JPG");
         QCOMPARE(photo.size(), QSize(640, 480));
-        QVERIFY(near(centreOf(photo), captured));
+        QVERIFY(nearColour(centreOf(photo), captured));
 
         // Reloaded: the new visit is the newest, so it is row 0, and row 0 is selected.
-        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(f->table->rowCount(), 2);
         QCOMPARE(accessRecords.at(0).id, id);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Visitante Um"));
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("AUTHORIZED"));
-        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Visitante Antigo"));
-        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(table->selectionModel()->selectedRows().first().row(), 0);
+        QCOMPARE(f->table->item(0, 0)->text(), QStringLiteral("Visitante Um"));
+        QCOMPARE(f->table->item(0, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante Antigo"));
+        QCOMPARE(f->table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
 
     void editKeepsTheIdAndAuthorizes_data()
@@ -302,49 +137,47 @@ private slots:
     {
         QFETCH(bool, retake);
         const QString id = QStringLiteral("#TX-777");
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-9"), QStringLiteral("Visitante Novo"),
-                                        QStringLiteral("2024-05-02 09:00:00")),
-                                QVariant());
-        // No exit stored: the dialog offers opening time plus one hour.
-        TestDatabase::insertRow(
-            visitor(id, QStringLiteral("Visitante Dois"), QStringLiteral("2024-05-01 08:30:00")),
-            jpegBytes(QSize(320, 240), Qt::blue));
-        const QString untouched =
-            column(QStringLiteral("concat_ws('|', nome, placa, status)"), QStringLiteral("#TX-9"))
-                .toString();
-        openWindow();
+        const QString other = QStringLiteral("#TX-9");
+        storeVisit(other, QStringLiteral("Visitante Novo"), QStringLiteral("2024-05-02 09:00:00"));
+        // Not authorised yet and no exit stored: the dialog offers opening time plus one hour.
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-05-01 08:30:00"))
+                                    .id(id)
+                                    .name(QStringLiteral("Visitante Dois"))
+                                    .status(QStringLiteral("DENIED")),
+                                jpegBytes(QSize(320, 240), Qt::blue));
+        const QString otherColumns = QStringLiteral("concat_ws('|', nome, placa, status)");
+        const QString untouched = column(otherColumns, other).toString();
+        QVERIFY(openWindow());
         QCOMPARE(accessRecords.at(1).id, id);
 
         ModalAnswerer answerer;
         QColor captured;
         QDateTime offeredExit;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QCOMPARE(modal->windowTitle(), QStringLiteral("Atualizar Cadastro de Visitante"));
+                QCOMPARE(modal->windowTitle(), RegistrationText::editTitle);
                 QCOMPARE(form.name->text(), QStringLiteral("Visitante Dois"));
-                QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+                QCOMPARE(form.capture->text(), RegistrationText::retakeText);
                 if (retake) {
                     QTest::mouseClick(form.capture, Qt::LeftButton);
-                    captured = captureFrame(form);
+                    captured = form.captureNextFrame();
                     QVERIFY(captured.isValid());
                 }
                 retype(form.plate, QStringLiteral("XYZ9K87"));
                 offeredExit = form.exit->dateTime();
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"));
-        clickEdit(1);
-        checkAnswers(answerer);
+        f->clickEdit(1);
+        VERIFY_ALL_ANSWERED(answerer);
 
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
-        QCOMPARE(answerer.boxes.first().text,
-                 QStringLiteral("Cadastro de Visitante Dois foi atualizado!"));
-        QCOMPARE(answerer.boxes.first().icon, QMessageBox::Information);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Cadastro de Visitante Dois foi atualizado!"),
+                        QMessageBox::Information);
 
-        QCOMPARE(rowCount(), 2);
+        QCOMPARE(recordCount(), 2);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("XYZ9K87"));
         QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
         QCOMPARE(column(QStringLiteral("data_entrada"), id).toDateTime(),
@@ -352,25 +185,22 @@ private slots:
         QCOMPARE(column(QStringLiteral("data_saida"), id).toDateTime(),
                  QDateTime::fromString(offeredExit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                        QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        QCOMPARE(
-            column(QStringLiteral("concat_ws('|', nome, placa, status)"), QStringLiteral("#TX-9"))
-                .toString(),
-            untouched);
+        QCOMPARE(column(otherColumns, other).toString(), untouched);
 
         const QImage photo =
             QImage::fromData(column(QStringLiteral("imagem"), id).toByteArray(), "JPG");
         if (retake) {
             QCOMPARE(photo.size(), QSize(640, 480));
-            QVERIFY(near(centreOf(photo), captured));
+            QVERIFY(nearColour(centreOf(photo), captured));
         } else {
             QCOMPARE(photo.size(), QSize(320, 240));
-            QVERIFY(near(centreOf(photo), Qt::blue));
+            QVERIFY(nearColour(centreOf(photo), Qt::blue));
         }
 
-        const int row = rowOf(id);
+        const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
-        QCOMPARE(table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
+        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
     }
 
     void cancelChangesNothing_data()
@@ -387,27 +217,24 @@ private slots:
     {
         QFETCH(bool, edit);
         QFETCH(QString, how);
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-5"), QStringLiteral("Visitante Um"),
-                                        QStringLiteral("2024-05-01 08:30:00")),
-                                jpegBytes(QSize(320, 240), Qt::blue));
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-6"), QStringLiteral("Visitante Dois"),
-                                        QStringLiteral("2024-04-01 08:30:00")),
-                                QVariant());
-        openWindow();
-        table->selectRow(1);
+        storeVisit(QStringLiteral("#TX-5"), QStringLiteral("Visitante Um"),
+                   QStringLiteral("2024-05-01 08:30:00"), jpegBytes(QSize(320, 240), Qt::blue));
+        storeVisit(QStringLiteral("#TX-6"), QStringLiteral("Visitante Dois"),
+                   QStringLiteral("2024-04-01 08:30:00"));
+        QVERIFY(openWindow());
+        f->table->selectRow(1);
         // Stored behind the window's back: only a reload would bring it into the table.
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-7"), QStringLiteral("Visitante Tres"),
-                                        QStringLiteral("2024-06-01 08:30:00")),
-                                QVariant());
-        const QString before = tableContents();
+        storeVisit(QStringLiteral("#TX-7"), QStringLiteral("Visitante Tres"),
+                   QStringLiteral("2024-06-01 08:30:00"));
+        const QString before = contents();
 
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
                 if (!edit)
-                    QVERIFY(captureFrame(form).isValid());
+                    QVERIFY(form.captureNextFrame().isValid());
                 retype(form.name, QStringLiteral("Outro Nome"));
                 retype(form.plate, QStringLiteral("XYZ9K87"));
                 if (how == QLatin1String("Cancelar"))
@@ -416,21 +243,27 @@ private slots:
                     QTest::keyClick(modal, Qt::Key_Escape);
                 else
                     modal->close();
-            }))
+            })
             .click(QStringLiteral("Descartar"));
         if (edit)
-            clickEdit(1);
+            f->clickEdit(1);
         else
-            clickNew();
-        checkAnswers(answerer);
+            f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
 
         // The form was changed: the only box is the question whether to discard it.
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
-        QCOMPARE(tableContents(), before);
-        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(answerer.boxes.first().parentTitle,
+                 edit ? RegistrationText::editTitle : RegistrationText::newTitle);
+        // The window's sheet reaches the dialog and its question, and changes none of its colours.
+        QCOMPARE(
+            answerer.boxes.first().buttonColours,
+            (QList<QColor>{QColor(QStringLiteral("#da3633")), QColor(QStringLiteral("#30363d"))}));
+        QCOMPARE(contents(), before);
+        QCOMPARE(f->table->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
-        QCOMPARE(table->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 1);
     }
 
     void failedSaveOffersTheSameDialog_data()
@@ -448,21 +281,21 @@ private slots:
         QFETCH(bool, edit);
         QFETCH(bool, retry);
         const QString id = QStringLiteral("#TX-31");
+        const QString name =
+            edit ? QStringLiteral("Visitante Dois") : QStringLiteral("Visitante Um");
         if (edit)
-            TestDatabase::insertRow(visitor(id, QStringLiteral("Visitante Dois"),
-                                            QStringLiteral("2024-05-01 08:30:00")),
-                                    jpegBytes(QSize(320, 240), Qt::blue));
+            storeVisit(id, name, QStringLiteral("2024-05-01 08:30:00"),
+                       jpegBytes(QSize(320, 240), Qt::blue));
+        QVERIFY(openWindow());
+        const int shownRows = f->table->rowCount();
+        // Stored behind the window's back: only a reload would bring it into the table.
+        storeVisit(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
+                   QStringLiteral("2020-01-01 08:00:00"));
         QVERIFY(TestDatabase::exec(
             QStringLiteral("ALTER TABLE ControleAcesso ALTER COLUMN placa TYPE VARCHAR(10)")));
-        openWindow();
-        const int shownRows = table->rowCount();
-        // Stored behind the window's back: only a reload would bring it into the table.
-        TestDatabase::insertRow(visitor(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
-                                        QStringLiteral("2020-01-01 08:00:00")),
-                                QVariant());
-        const QString before = tableContents();
+        const QString before = contents();
         int frames = 0;
-        connect(window.get(), &Zandrel::frameReady, this, [&frames] { ++frames; });
+        connect(f->window.get(), &Zandrel::frameReady, this, [&frames] { ++frames; });
 
         ModalAnswerer answerer;
         QPointer<QWidget> first;
@@ -471,28 +304,27 @@ private slots:
         QColor captured = Qt::blue;
         bool cameBack = false;
         answerer
-            .then(orClose([&](QWidget *modal) {
+            .thenOrClose([&](QWidget *modal) {
                 first = modal;
-                const Form form(modal);
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
                 if (!edit) {
-                    captured = captureFrame(form);
+                    captured = form.captureNextFrame();
                     QVERIFY(captured.isValid());
-                    QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
+                    QTest::keyClicks(form.name, name);
                 }
                 retype(form.plate, tooLongPlate);
                 shown = form.preview->pixmap().toImage();
                 buttonText = form.capture->text();
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"))
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QCOMPARE(modal, first.data());
-                QCOMPARE(tableContents(), before);
-                QCOMPARE(table->rowCount(), shownRows);
-                QCOMPARE(form.name->text(),
-                         edit ? QStringLiteral("Visitante Dois") : QStringLiteral("Visitante Um"));
+                QCOMPARE(contents(), before);
+                QCOMPARE(f->table->rowCount(), shownRows);
+                QCOMPARE(form.name->text(), name);
                 QCOMPARE(form.plate->text(), tooLongPlate);
                 QCOMPARE(form.capture->text(), buttonText);
                 // The camera goes on; the photo on view stays the one taken.
@@ -502,42 +334,38 @@ private slots:
                 cameBack = true;
                 if (retry) {
                     retype(form.plate, QStringLiteral("ABC1D23"));
-                    save(form);
+                    form.saveAndExpectClosed();
                 } else {
                     QTest::mouseClick(form.cancel, Qt::LeftButton);
                 }
-            }));
+            });
         // Cancelling the form that came back would lose what was typed: asked first.
         answerer.click(retry ? QStringLiteral("Entendi") : QStringLiteral("Descartar"));
         if (edit)
-            clickEdit(0);
+            f->clickEdit(0);
         else
-            clickNew();
-        checkAnswers(answerer);
+            f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
         QVERIFY(cameBack);
 
         QCOMPARE(answerer.boxes.size(), 2);
         const ModalAnswerer::SeenBox &failure = answerer.boxes.first();
-        QCOMPARE(failure.title,
-                 edit ? QStringLiteral("Erro ao Atualizar") : QStringLiteral("Erro ao Salvar"));
-        const QString prefix = edit ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
-                                    : QStringLiteral("Falha ao inserir no PostgreSQL:\n");
-        QVERIFY2(failure.text.startsWith(prefix), qPrintable(failure.text));
-        QVERIFY2(failure.text.contains(QLatin1String("character varying(10)")),
-                 qPrintable(failure.text));
-        QCOMPARE(failure.icon, QMessageBox::Critical);
-        QCOMPARE(failure.parentTitle, windowTitle);
+        COMPARE_ERROR_BOX(
+            failure, edit ? QStringLiteral("Erro ao Atualizar") : QStringLiteral("Erro ao Salvar"),
+            edit ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
+                 : QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
+            QLatin1String("character varying(10)"));
+        QCOMPARE(failure.parentTitle, mainWindowTitle);
 
         if (!retry) {
             QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
-            QCOMPARE(tableContents(), before);
+            QCOMPARE(contents(), before);
             return;
         }
-        const ModalAnswerer::SeenBox &success = answerer.boxes.at(1);
-        QCOMPARE(success.title, QStringLiteral("Sucesso"));
-        QCOMPARE(success.text, edit ? QStringLiteral("Cadastro de Visitante Dois foi atualizado!")
-                                    : QStringLiteral("Novo cadastro salvo com sucesso!"));
-        QCOMPARE(rowCount(), 2);
+        COMPARE_BOX(answerer.boxes.at(1), QStringLiteral("Sucesso"),
+                    edit ? QStringLiteral("Cadastro de Visitante Dois foi atualizado!") : savedText,
+                    QMessageBox::Information);
+        QCOMPARE(recordCount(), 2);
         const QString storedId =
             TestDatabase::scalar(
                 QStringLiteral("SELECT id FROM ControleAcesso WHERE id <> '#TX-99'"))
@@ -548,28 +376,28 @@ private slots:
         const QImage photo =
             QImage::fromData(column(QStringLiteral("imagem"), storedId).toByteArray(), "JPG");
         QVERIFY(!photo.isNull());
-        QVERIFY(near(centreOf(photo), captured));
-        QCOMPARE(table->rowCount(), 2);
+        QVERIFY(nearColour(centreOf(photo), captured));
+        QCOMPARE(f->table->rowCount(), 2);
     }
 
     // The ids drawn around the moment of saving are taken: the store moves on to a free one.
     void takenIdsAreSkipped()
     {
-        openWindow();
+        QVERIFY(openWindow());
         constexpr int taken = 900;
         qint64 from = 0;
         qint64 answeredAt = 0;
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QVERIFY(captureFrame(form).isValid());
+                QVERIFY(form.captureNextFrame().isValid());
                 QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
                 from = QDateTime::currentMSecsSinceEpoch();
                 takeIds(from, taken);
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .then([&](QWidget *modal) {
                 answeredAt = QDateTime::currentMSecsSinceEpoch();
                 auto *box = qobject_cast<QMessageBox *>(modal);
@@ -582,17 +410,14 @@ private slots:
                     });
                 box->buttons().first()->click();
             });
-        clickNew();
-        checkAnswers(answerer);
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
 
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(describe(answerer.boxes.first()),
-                 QStringLiteral("Sucesso / Novo cadastro salvo com sucesso!"));
-        QCOMPARE(rowCount(), taken + 1);
-        const QString id = storedIdOf(QStringLiteral("Visitante Um"));
-        QVERIFY2(hasDrawnForm(id), qPrintable(id));
-        const qint64 number = id.mid(4).toLongLong();
-        const qint64 offset = ((number - from) % 1000000 + 1000000) % 1000000;
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
+        QCOMPARE(recordCount(), taken + 1);
+        const QString id = TestDatabase::idOf(QStringLiteral("Visitante Um"));
+        const qint64 offset = drawnAfter(id, from);
+        QVERIFY2(offset >= 0, qPrintable(id));
         QVERIFY2(offset >= taken, qPrintable(id + QStringLiteral(" is one of the taken ids")));
         // Drawn before the block ran out, the id is the first free number after it.
         if (answeredAt < from + taken)
@@ -627,35 +452,33 @@ private slots:
         if (taken > 0)
             takeIds(firstTaken, taken);
         else
-            TestDatabase::insertRow(
-                visitor(id, QStringLiteral("Ocupado"), QStringLiteral("2000-01-01 00:00:00")),
-                QVariant());
-        const int before = rowCount();
-        openWindow();
+            storeVisit(id, QStringLiteral("Ocupado"), QStringLiteral("2000-01-01 00:00:00"));
+        const int before = recordCount();
+        QVERIFY(openWindow());
 
-        AccessRecord record =
-            visitor(id, QStringLiteral("Visitante Um"), QStringLiteral("2024-06-01 10:00:00"));
-        record.status = QStringLiteral("AUTHORIZED");
-        record.imagem = QImage::fromData(jpegBytes(QSize(64, 48), Qt::red), "JPG");
+        const AccessRecord record =
+            RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
+                .id(id)
+                .name(QStringLiteral("Visitante Um"))
+                .photo(QImage::fromData(jpegBytes(QSize(64, 48), Qt::red), "JPG"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        const bool ok = window->insertRecord(record);
-        checkAnswers(answerer);
+        const bool ok = f->window->insertRecord(record);
+        VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         const ModalAnswerer::SeenBox &box = answerer.boxes.first();
 
         if (stored.isEmpty()) {
             QVERIFY(!ok);
-            QCOMPARE(box.title, QStringLiteral("Erro ao Salvar"));
-            QVERIFY2(box.text.startsWith(QStringLiteral("Falha ao inserir no PostgreSQL:\n")),
-                     qPrintable(box.text));
-            QVERIFY2(box.text.contains(QLatin1String("duplicate key")), qPrintable(box.text));
-            QCOMPARE(rowCount(), before);
+            COMPARE_ERROR_BOX(box, QStringLiteral("Erro ao Salvar"),
+                              QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
+                              QLatin1String("duplicate key"));
+            QCOMPARE(recordCount(), before);
             return;
         }
         QVERIFY(ok);
-        QCOMPARE(describe(box), QStringLiteral("Sucesso / Novo cadastro salvo com sucesso!"));
-        QCOMPARE(rowCount(), before + 1);
+        COMPARE_BOX(box, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
+        QCOMPARE(recordCount(), before + 1);
         QCOMPARE(column(QStringLiteral("nome"), stored).toString(), QStringLiteral("Visitante Um"));
         QCOMPARE(accessRecords.at(0).id, stored);
     }
@@ -698,39 +521,37 @@ private slots:
         QFETCH(QString, plate);
         QFETCH(QString, model);
         QFETCH(QString, beyond);
-        openWindow();
+        QVERIFY(openWindow());
 
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QVERIFY(captureFrame(form).isValid());
+                QVERIFY(form.captureNextFrame().isValid());
                 for (const auto &[edit, text] :
                      {std::pair{form.name, name}, std::pair{form.email, email},
                       std::pair{form.plate, plate}, std::pair{form.model, model}}) {
-                    typeKeys(edit, text);
+                    typeText(edit, text);
                     if (!text.isEmpty())
-                        typeKeys(edit, beyond);
+                        typeText(edit, beyond);
                     QCOMPARE(edit->text(), text);
                 }
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"));
-        clickNew();
-        checkAnswers(answerer);
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(describe(answerer.boxes.first()),
-                 QStringLiteral("Sucesso / Novo cadastro salvo com sucesso!"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
 
-        const QString id = storedIdOf(name);
-        QVERIFY2(hasDrawnForm(id), qPrintable(id));
+        const QString id = TestDatabase::idOf(name);
+        QVERIFY2(drawnIdNumber(id) >= 0, qPrintable(id));
         QCOMPARE(column(QStringLiteral("nome"), id).toString(), name);
         QCOMPARE(column(QStringLiteral("email"), id).toString(), email);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), plate);
         QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
         QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
-        QCOMPARE(table->item(0, 0)->text(), name);
+        QCOMPARE(f->table->item(0, 0)->text(), name);
     }
 
     void savedWithoutCamera_data()
@@ -747,19 +568,18 @@ private slots:
         QFETCH(bool, edit);
         const QString id = QStringLiteral("#TX-55");
         if (edit)
-            TestDatabase::insertRow(visitor(id, QStringLiteral("Visitante Dois"),
-                                            QStringLiteral("2024-05-01 08:30:00")),
-                                    jpegBytes(QSize(320, 240), Qt::blue));
+            storeVisit(id, QStringLiteral("Visitante Dois"), QStringLiteral("2024-05-01 08:30:00"),
+                       jpegBytes(QSize(320, 240), Qt::blue));
         TestVideo::useNoCamera();
         const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
-        openWindow();
-        QVERIFY(!window->cameraAvailable());
+        QVERIFY(openWindow());
+        QVERIFY(!f->window->cameraAvailable());
 
         ModalAnswerer answerer;
         bool keptOnCancel = false;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
                 if (edit) {
                     QVERIFY(!form.preview->pixmap().isNull());
@@ -778,41 +598,41 @@ private slots:
                 QCOMPARE(form.plate->text(), QStringLiteral("SEM1F00"));
                 QCOMPARE(form.capture->styleSheet(), QString());
                 keptOnCancel = true;
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Cancelar"))
             .click(QStringLiteral("Salvar sem Foto"))
             .click(QStringLiteral("Entendi"));
         if (edit)
-            clickEdit(0);
+            f->clickEdit(0);
         else
-            clickNew();
-        checkAnswers(answerer);
+            f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
         QVERIFY(keptOnCancel);
 
         QCOMPARE(answerer.boxes.size(), 3);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(describe(answerer.boxes.at(i)),
-                     QStringLiteral("Sem Foto / A câmera não está disponível. Salvar o cadastro "
-                                    "sem foto?"));
+            COMPARE_BOX(answerer.boxes.at(i), QStringLiteral("Sem Foto"),
+                        QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
+                        QMessageBox::Warning);
             QCOMPARE(answerer.boxes.at(i).buttons,
                      (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+            // As the question looks outside the window, whose sheet reaches it here.
+            QCOMPARE(answerer.boxes.at(i).buttonColours,
+                     (QList<QColor>{QColor(QStringLiteral("#238636")),
+                                    QColor(QStringLiteral("#30363d"))}));
         }
         QCOMPARE(answerer.boxes.at(2).title, QStringLiteral("Sucesso"));
 
-        const QString stored = edit ? id : storedIdOf(QStringLiteral("Visitante Sem Foto"));
-        QCOMPARE(rowCount(), 1);
+        const QString stored = edit ? id : TestDatabase::idOf(QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(recordCount(), 1);
         QCOMPARE(column(QStringLiteral("placa"), stored).toString(), QStringLiteral("SEM1F00"));
         QVERIFY(column(QStringLiteral("imagem IS NULL"), stored).toBool());
 
         // The record is listed and selected; the details panel shows the placeholder photo.
         QCOMPARE(accessRecords.at(0).id, stored);
-        QCOMPARE(table->selectionModel()->selectedRows().first().row(), 0);
-        QLabel *photo = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))
-                            ->findChildren<QLabel *>()
-                            .value(1);
-        QVERIFY(photo);
-        const QImage shown = photo->pixmap().toImage();
+        QCOMPARE(f->selectedRow(), 0);
+        const QImage shown = f->photoLabel->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(280, 210));
         QCOMPARE(centreOf(shown), QColor(QStringLiteral("#30363d")));
     }
@@ -820,27 +640,27 @@ private slots:
     // With a working camera a photo stays required: no question, the capture button is marked.
     void withCameraThePhotoIsRequired()
     {
-        openWindow();
-        QVERIFY(window->cameraAvailable());
+        QVERIFY(openWindow());
+        QVERIFY(f->window->cameraAvailable());
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QCOMPARE(form.preview->text(), QStringLiteral("Aguardando\nCâmera..."));
+                QCOMPARE(form.preview->text(), RegistrationText::waiting);
                 QVERIFY(QTest::qWaitFor([&] { return !form.preview->pixmap().isNull(); }, 10000));
                 QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
                 QTest::mouseClick(form.save, Qt::LeftButton);
                 QVERIFY(modal->isVisible());
                 QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
                 QTest::mouseClick(form.cancel, Qt::LeftButton);
-            }))
+            })
             .click(QStringLiteral("Descartar"));
-        clickNew();
-        checkAnswers(answerer);
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
-        QCOMPARE(rowCount(), 0);
+        QCOMPARE(recordCount(), 0);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "login/PasswordHash.h"
+#include "storage/PasswordHash.h"
 
 #include <QTest>
 
