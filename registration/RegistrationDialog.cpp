@@ -102,8 +102,6 @@ void RegistrationDialog::setupUi()
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
     captureButton->setObjectName(QStringLiteral("BtnCapture"));
-    // Enter saves from anywhere in the form; pressing it must never drop the photo instead.
-    captureButton->setAutoDefault(false);
     leftColumn->addWidget(previewLabel);
     leftColumn->addWidget(captureButton);
     mainLayout->addLayout(leftColumn);
@@ -143,9 +141,9 @@ void RegistrationDialog::setupUi()
     auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     cancelButton->setFixedSize(120, 40);
-    cancelButton->setAutoDefault(false);
     auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
     saveButton->setFixedSize(160, 40);
+    // Enter in a field saves through the checks; on a focused button, Enter presses that button.
     saveButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -623,23 +623,23 @@ private slots:
         QTest::newRow("in the e-mail field") << QStringLiteral("email") << visitor << true;
         QTest::newRow("in the model field") << QStringLiteral("model") << visitor << true;
         QTest::newRow("in the entry date") << QStringLiteral("entry") << visitor << true;
-        QTest::newRow("on the capture button") << QStringLiteral("capture") << visitor << true;
         QTest::newRow("empty name: the checks still apply")
             << QStringLiteral("name") << QString() << false;
-        QTest::newRow("empty name, on the capture button")
-            << QStringLiteral("capture") << QString() << false;
+        QTest::newRow("empty name, in the e-mail field")
+            << QStringLiteral("email") << QString() << false;
     }
 
-    // Enter is the Save button, wherever the focus is: never the capture button, so a second
-    // Enter cannot drop the photo.
+    // Enter in a field is the Save button, the dialog's default: through the checks, and a
+    // refused save keeps the photo, however often Enter is pressed.
     void enterSaves()
     {
         QFETCH(QString, focus);
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QVERIFY(form->save->isDefault());
-        QVERIFY(!form->capture->autoDefault());
-        QVERIFY(!form->cancel->autoDefault());
+        // The other buttons take Enter only while they have the focus.
+        QVERIFY(form->capture->autoDefault());
+        QVERIFY(form->cancel->autoDefault());
 
         ModalAnswerer answerer;
         bool stillOpen = false;
@@ -652,10 +652,9 @@ private slots:
             QWidget *target = focus == QLatin1String("name")    ? form->name
                               : focus == QLatin1String("phone") ? form->phone
                               : focus == QLatin1String("email") ? form->email
-                              : focus == QLatin1String("model") ? form->model
-                              : focus == QLatin1String("entry")
-                                  ? static_cast<QWidget *>(form->entry)
-                                  : form->capture;
+                              : focus == QLatin1String("model")
+                                  ? form->model
+                                  : static_cast<QWidget *>(form->entry);
             target->setFocus();
             // Twice: the first saves or marks the name; the second must not drop the photo.
             QTest::keyClick(target, Qt::Key_Return);
@@ -676,6 +675,100 @@ private slots:
         QCOMPARE(form->name->styleSheet(), accepted ? QString() : redBorder);
         if (accepted)
             QCOMPARE(dialog->getRecord().nome, name);
+    }
+
+    void enterOnAFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("named");     // a name typed first: a save would be accepted
+        QTest::addColumn<bool>("photo");     // a photo taken first
+        QTest::addColumn<QString>("answer"); // to the discard question; "-": none, empty: Escape
+        QTest::addColumn<bool>("closed");
+        const QString capture = QStringLiteral("capture");
+        const QString cancel = QStringLiteral("Cancelar");
+        const QString none = QStringLiteral("-");
+        QTest::newRow("capture button, photo and name") << capture << true << true << none << false;
+        QTest::newRow("capture button, photo, empty name")
+            << capture << false << true << none << false;
+        QTest::newRow("Cancelar, unchanged form: closes at once")
+            << cancel << false << false << none << true;
+        QTest::newRow("Cancelar, photo and name, Descartar")
+            << cancel << true << true << QStringLiteral("Descartar") << true;
+        QTest::newRow("Cancelar, photo and name, Continuar Editando")
+            << cancel << true << true << QStringLiteral("Continuar Editando") << false;
+        QTest::newRow("Cancelar, name, Escape on the question")
+            << cancel << true << false << QString() << false;
+    }
+
+    // Enter on a focused button presses that button, as an operator expects: the capture button
+    // drops or takes the photo, "Cancelar" cancels and asks first about a changed form. Neither
+    // saves, even a form that would pass every check.
+    void enterOnAFocusedButtonPressesIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, named);
+        QFETCH(bool, photo);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        const bool onCapture = button == QLatin1String("capture");
+        const bool asks = answer != QLatin1String("-");
+
+        ModalAnswerer answerer;
+        bool closedByEnter = false;
+        QString captureAfterEnter;
+        bool photoAfterEnter = false;
+        QString captureAfterSecondEnter;
+        bool photoAfterSecondEnter = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            if (photo)
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            if (named)
+                typeText(form->name, QStringLiteral("Visitante Um"));
+            QPushButton *target = onCapture ? form->capture : form->cancel;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            captureAfterEnter = form->capture->text();
+            photoAfterEnter = !dialog->getRecord().imagem.isNull();
+            if (onCapture && dialog->isVisible()) {
+                // The keypad's Enter as well: the photo is taken again from the last frame.
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                captureAfterSecondEnter = form->capture->text();
+                photoAfterSecondEnter = !dialog->getRecord().imagem.isNull();
+            }
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks)
+            answerer.click(answer);
+
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(closedByEnter, closed);
+        // The save checks never ran: nothing is marked.
+        QCOMPARE(form->name->styleSheet(), QString());
+        QCOMPARE(form->capture->styleSheet(), QString());
+        QCOMPARE(form->name->text(), named ? QStringLiteral("Visitante Um") : QString());
+        if (onCapture) {
+            QCOMPARE(captureAfterEnter, captureText);
+            QVERIFY(!photoAfterEnter);
+            QCOMPARE(captureAfterSecondEnter, undoText);
+            QVERIFY(photoAfterSecondEnter);
+        } else {
+            // Cancelling leaves the photo as it was.
+            QCOMPARE(captureAfterEnter, photo ? undoText : captureText);
+            QCOMPARE(photoAfterEnter, photo);
+        }
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(answerer.boxes.first().parentTitle, newTitle);
     }
 
     void closingAChangedFormAsks_data()
