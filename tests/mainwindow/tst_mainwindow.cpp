@@ -24,6 +24,14 @@ QLabel *labelWithText(QWidget *root, const QString &startsWith)
     return nullptr;
 }
 
+// Visits 1 to count, entered an hour apart on one morning, so that the table lists them in order.
+void storeVisits(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        TestDatabase::insertRow(
+            RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -229,9 +237,7 @@ private slots:
 
     void rowButtonsActOnTheirOwnRow()
     {
-        for (int i = 1; i <= 3; ++i)
-            TestDatabase::insertRow(
-                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+        storeVisits(3);
         WindowFixture f;
         QVERIFY(f.show());
         QWidget *viewport = f.table->viewport();
@@ -292,9 +298,7 @@ private slots:
     // "Excluir" from x 83 to 157, both from y 9 to 34. Checked by clicks and by pixels.
     void rowButtonsAreDrawnAsButtons()
     {
-        for (int i = 1; i <= 2; ++i)
-            TestDatabase::insertRow(
-                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+        storeVisits(2);
         WindowFixture f;
         QVERIFY(f.show());
         auto *delegate = f.table->findChild<RecordActionsDelegate *>();
