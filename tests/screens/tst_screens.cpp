@@ -364,6 +364,9 @@ QImage TestScreens::render(Scene scene)
             for (int i = 0; i < edits.size(); ++i)
                 edits[i]->setDateTime(entry.addSecs(3600 * i));
         });
+        // The fixed times changed the form: cancelling it asks before it is thrown away.
+        if (scene == Scene::RegistrationNew)
+            answerer.click(QStringLiteral("Descartar"));
         if (scene == Scene::RegistrationNew)
             f.window->openNewRecordDialog();
         else

@@ -17,8 +17,11 @@ ModalAnswerer::SeenBox ModalAnswerer::describe(QMessageBox *box)
     seen.title = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
-    for (QAbstractButton *button : box->buttons())
+    for (QAbstractButton *button : box->buttons()) {
         seen.buttons << button->text();
+        // Inside the border and clear of the rounded corners.
+        seen.buttonColours << button->grab().toImage().pixelColor(3, button->height() / 2);
+    }
     if (box->parentWidget())
         seen.parentTitle = box->parentWidget()->window()->windowTitle();
     return seen;
@@ -62,8 +65,9 @@ ModalAnswerer &ModalAnswerer::thenOrClose(std::function<void(QWidget *)> steps)
         QPointer<QWidget> open = modal;
         steps(modal);
         if (QTest::currentTestFailed() && open && open->isVisible()) {
+            // Closed as done, not rejected: a dialog may ask before a reject throws its form away.
             if (auto *dialog = qobject_cast<QDialog *>(open.data()))
-                dialog->reject();
+                dialog->done(QDialog::Rejected);
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -21,6 +22,8 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
+        // The background each button is drawn with, beside the middle of its left edge.
+        QList<QColor> buttonColours;
         QString parentTitle; // window title of the box's parent, empty without one
     };
 
@@ -33,7 +36,8 @@ public:
     // Hands the next modal widget, whatever it is, to the handler.
     ModalAnswerer &then(std::function<void(QWidget *)> handler);
     // Hands the next modal widget to the test's steps; a dialog they leave open after a failed
-    // check is rejected, so that the test reports the failure instead of waiting for its timeout.
+    // check is closed as rejected, without any question it asks on reject, so that the test
+    // reports the failure instead of waiting for its timeout.
     ModalAnswerer &thenOrClose(std::function<void(QWidget *)> steps);
 
     // The message boxes answered so far, in order.
