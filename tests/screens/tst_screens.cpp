@@ -20,9 +20,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,28 +41,10 @@ enum class Scene {
     SaveError,
 };
 
-// A photo with detail in it (a gradient, a figure, stripes), so that scaling and JPEG decoding
-// show in the picture, not just one flat colour.
+// The detailed photo as the store holds it.
 QByteArray portraitJpeg()
 {
-    QImage image(640, 480, QImage::Format_RGB888);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 640, 480);
-    sky.setColorAt(0, QColor(0x1f, 0x6f, 0xeb));
-    sky.setColorAt(1, QColor(0x2e, 0xa0, 0x43));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    for (int x = -480; x < 640; x += 80)
-        painter.drawPolygon(QPolygon({{x, 480}, {x + 40, 480}, {x + 520, 0}, {x + 480, 0}}));
-    painter.setBrush(QColor(0xf2, 0xc9, 0x66));
-    painter.drawEllipse(QPoint(320, 170), 80, 90);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(190, 290, 260, 260), 120, 120);
-    painter.setBrush(QColor(0xda, 0x36, 0x33));
-    painter.drawPath(body);
-    painter.end();
+    const QImage image = portrait();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
