@@ -171,7 +171,7 @@ with open(log_path, "a", buffering=1) as log:
         print("ended", pid, os.waitstatus_to_exitcode(status), file=log)
 PY
 : >"$work/reaper.log"
-LC_ALL=C LANG=C LANGUAGE= "$python" "$work/reaper.py" "$work/reaper.log" "$program" \
+LC_ALL=C LANG=C LANGUAGE='' "$python" "$work/reaper.py" "$work/reaper.log" "$program" \
     >"$work/program.log" 2>&1 &
 reaper_pid=$!
 
@@ -364,8 +364,8 @@ save_window registration.png "$dialog_geometry"
 # Top and bottom "Y1 Y2" (screen coordinates) of each run of field colour down the column X of
 # REGION: the dialog's input fields from top to bottom. Gaps of a few pixels (text) are bridged.
 field_runs() {
-    local region=$1 x=$2 rw rh rx ry
-    IFS='x+' read -r rw rh rx ry <<<"$region"
+    local region=$1 x=$2 rh ry
+    IFS='x+' read -r _ rh _ ry <<<"$region"
     "$convert" "$work/screen.png" -crop "1x${rh}+${x}+${ry}" +repage -depth 8 txt:- |
         awk -v top="$ry" -F'[(),: ]+' '
             NR == 1 { next }
@@ -380,7 +380,7 @@ field_runs() {
 }
 
 step "copying the entry date-time"
-IFS='x+' read -r dialog_w dialog_h dialog_x dialog_y <<<"$dialog_geometry"
+IFS='x+' read -r dialog_w _ dialog_x _ <<<"$dialog_geometry"
 # Right of the editors' text and left of their arrows, which would change the value.
 column=$((dialog_x + dialog_w - 45))
 mapfile -t fields < <(field_runs "$dialog_geometry" "$column")
