@@ -390,6 +390,80 @@ private slots:
             qAbs(ink - expected) <= 2,
             qPrintable(QStringLiteral("ink %1 px wide, 14 px bold is %2").arg(ink).arg(expected)));
     }
+
+    void pressAndReleaseOnDifferentButtonsIsNoClick_data()
+    {
+        QTest::addColumn<int>("pressRow");
+        QTest::addColumn<bool>("pressEdit");
+        QTest::addColumn<int>("releaseRow");
+        QTest::addColumn<bool>("releaseEdit");
+        QTest::newRow("Excluir, released on the next row's") << 0 << false << 1 << false;
+        QTest::newRow("Editar, released on the next row's") << 0 << true << 1 << true;
+        QTest::newRow("Excluir, released on the row above's") << 1 << false << 0 << false;
+        QTest::newRow("Editar, released on its row's Excluir") << 0 << true << 0 << false;
+    }
+
+    // A click is a press and a release on one button of one row; anything else does nothing, and
+    // the next real click is one again.
+    void pressAndReleaseOnDifferentButtonsIsNoClick()
+    {
+        QFETCH(int, pressRow);
+        QFETCH(bool, pressEdit);
+        QFETCH(int, releaseRow);
+        QFETCH(bool, releaseEdit);
+        for (int i = 1; i <= 3; ++i)
+            TestDatabase::insertRow(
+                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QString before = TestDatabase::contents();
+        QWidget *viewport = f.table->viewport();
+
+        // Whatever opens is written down and closed without an answer.
+        QStringList opened;
+        ModalAnswerer watch;
+        watch.then([&](QWidget *modal) {
+            opened << modal->windowTitle();
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        const QPoint released = f.buttonCentre(releaseRow, releaseEdit);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, f.buttonCentre(pressRow, pressEdit));
+        QTest::mouseMove(viewport, released);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, released);
+        QTest::qWait(200);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
+        QCOMPARE(watch.pending(), 1);
+        QCOMPARE(TestDatabase::contents(), before);
+        QCOMPARE(f.selectedRow(), 0);
+
+        f.clickRowButton(releaseRow, releaseEdit);
+        QVERIFY(watch.waitUntilDone());
+        QCOMPARE(opened, QStringList{releaseEdit ? RegistrationText::editTitle
+                                                 : QStringLiteral("Excluir Cadastro")});
+        QCOMPARE(TestDatabase::contents(), before);
+    }
+
+    void deletingTheLastRecordEmptiesTheDetails()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")),
+                                jpegBytes({640, 480}, Qt::red));
+        WindowFixture f;
+        QVERIFY(f.show());
+        QVERIFY(!f.photoLabel->pixmap().isNull());
+        QVERIFY(f.nameLabel->text().contains(QStringLiteral("Visitante 1")));
+
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f.clickDelete(0);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(TestDatabase::recordCount(), 0);
+        QCOMPARE(f.table->rowCount(), 0);
+        QCOMPARE(f.photoLabel->text(), QStringLiteral("Nenhum Selecionado"));
+        QVERIFY(f.photoLabel->pixmap().isNull());
+        QCOMPARE(f.nameLabel->text(), QStringLiteral("Nome: -"));
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("Placa/Modelo: -"));
+        QCOMPARE(f.entryLabel->text(), QStringLiteral("Entrada: -"));
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -1,7 +1,9 @@
 #include "storage/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,8 @@ class TestSettings : public QObject {
 
     QTemporaryDir dir;
     QString path;
+    QByteArray home, configHome;
+    bool hadConfigHome = false;
 
     // A file of its own for each case: QSettings keeps files it has read, and may take a file
     // rewritten within the same moment for the one it knows.
@@ -31,14 +35,30 @@ class TestSettings : public QObject {
         return path;
     }
 
-    void writeFile(const QByteArray &contents)
+    void writeFile(const QByteArray &contents, const QString &to = QString())
     {
-        QFile file(path);
+        QFile file(to.isEmpty() ? path : to);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(contents);
     }
 
 private slots:
+    void initTestCase()
+    {
+        home = qgetenv("HOME");
+        hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        configHome = qgetenv("XDG_CONFIG_HOME");
+    }
+
+    void cleanup()
+    {
+        qputenv("HOME", home);
+        if (hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", configHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
     void init()
     {
         for (const char *name : variables)
@@ -60,6 +80,43 @@ private slots:
         QVERIFY(!s.password);
         QVERIFY(!s.adminPassword);
         QVERIFY(!s.operatorPassword);
+    }
+
+    void defaultFileIsInTheUsersConfigFolder_data()
+    {
+        QTest::addColumn<QString>("xdgConfigHome"); // below the home folder; empty: unset
+        QTest::addColumn<QString>("expected");      // below the home folder
+        QTest::newRow("XDG_CONFIG_HOME set") << "xdg"
+                                             << "xdg/Zandrel/zandrel.ini";
+        QTest::newRow("XDG_CONFIG_HOME unset") << ""
+                                               << ".config/Zandrel/zandrel.ini";
+    }
+
+    // Without ZANDREL_CONFIG the file is the user's own, and that is the file load() reads.
+    void defaultFileIsInTheUsersConfigFolder()
+    {
+        QFETCH(QString, xdgConfigHome);
+        QFETCH(QString, expected);
+        QTemporaryDir userHome;
+        QVERIFY(userHome.isValid());
+        qunsetenv("ZANDREL_CONFIG");
+        qputenv("HOME", QFile::encodeName(userHome.path()));
+        if (xdgConfigHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome.filePath(xdgConfigHome)));
+
+        const QString file = userHome.filePath(expected);
+        QCOMPARE(Settings::filePath(), file);
+        // The other folder holds a file too, which must not be the one read.
+        const QString other = userHome.filePath(
+            xdgConfigHome.isEmpty() ? QStringLiteral("xdg/Zandrel/zandrel.ini")
+                                    : QStringLiteral(".config/Zandrel/zandrel.ini"));
+        for (const QString &each : {file, other})
+            QVERIFY(QDir().mkpath(QFileInfo(each).path()));
+        writeFile("[database]\nname=Portaria\n", file);
+        writeFile("[database]\nname=Outro\n", other);
+        QCOMPARE(Settings::load().databaseName, QStringLiteral("Portaria"));
     }
 
     void fileValuesAndEnvironmentOverrides()
