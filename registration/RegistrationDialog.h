@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QVariantList>
 
 class QDateTimeEdit;
 class QLabel;
@@ -20,6 +21,12 @@ public:
     ~RegistrationDialog() override;
 
     AccessRecord getRecord();
+    // Without a camera the preview says so, and a record may be saved without a photo once the
+    // operator agrees.
+    void setCameraAvailable(bool available);
+
+    // Closing a form that holds changes asks first; an unchanged one closes at once.
+    void reject() override;
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -29,6 +36,8 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void showCameraState();
+    QVariantList formState() const;
 
     bool photoCaptured = false;
     bool editMode = false;
@@ -44,4 +53,6 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    bool cameraAvailable = true;
+    QVariantList openingState;
 };

@@ -517,7 +517,10 @@ private slots:
 
         QVERIFY(!r.ok);
         // As the box that shows it.
-        const ModalAnswerer::SeenBox box{r.title, r.message, r.icon, {}, {}};
+        ModalAnswerer::SeenBox box;
+        box.title = r.title;
+        box.text = r.message;
+        box.icon = r.icon;
         COMPARE_ERROR_BOX(box, QStringLiteral("Erro ao Salvar"),
                           QStringLiteral("Falha ao salvar no PostgreSQL:\n"),
                           QStringLiteral("falha injetada"));

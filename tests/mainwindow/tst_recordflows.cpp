@@ -8,6 +8,7 @@
 #include "registration/RegistrationDialog.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -18,7 +19,9 @@ using TestDatabase::recordCount;
 
 namespace {
 
-const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"); // VARCHAR(20) + 1
+// Fits the plate field (20) but not the column that failedSaveOffersTheSameDialog narrows to 10,
+// as in an older database whose columns differ.
+const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
 const QString savedText = QStringLiteral("Novo cadastro salvo com sucesso!");
 
 // The colours the test camera cycles through, a few frames each.
@@ -56,6 +59,8 @@ class TestRecordFlows : public QObject {
         return f->show();
     }
 
+    QString videoPath() const { return videoDir.filePath(QStringLiteral("camera.avi")); }
+
 private slots:
     void initTestCase()
     {
@@ -65,9 +70,8 @@ private slots:
         QList<QColor> frames;
         for (int i = 0; i < 600; ++i)
             frames << cameraColours.at((i / 6) % cameraColours.size());
-        const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(TestVideo::write(path, QSize(640, 480), frames));
-        TestVideo::useAsCamera(path);
+        QVERIFY(TestVideo::write(videoPath(), QSize(640, 480), frames));
+        TestVideo::useAsCamera(videoPath());
     }
 
     void init() { TestDatabase::reset(); }
@@ -225,27 +229,37 @@ private slots:
         const QString before = contents();
 
         ModalAnswerer answerer;
-        answerer.thenOrClose([&](QWidget *modal) {
-            const RegistrationForm form(modal);
-            QVERIFY(form.complete());
-            if (!edit)
-                QVERIFY(form.captureNextFrame().isValid());
-            retype(form.name, QStringLiteral("Outro Nome"));
-            retype(form.plate, QStringLiteral("XYZ9K87"));
-            if (how == QLatin1String("Cancelar"))
-                QTest::mouseClick(form.cancel, Qt::LeftButton);
-            else if (how == QLatin1String("Escape"))
-                QTest::keyClick(modal, Qt::Key_Escape);
-            else
-                modal->close();
-        });
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                if (!edit)
+                    QVERIFY(form.captureNextFrame().isValid());
+                retype(form.name, QStringLiteral("Outro Nome"));
+                retype(form.plate, QStringLiteral("XYZ9K87"));
+                if (how == QLatin1String("Cancelar"))
+                    QTest::mouseClick(form.cancel, Qt::LeftButton);
+                else if (how == QLatin1String("Escape"))
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                else
+                    modal->close();
+            })
+            .click(QStringLiteral("Descartar"));
         if (edit)
             f->clickEdit(1);
         else
             f->clickNew();
         VERIFY_ALL_ANSWERED(answerer);
 
-        QVERIFY(answerer.boxes.isEmpty());
+        // The form was changed: the only box is the question whether to discard it.
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(answerer.boxes.first().parentTitle,
+                 edit ? RegistrationText::editTitle : RegistrationText::newTitle);
+        // The window's sheet reaches the dialog and its question, and changes none of its colours.
+        QCOMPARE(
+            answerer.boxes.first().buttonColours,
+            (QList<QColor>{QColor(QStringLiteral("#da3633")), QColor(QStringLiteral("#30363d"))}));
         QCOMPARE(contents(), before);
         QCOMPARE(f->table->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
@@ -277,6 +291,8 @@ private slots:
         // Stored behind the window's back: only a reload would bring it into the table.
         storeVisit(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
                    QStringLiteral("2020-01-01 08:00:00"));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("ALTER TABLE ControleAcesso ALTER COLUMN placa TYPE VARCHAR(10)")));
         const QString before = contents();
         int frames = 0;
         connect(f->window.get(), &Zandrel::frameReady, this, [&frames] { ++frames; });
@@ -323,8 +339,8 @@ private slots:
                     QTest::mouseClick(form.cancel, Qt::LeftButton);
                 }
             });
-        if (retry)
-            answerer.click(QStringLiteral("Entendi"));
+        // Cancelling the form that came back would lose what was typed: asked first.
+        answerer.click(retry ? QStringLiteral("Entendi") : QStringLiteral("Descartar"));
         if (edit)
             f->clickEdit(0);
         else
@@ -332,16 +348,17 @@ private slots:
         VERIFY_ALL_ANSWERED(answerer);
         QVERIFY(cameBack);
 
-        QCOMPARE(answerer.boxes.size(), retry ? 2 : 1);
+        QCOMPARE(answerer.boxes.size(), 2);
         const ModalAnswerer::SeenBox &failure = answerer.boxes.first();
         COMPARE_ERROR_BOX(
             failure, edit ? QStringLiteral("Erro ao Atualizar") : QStringLiteral("Erro ao Salvar"),
             edit ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
                  : QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
-            QLatin1String("character varying(20)"));
+            QLatin1String("character varying(10)"));
         QCOMPARE(failure.parentTitle, mainWindowTitle);
 
         if (!retry) {
+            QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
             QCOMPARE(contents(), before);
             return;
         }
@@ -388,7 +405,9 @@ private slots:
                 answerer.boxes << ModalAnswerer::describe(box);
                 // A refused save brings the dialog back: give up on it.
                 if (box->windowTitle() != QLatin1String("Sucesso"))
-                    answerer.then([](QWidget *dialog) { dialog->close(); });
+                    answerer.then([](QWidget *dialog) {
+                        qobject_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+                    });
                 box->buttons().first()->click();
             });
         f->clickNew();
@@ -462,6 +481,186 @@ private slots:
         QCOMPARE(recordCount(), before + 1);
         QCOMPARE(column(QStringLiteral("nome"), stored).toString(), QStringLiteral("Visitante Um"));
         QCOMPARE(accessRecords.at(0).id, stored);
+    }
+
+    void typedTextsAreStoredExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("beyond"); // typed after the texts: cut at the limits
+
+        // Each text exactly as long as its column; accented letters count as one character.
+        QString longName;
+        while (longName.size() < 100)
+            longName += QStringLiteral("Visitante Ção ");
+        longName = longName.left(100);
+        const QString longEmail =
+            QStringLiteral("v").repeated(100 - 12) + QStringLiteral("@exemplo.com");
+        QTest::newRow("at the columns' lengths")
+            << longName << longEmail << QStringLiteral("ABC1D23-XYZ9K87-LMNO")
+            << QStringLiteral("Sedã ").repeated(10) << QStringLiteral("xyz");
+        QTest::newRow("hyphen and apostrophe")
+            << QStringLiteral("Ana-Maria D'Ávila") << QString() << QStringLiteral("ABC1D23")
+            << QString() << QString();
+        QTest::newRow("Latin Extended-A")
+            << QStringLiteral("Łukasz") << QString() << QString() << QString() << QString();
+        QTest::newRow("combining marks, as typed")
+            << QStringLiteral("Nguye\u0302\u0303n") << QString() << QString() << QString()
+            << QString();
+        QTest::newRow("precomposed, typographic apostrophe")
+            << QStringLiteral("Nguyễn D’Ávila") << QString() << QString() << QString() << QString();
+    }
+
+    // Typed key by key into the dialog, stored through the real store and read back unchanged.
+    void typedTextsAreStoredExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, plate);
+        QFETCH(QString, model);
+        QFETCH(QString, beyond);
+        QVERIFY(openWindow());
+
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(form.captureNextFrame().isValid());
+                for (const auto &[edit, text] :
+                     {std::pair{form.name, name}, std::pair{form.email, email},
+                      std::pair{form.plate, plate}, std::pair{form.model, model}}) {
+                    typeText(edit, text);
+                    if (!text.isEmpty())
+                        typeText(edit, beyond);
+                    QCOMPARE(edit->text(), text);
+                }
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Entendi"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
+
+        const QString id = TestDatabase::idOf(name);
+        QVERIFY2(drawnIdNumber(id) >= 0, qPrintable(id));
+        QCOMPARE(column(QStringLiteral("nome"), id).toString(), name);
+        QCOMPARE(column(QStringLiteral("email"), id).toString(), email);
+        QCOMPARE(column(QStringLiteral("placa"), id).toString(), plate);
+        QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
+        QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
+        QCOMPARE(f->table->item(0, 0)->text(), name);
+    }
+
+    void savedWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new record") << false;
+        QTest::newRow("edited record, photo dropped") << true;
+    }
+
+    // No camera: the dialog says so, asks before saving without a photo, and the record is
+    // stored with a NULL photo, shown as the placeholder.
+    void savedWithoutCamera()
+    {
+        QFETCH(bool, edit);
+        const QString id = QStringLiteral("#TX-55");
+        if (edit)
+            storeVisit(id, QStringLiteral("Visitante Dois"), QStringLiteral("2024-05-01 08:30:00"),
+                       jpegBytes(QSize(320, 240), Qt::blue));
+        TestVideo::useNoCamera();
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        QVERIFY(openWindow());
+        QVERIFY(!f->window->cameraAvailable());
+
+        ModalAnswerer answerer;
+        bool keptOnCancel = false;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                if (edit) {
+                    QVERIFY(!form.preview->pixmap().isNull());
+                    QTest::mouseClick(form.capture, Qt::LeftButton);
+                } else {
+                    QTest::keyClicks(form.name, QStringLiteral("Visitante Sem Foto"));
+                }
+                QCOMPARE(form.preview->text(), QStringLiteral("Câmera indisponível"));
+                QVERIFY(form.preview->pixmap().isNull());
+                retype(form.plate, QStringLiteral("SEM1F00"));
+                // "Cancelar" on the question: the dialog stays with everything typed.
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.name->text(), edit ? QStringLiteral("Visitante Dois")
+                                                 : QStringLiteral("Visitante Sem Foto"));
+                QCOMPARE(form.plate->text(), QStringLiteral("SEM1F00"));
+                QCOMPARE(form.capture->styleSheet(), QString());
+                keptOnCancel = true;
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Cancelar"))
+            .click(QStringLiteral("Salvar sem Foto"))
+            .click(QStringLiteral("Entendi"));
+        if (edit)
+            f->clickEdit(0);
+        else
+            f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY(keptOnCancel);
+
+        QCOMPARE(answerer.boxes.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            COMPARE_BOX(answerer.boxes.at(i), QStringLiteral("Sem Foto"),
+                        QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
+                        QMessageBox::Warning);
+            QCOMPARE(answerer.boxes.at(i).buttons,
+                     (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+            // As the question looks outside the window, whose sheet reaches it here.
+            QCOMPARE(answerer.boxes.at(i).buttonColours,
+                     (QList<QColor>{QColor(QStringLiteral("#238636")),
+                                    QColor(QStringLiteral("#30363d"))}));
+        }
+        QCOMPARE(answerer.boxes.at(2).title, QStringLiteral("Sucesso"));
+
+        const QString stored = edit ? id : TestDatabase::idOf(QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(recordCount(), 1);
+        QCOMPARE(column(QStringLiteral("placa"), stored).toString(), QStringLiteral("SEM1F00"));
+        QVERIFY(column(QStringLiteral("imagem IS NULL"), stored).toBool());
+
+        // The record is listed and selected; the details panel shows the placeholder photo.
+        QCOMPARE(accessRecords.at(0).id, stored);
+        QCOMPARE(f->selectedRow(), 0);
+        const QImage shown = f->photoLabel->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(280, 210));
+        QCOMPARE(centreOf(shown), QColor(QStringLiteral("#30363d")));
+    }
+
+    // With a working camera a photo stays required: no question, the capture button is marked.
+    void withCameraThePhotoIsRequired()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(f->window->cameraAvailable());
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QCOMPARE(form.preview->text(), RegistrationText::waiting);
+                QVERIFY(QTest::qWaitFor([&] { return !form.preview->pixmap().isNull(); }, 10000));
+                QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+                QTest::mouseClick(form.cancel, Qt::LeftButton);
+            })
+            .click(QStringLiteral("Descartar"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(recordCount(), 0);
     }
 };
 

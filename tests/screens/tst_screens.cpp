@@ -6,6 +6,7 @@
 #include "ReferenceImage.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
+#include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/OperatorsDialog.h"
@@ -25,9 +26,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -55,28 +53,10 @@ enum class Scene {
     Audit,
 };
 
-// A photo with detail in it (a gradient, a figure, stripes), so that scaling and JPEG decoding
-// show in the picture, not just one flat colour.
+// The detailed photo as the store holds it.
 QByteArray portraitJpeg()
 {
-    QImage image(640, 480, QImage::Format_RGB888);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 640, 480);
-    sky.setColorAt(0, QColor(0x1f, 0x6f, 0xeb));
-    sky.setColorAt(1, QColor(0x2e, 0xa0, 0x43));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    for (int x = -480; x < 640; x += 80)
-        painter.drawPolygon(QPolygon({{x, 480}, {x + 40, 480}, {x + 520, 0}, {x + 480, 0}}));
-    painter.setBrush(QColor(0xf2, 0xc9, 0x66));
-    painter.drawEllipse(QPoint(320, 170), 80, 90);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(190, 290, 260, 260), 120, 120);
-    painter.setBrush(QColor(0xda, 0x36, 0x33));
-    painter.drawPath(body);
-    painter.end();
+    const QImage image = portrait();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -84,41 +64,39 @@ QByteArray portraitJpeg()
     return bytes;
 }
 
-AccessRecord record(const QString &id, const QString &nome, const QString &telefone,
-                    const QString &placa, const QString &modelo, const QString &entrada)
-{
-    AccessRecord r;
-    r.id = id;
-    r.nome = nome;
-    r.telefone = telefone;
-    r.email = QStringLiteral("visitante@exemplo.com");
-    r.placa = placa;
-    r.modelo = modelo;
-    r.data_entrada = entrada;
-    r.data_saida = QStringLiteral("2026-05-04 18:00:00");
-    r.status = QStringLiteral("AUTHORIZED");
-    return r;
-}
-
 // Three visitors, newest first as the table lists them; the second has the detailed photo.
 const QString secondId = QStringLiteral("VIS-0002");
+const QString email = QStringLiteral("visitante@exemplo.com");
+const QString leftAt = QStringLiteral("2026-05-04 18:00:00");
 
 void insertThreeRecords()
 {
-    TestDatabase::insertRow(record(QStringLiteral("VIS-0001"), QStringLiteral("Entregador Teste"),
-                                   QStringLiteral("(11) 98765-4321"), QStringLiteral("XYZ9K87"),
-                                   QStringLiteral("Moto Vermelha"),
-                                   QStringLiteral("2026-05-04 14:30:00")),
+    TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-05-04 14:30:00"))
+                                .id(QStringLiteral("VIS-0001"))
+                                .name(QStringLiteral("Entregador Teste"))
+                                .phone(QStringLiteral("(11) 98765-4321"))
+                                .email(email)
+                                .plate(QStringLiteral("XYZ9K87"))
+                                .model(QStringLiteral("Moto Vermelha"))
+                                .left(leftAt),
                             jpegBytes(QSize(640, 480), QColor(0x8b, 0x57, 0xe0)));
-    TestDatabase::insertRow(record(secondId, QStringLiteral("Visitante Teste"),
-                                   QStringLiteral("(21) 91234-5678"), QStringLiteral("ABC1D23"),
-                                   QStringLiteral("Sedan Prata"),
-                                   QStringLiteral("2026-05-04 09:15:00")),
+    TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-05-04 09:15:00"))
+                                .id(secondId)
+                                .name(QStringLiteral("Visitante Teste"))
+                                .phone(QStringLiteral("(21) 91234-5678"))
+                                .email(email)
+                                .plate(QStringLiteral("ABC1D23"))
+                                .model(QStringLiteral("Sedan Prata"))
+                                .left(leftAt),
                             portraitJpeg());
-    TestDatabase::insertRow(record(QStringLiteral("VIS-0003"), QStringLiteral("Técnico Teste"),
-                                   QStringLiteral("(31) 99876-0000"), QStringLiteral("JKL4M56"),
-                                   QStringLiteral("Furgão Branco"),
-                                   QStringLiteral("2026-05-03 08:00:00")),
+    TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-05-03 08:00:00"))
+                                .id(QStringLiteral("VIS-0003"))
+                                .name(QStringLiteral("Técnico Teste"))
+                                .phone(QStringLiteral("(31) 99876-0000"))
+                                .email(email)
+                                .plate(QStringLiteral("JKL4M56"))
+                                .model(QStringLiteral("Furgão Branco"))
+                                .left(leftAt),
                             jpegBytes(QSize(640, 480), QColor(0x3f, 0xb9, 0x50)));
 }
 
@@ -372,6 +350,9 @@ QImage TestScreens::render(Scene scene)
             for (int i = 0; i < edits.size(); ++i)
                 edits[i]->setDateTime(entry.addSecs(3600 * i));
         });
+        // The fixed times changed the form: cancelling it asks before it is thrown away.
+        if (scene == Scene::RegistrationNew)
+            answerer.click(QStringLiteral("Descartar"));
         if (scene == Scene::RegistrationNew)
             f.window->openNewRecordDialog();
         else

@@ -22,6 +22,7 @@ private slots:
     }
 
     void init() { TestDatabase::reset(); }
+    void cleanup() { TestDatabase::exec(QStringLiteral("RESET plan_cache_mode")); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void emptyTableLoadsNothing()
@@ -107,6 +108,26 @@ private slots:
         const QImage decoded = loadRecordPhoto(r.id);
         QCOMPARE(decoded.size(), QSize(640, 480));
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
+    }
+
+    // A photo with detail comes back as it was taken, within what JPEG at its default quality
+    // loses; a lower quality smears edges and gradients well beyond these bounds.
+    void detailedPhotoSurvivesStorage()
+    {
+        WindowFixture f;
+        const QImage taken = portrait();
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(
+            RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")).photo(taken)));
+        VERIFY_ALL_ANSWERED(answerer);
+        const QImage back = loadRecordPhoto(QStringLiteral("VIS-1"));
+        QCOMPARE(back.size(), taken.size());
+        const PixelError error = pixelError(taken, back);
+        const QString measured =
+            QStringLiteral("mean error %1, largest %2").arg(error.mean).arg(error.max);
+        QVERIFY2(error.mean <= 3.0, qPrintable(measured));
+        QVERIFY2(error.max <= 128, qPrintable(measured));
     }
 
     void photoRules_data()
@@ -236,6 +257,75 @@ private slots:
         QCOMPARE(f.table->rowCount(), 1);
         QCOMPARE(TestDatabase::column(QStringLiteral("nome"), QStringLiteral("VIS-1")).toString(),
                  QStringLiteral("Visitante 1"));
+    }
+
+    void refusedInsertIsNotRetried_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("serverText"); // empty: the insert succeeds
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("name too long") << "too long"
+                                       << "value too long" << 1;
+        QTest::newRow("check constraint") << "check"
+                                          << "violates check constraint" << 1;
+        // The count is real: a taken id is drawn once more, and that insert is stored.
+        QTest::newRow("id taken") << "taken"
+                                  << "" << 2;
+    }
+
+    // Only a taken id is worth another draw; any other refusal is reported after one statement.
+    void refusedInsertIsNotRetried()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, serverText);
+        QFETCH(int, attempts);
+        const QString id = QStringLiteral("#TX-123");
+        if (refusal == QLatin1String("taken"))
+            TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(id));
+        if (refusal == QLatin1String("check"))
+            QVERIFY(TestDatabase::exec(QStringLiteral(
+                "ALTER TABLE ControleAcesso ADD CHECK (nome <> 'Visitante Recusado')")));
+        // A statement trigger counts every insert the server starts, refused ones too, as a
+        // sequence is not rolled back. A generic plan leaves the values out of planning, so that
+        // even a value too long for its column is refused while the statement runs.
+        QVERIFY(TestDatabase::exec(QStringLiteral("SET plan_cache_mode = force_generic_plan")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP SEQUENCE IF EXISTS insert_attempts")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE SEQUENCE insert_attempts")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION count_insert() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('insert_attempts'); "
+                           "RETURN NULL; END $$")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TRIGGER counted BEFORE INSERT ON ControleAcesso "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION count_insert()")));
+        WindowFixture f;
+        const QString before = TestDatabase::contents();
+
+        AccessRecord r = RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")).id(id);
+        if (refusal == QLatin1String("too long"))
+            r.nome = QString(101, u'N');
+        if (refusal == QLatin1String("check"))
+            r.nome = QStringLiteral("Visitante Recusado");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool stored = f.window->insertRecord(r);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT nextval('insert_attempts') - 1")).toInt(),
+            attempts);
+        if (serverText.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+            QCOMPARE(
+                TestDatabase::column(QStringLiteral("nome"), QStringLiteral("#TX-124")).toString(),
+                r.nome);
+            return;
+        }
+        QVERIFY(!stored);
+        COMPARE_ERROR_BOX(answerer.boxes.first(), QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"), serverText);
+        QCOMPARE(TestDatabase::contents(), before);
     }
 
     void updateReportsTheName_data()
