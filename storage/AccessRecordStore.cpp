@@ -11,22 +11,28 @@
 namespace {
 
 // Every column but the photo: photos are read one at a time, when a record is shown or edited.
-// The server writes the date-times in the record's text form: the driver's conversion through a
-// local QDateTime costs more than all the rest of a load. The ORDER BY names the table's column,
-// so the rows are sorted by the timestamp, not by its text.
+// The date-times come as the server's own text, under the DateStyle ISO that the session set-up
+// fixes: exact whatever the server's and the desk's zones, cheap to read, and it keeps what a
+// date-time type would lose (BC, fractions, infinity). The ORDER BY names the table's column, so
+// the rows are sorted by the timestamp, not by its text.
 const char *const selectAll = "SELECT id, nome, telefone, email, placa, modelo, "
-                              "to_char(data_entrada, 'YYYY-MM-DD HH24:MI:SS') AS data_entrada, "
-                              "to_char(data_saida, 'YYYY-MM-DD HH24:MI:SS') AS data_saida, status "
+                              "data_entrada::text AS data_entrada, "
+                              "data_saida::text AS data_saida, status "
                               "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
 
+// The date-times are bound as text and cast by the server: bound as a QDateTime, the driver
+// sends an instant in the desk's zone, which the server turns into its own zone's wall clock.
+// The cast is exact even for a wall-clock time that the desk's zone skips in a change to
+// summer time.
 const char *const insertStatement =
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
     "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
-    ":data_entrada, :data_saida, :status, :imagem)";
+    "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem)";
 
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
-    "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
+    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, "
     "imagem=:imagem WHERE id=:id";
 
 const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";

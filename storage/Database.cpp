@@ -20,7 +20,21 @@ const char *const createAccountsTable =
     "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
     "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
+// Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
+// the order in which an ambiguous date input is read.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+
 } // namespace
+
+bool setUpSession(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QString::fromLatin1(sessionSetUp)))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
 
 void bootstrapSchema(const Settings &settings)
 {
@@ -45,6 +59,13 @@ bool connectDatabase()
 
     if (!db.open()) {
         const QString error = db.lastError().text();
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
+    QString error;
+    if (!setUpSession(db, &error)) {
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
                     QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
                     QMessageBox::Critical);

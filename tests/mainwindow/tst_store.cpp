@@ -377,6 +377,77 @@ private slots:
                  qPrintable(answerer.boxes[1].text));
         QCOMPARE(ids(), QStringList{"VIS-1"});
     }
+
+    // Date texts in the forms the server writes go in as they are; any other form is NULL.
+    void dateTextsAreStoredAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // empty: NULL
+        const auto same = [](const char *text) { QTest::newRow(text) << text << text; };
+        const auto null = [](const char *text) { QTest::newRow(text) << text << ""; };
+        same("2024-01-15 10:00:00");
+        same("2024-02-29 23:59:59");
+        same("2024-01-15 10:00:00.5");
+        same("2024-01-15 10:00:00.123456");
+        same("4713-01-01 10:00:00 BC");
+        same("0001-02-29 10:00:00 BC"); // 1 BC was a leap year
+        same("0001-01-01 00:00:00");
+        same("10000-01-01 00:00:00");
+        same("infinity");
+        same("-infinity");
+        null("2024-01-15 10:00");
+        null("2024-01-15T10:00:00");
+        null("2024-01-15 10:00:00+02");
+        null("2024-01-15 10:00:00.50");
+        null("2024-01-15 10:00:00.1234567");
+        null("2024-01-15 10:00:00 bc");
+        null(" 2024-01-15 10:00:00");
+        null("2024-1-15 10:00:00");
+        null("02024-01-15 10:00:00");
+        null("0000-01-01 00:00:00");
+        null("2023-02-29 10:00:00");
+        null("0002-02-29 10:00:00 BC");
+        null("2024-01-15 24:00:00");
+        null("2024-01-15 23:60:00");
+        null("2024-01-15 23:59:60");
+        null("Infinity");
+        null("");
+    }
+
+    void dateTextsAreStoredAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        WindowFixture f;
+        AccessRecord r = sampleRecord(1, text);
+        r.data_saida = text;
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(r));
+        expectBox(answerer, QStringLiteral("Sucesso"),
+                  QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+        const QString both =
+            TestDatabase::scalar(QStringLiteral("SELECT format('%L %L', data_entrada::text, "
+                                                "data_saida::text) FROM ControleAcesso"))
+                .toString();
+        const QString literal = stored.isEmpty() ? QStringLiteral("NULL")
+                                                 : QLatin1Char('\'') + stored + QLatin1Char('\'');
+        QCOMPARE(both, literal + u' ' + literal);
+        QCOMPARE(accessRecords.first().data_entrada, stored);
+        QCOMPARE(accessRecords.first().data_saida.isNull(), stored.isEmpty());
+    }
+
+    // A text of the right form beyond the column's range is the server's to refuse.
+    void dateOutOfTheServersRangeIsRefused()
+    {
+        WindowFixture f;
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(!f.window->insertRecord(sampleRecord(1, QStringLiteral("4714-11-23 00:00:00 BC"))));
+        expectErrorBox(answerer, QStringLiteral("Erro ao Salvar"),
+                       QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
+                       QStringLiteral("out of range"));
+    }
 };
 
 QTEST_MAIN(TestStore)

@@ -102,7 +102,8 @@ void insertRow(const AccessRecord &r, const QVariant &photoBytes)
 {
     const bool ok = exec(
         QStringLiteral("INSERT INTO ControleAcesso VALUES (:id, :nome, :telefone, :email, :placa, "
-                       ":modelo, :entrada, :saida, :status, :imagem)"),
+                       ":modelo, CAST(:entrada AS TIMESTAMP), CAST(:saida AS TIMESTAMP), "
+                       ":status, :imagem)"),
         {{QStringLiteral(":id"), r.id},
          {QStringLiteral(":nome"), r.nome},
          {QStringLiteral(":telefone"), r.telefone},

@@ -1,0 +1,324 @@
+// What a save stores, checked through the real window and dialog against a server in UTC, with
+// the desk in whatever zone TZ names (the suite runs this program in several).
+#include "DialogForm.h"
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestVideo.h"
+#include "mainwindow/RecordActionsDelegate.h"
+#include "mainwindow/Zandrel.h"
+#include "registration/RegistrationDialog.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString textFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+
+const QString insertStored = QStringLiteral(
+    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
+    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
+    "CAST(:entrada AS TIMESTAMP), CAST(:saida AS TIMESTAMP), :status, :imagem)");
+
+const QString selectColumn = QStringLiteral("SELECT %1 FROM ControleAcesso WHERE id = :id");
+
+// JPEG bytes of a photo with fine detail around a flat centre: decoding and encoding it again
+// gives other bytes, as with a real visitor's photo.
+QByteArray texturedJpeg(QSize size, QColor centre)
+{
+    QImage image(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y,
+                                QColor((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
+    }
+    const QRect middle(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            image.setPixelColor(x, y, centre);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// A stored row in the form the server keeps it: the dates go in as text, exactly.
+struct StoredRow {
+    QString id = QStringLiteral("VIS-1");
+    QVariant nome = QStringLiteral("Visitante Teste");
+    QVariant telefone = QStringLiteral("(11) 91234-5678");
+    QVariant email = QStringLiteral("visitante@exemplo.com");
+    QVariant placa = QStringLiteral("ABC1D23");
+    QVariant modelo = QStringLiteral("Modelo Antigo");
+    QVariant entrada = QStringLiteral("2024-01-15 10:00:00");
+    QVariant saida = QStringLiteral("2024-01-15 11:30:00");
+    QVariant status = QStringLiteral("AUTHORIZED");
+    QVariant imagem = texturedJpeg(QSize(320, 240), Qt::blue);
+
+    void store() const
+    {
+        QVERIFY(TestDatabase::exec(insertStored, {{QStringLiteral(":id"), id},
+                                                  {QStringLiteral(":nome"), nome},
+                                                  {QStringLiteral(":telefone"), telefone},
+                                                  {QStringLiteral(":email"), email},
+                                                  {QStringLiteral(":placa"), placa},
+                                                  {QStringLiteral(":modelo"), modelo},
+                                                  {QStringLiteral(":entrada"), entrada},
+                                                  {QStringLiteral(":saida"), saida},
+                                                  {QStringLiteral(":status"), status},
+                                                  {QStringLiteral(":imagem"), imagem}}));
+    }
+};
+
+QVariant column(const QString &what, const QString &id)
+{
+    return TestDatabase::scalar(selectColumn.arg(what), {{QStringLiteral(":id"), id}});
+}
+
+QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// An answer whose checks failed closes its dialog, so the test reports the failure instead of
+// waiting for its timeout.
+std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
+{
+    return [steps](QWidget *modal) {
+        QPointer<QWidget> open = modal;
+        steps(modal);
+        if (QTest::currentTestFailed() && open && open->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                dialog->reject();
+        }
+    };
+}
+
+// Clicks Save; the checks of the dialog must let it close.
+void save(const Form &form)
+{
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY2(!form.save->window()->isVisible(), "the dialog refused to save");
+}
+
+// Waits for a camera frame to replace what the preview shows, then captures it; returns the
+// colour of the frozen preview.
+QColor captureFrame(const Form &form)
+{
+    const QImage before = form.preview->pixmap().toImage();
+    if (!QTest::qWaitFor([&] { return form.preview->pixmap().toImage() != before; }, 10000))
+        return {};
+    QTest::mouseClick(form.capture, Qt::LeftButton);
+    return centreOf(form.preview->pixmap().toImage());
+}
+
+// The zone the desk runs in, as this run of the program was started.
+QString deskZone()
+{
+    return qEnvironmentVariable("TZ");
+}
+
+} // namespace
+
+class TestSavedValues : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir videoDir;
+    std::unique_ptr<Zandrel> window;
+    QTableWidget *table = nullptr;
+    QLabel *photoLabel = nullptr;
+
+    void openWindow()
+    {
+        window = std::make_unique<Zandrel>(UserInfo{
+            QStringLiteral("Administrador"), QStringLiteral("admin"), QStringLiteral("admin")});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        table = window->findChild<QTableWidget *>();
+        QVERIFY(table);
+        photoLabel = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))
+                         ->findChildren<QLabel *>()
+                         .value(1);
+        QVERIFY(photoLabel);
+    }
+
+    void clickNew()
+    {
+        auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void clickRowButton(int row, RecordActionsDelegate::Button which)
+    {
+        const QRect cell = table->visualRect(table->model()->index(row, 4));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          RecordActionsDelegate::buttonRect(cell, which).center());
+    }
+
+    int rowOf(const QString &id) const
+    {
+        for (int i = 0; i < accessRecords.size(); ++i) {
+            if (accessRecords.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
+
+    // Runs the edit flow of the record's row: the steps work in the dialog and save it, and the
+    // success box is answered.
+    void editAndSave(const QString &id, std::function<void(const Form &)> steps)
+    {
+        const int row = rowOf(id);
+        QVERIFY(row >= 0);
+        ModalAnswerer answerer;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                QCOMPARE(modal->windowTitle(), QStringLiteral("Atualizar Cadastro de Visitante"));
+                steps(form);
+                if (!QTest::currentTestFailed())
+                    save(form);
+            }))
+            .click(QStringLiteral("Entendi"));
+        clickRowButton(row, RecordActionsDelegate::Button::Edit);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // One database per zone the suite runs this program in, as the runs go in parallel.
+        QString name = QStringLiteral("zt_savedvalues");
+        if (!deskZone().isEmpty())
+            name += u'_' + deskZone().toLower().replace(QRegularExpression(QStringLiteral("\\W")),
+                                                        QStringLiteral("_"));
+        TestDatabase::useOwnDatabase(name);
+        QVERIFY(TestDatabase::connect());
+        // The name is this program's own constant; an identifier cannot be bound.
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("ALTER DATABASE \"%1\" SET timezone TO 'UTC'").arg(name)));
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SHOW timezone")).toString(),
+                 QStringLiteral("UTC"));
+
+        // The runs with a zone would prove nothing if the zone were not in effect.
+        const QDateTime winter(QDate(2024, 1, 15), QTime(10, 0));
+        const QDateTime summer(QDate(2018, 1, 15), QTime(10, 0));
+        if (deskZone() == QLatin1String("America/Sao_Paulo")) {
+            QCOMPARE(winter.offsetFromUtc(), -3 * 3600);
+            QCOMPARE(summer.offsetFromUtc(), -2 * 3600);
+        } else if (deskZone() == QLatin1String("Asia/Tokyo")) {
+            QCOMPARE(winter.offsetFromUtc(), 9 * 3600);
+        }
+
+        QVERIFY(videoDir.isValid());
+        QList<QColor> frames;
+        for (int i = 0; i < 600; ++i)
+            frames << cameraColours.at((i / 6) % cameraColours.size());
+        const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
+        QVERIFY(TestVideo::write(path, QSize(640, 480), frames));
+        TestVideo::useAsCamera(path);
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void cleanup()
+    {
+        window.reset();
+        table = nullptr;
+        photoLabel = nullptr;
+    }
+
+    void cleanupTestCase() { TestVideo::useRealCamera(); }
+
+    void newRecordKeepsTheWallClock_data()
+    {
+        QTest::addColumn<QDateTime>("entry");
+        QTest::addColumn<QDateTime>("exit");
+        QTest::newRow("winter") << QDateTime(QDate(2024, 1, 15), QTime(10, 0))
+                                << QDateTime(QDate(2024, 1, 15), QTime(11, 30, 15));
+        // São Paulo had summer time then; the exit falls in the hour its end repeated.
+        QTest::newRow("summer time") << QDateTime(QDate(2018, 1, 15), QTime(10, 0))
+                                     << QDateTime(QDate(2018, 2, 17), QTime(23, 30));
+    }
+
+    void newRecordKeepsTheWallClock()
+    {
+        QFETCH(QDateTime, entry);
+        QFETCH(QDateTime, exit);
+        openWindow();
+        ModalAnswerer answerer;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(captureFrame(form).isValid());
+                QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
+                form.entry->setDateTime(entry);
+                form.exit->setDateTime(exit);
+                save(form);
+            }))
+            .click(QStringLiteral("Entendi"));
+        clickNew();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+
+        QCOMPARE(accessRecords.size(), 1);
+        const QString id = accessRecords.first().id;
+        QCOMPARE(column(QStringLiteral("data_entrada::text"), id).toString(),
+                 entry.toString(textFormat));
+        QCOMPARE(column(QStringLiteral("data_saida::text"), id).toString(),
+                 exit.toString(textFormat));
+        QCOMPARE(accessRecords.first().data_entrada, entry.toString(textFormat));
+        QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+    }
+
+    void editedDateKeepsTheWallClock_data()
+    {
+        QTest::addColumn<QDateTime>("entry");
+        QTest::addColumn<QDateTime>("exit");
+        QTest::newRow("winter") << QDateTime(QDate(2024, 6, 1), QTime(7, 45, 30))
+                                << QDateTime(QDate(2024, 6, 1), QTime(23, 59, 59));
+        QTest::newRow("summer time") << QDateTime(QDate(2018, 1, 15), QTime(10, 0))
+                                     << QDateTime(QDate(2018, 1, 16), QTime(0, 0, 1));
+    }
+
+    void editedDateKeepsTheWallClock()
+    {
+        QFETCH(QDateTime, entry);
+        QFETCH(QDateTime, exit);
+        StoredRow().store();
+        openWindow();
+        editAndSave(QStringLiteral("VIS-1"), [&](const Form &form) {
+            form.entry->setDateTime(entry);
+            form.exit->setDateTime(exit);
+        });
+        QCOMPARE(column(QStringLiteral("data_entrada::text"), QStringLiteral("VIS-1")).toString(),
+                 entry.toString(textFormat));
+        QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
+                 exit.toString(textFormat));
+        QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+    }
+};
+
+QTEST_MAIN(TestSavedValues)
+#include "tst_savedvalues.moc"
