@@ -44,6 +44,8 @@ void Zandrel::openEditRecordDialog(const QString &id)
 
     RegistrationDialog dialog(this, &targetRecord);
     connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    runUntilStored(
-        dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+    runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
+        return updateRecord(updatedRecord,
+                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep);
+    });
 }

@@ -57,6 +57,7 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
     entryEdit->setDateTime(
         QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
     exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
+    keptStoredPhoto = true;
     if (!record->imagem.isNull()) {
         capturedPhoto = record->imagem;
         photoCaptured = true;
@@ -152,6 +153,7 @@ void RegistrationDialog::updateLiveFeed(const QImage &img)
 
 void RegistrationDialog::toggleCapture()
 {
+    keptStoredPhoto = false;
     if (photoCaptured) {
         photoCaptured = false;
         capturedPhoto = QImage();
@@ -215,4 +217,9 @@ AccessRecord RegistrationDialog::getRecord()
     rec.status = QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     return rec;
+}
+
+bool RegistrationDialog::photoChanged() const
+{
+    return !keptStoredPhoto;
 }

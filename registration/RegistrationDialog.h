@@ -20,6 +20,9 @@ public:
     ~RegistrationDialog() override;
 
     AccessRecord getRecord();
+    // False while an edited record still holds the photo the dialog opened with: that photo is
+    // already stored and need not be written again. Always true for a new record.
+    bool photoChanged() const;
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -32,6 +35,7 @@ private:
 
     bool photoCaptured = false;
     bool editMode = false;
+    bool keptStoredPhoto = false;
     QString editRecordId;
     QImage lastFrame;
     QImage capturedPhoto;

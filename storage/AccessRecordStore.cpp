@@ -35,6 +35,13 @@ const char *const updateStatement =
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, "
     "imagem=:imagem WHERE id=:id";
 
+// The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
+// instead of a decoded and encoded again copy that loses quality on every save.
+const char *const updateKeepingPhotoStatement =
+    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
+    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status WHERE id=:id";
+
 const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
 
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
@@ -104,7 +111,7 @@ void Zandrel::loadRecords()
         recordsTable->selectRow(0);
 }
 
-void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
+void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
 {
     query.bindValue(QStringLiteral(":id"), record.id);
     query.bindValue(QStringLiteral(":nome"), record.nome);
@@ -115,7 +122,8 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
     query.bindValue(QStringLiteral(":data_entrada"), RecordFormat::toColumn(record.data_entrada));
     query.bindValue(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
     query.bindValue(QStringLiteral(":status"), record.status);
-    query.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
+    if (photo == PhotoUpdate::Replace)
+        query.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
 }
 
 bool Zandrel::insertRecord(const AccessRecord &record)
@@ -148,10 +156,10 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return true;
 }
 
-bool Zandrel::updateRecord(const AccessRecord &record)
+bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
 {
-    Statement update(updateStatement);
-    bindRecordValues(update.query, record);
+    Statement update(photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement);
+    bindRecordValues(update.query, record, photo);
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.error().text(),

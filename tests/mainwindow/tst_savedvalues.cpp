@@ -21,6 +21,8 @@
 namespace {
 
 const QString textFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// Flat colours through JPEG twice (video, then photo): a few levels off at most.
+constexpr int jpegTolerance = 24;
 const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
 const QString insertStored = QStringLiteral(
@@ -50,6 +52,11 @@ QByteArray texturedJpeg(QSize size, QColor centre)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+QVariant nullBytes()
+{
+    return QVariant(QMetaType::fromType<QByteArray>());
 }
 
 // A stored row in the form the server keeps it: the dates go in as text, exactly.
@@ -85,6 +92,13 @@ QVariant column(const QString &what, const QString &id)
     return TestDatabase::scalar(selectColumn.arg(what), {{QStringLiteral(":id"), id}});
 }
 
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) <= jpegTolerance &&
+           qAbs(a.green() - b.green()) <= jpegTolerance &&
+           qAbs(a.blue() - b.blue()) <= jpegTolerance;
+}
+
 QColor centreOf(const QImage &image)
 {
     return image.pixelColor(image.width() / 2, image.height() / 2);
@@ -102,6 +116,13 @@ std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
                 dialog->reject();
         }
     };
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
 }
 
 // Clicks Save; the checks of the dialog must let it close.
@@ -317,6 +338,57 @@ private slots:
         QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
                  exit.toString(textFormat));
         QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+    }
+
+    void photoBytesAreKeptUntilANewCapture()
+    {
+        StoredRow row;
+        row.imagem = texturedJpeg(QSize(640, 480), Qt::blue);
+        row.store();
+        const QString digest = column(QStringLiteral("md5(imagem)"), row.id).toString();
+        openWindow();
+
+        editAndSave(row.id, [](const Form &form) {
+            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+            retype(form.name, QStringLiteral("Visitante Corrigido"));
+        });
+        QCOMPARE(column(QStringLiteral("nome"), row.id).toString(),
+                 QStringLiteral("Visitante Corrigido"));
+        QCOMPARE(column(QStringLiteral("md5(imagem)"), row.id).toString(), digest);
+
+        QColor captured;
+        editAndSave(row.id, [&](const Form &form) {
+            QTest::mouseClick(form.capture, Qt::LeftButton);
+            captured = captureFrame(form);
+            QVERIFY(captured.isValid());
+        });
+        QVERIFY(column(QStringLiteral("md5(imagem)"), row.id).toString() != digest);
+        const QImage photo =
+            QImage::fromData(column(QStringLiteral("imagem"), row.id).toByteArray(), "JPG");
+        QCOMPARE(photo.size(), QSize(640, 480));
+        QVERIFY(near(centreOf(photo), captured));
+    }
+
+    void missingPhotoStaysMissing()
+    {
+        StoredRow row;
+        row.imagem = nullBytes();
+        row.store();
+        openWindow();
+        const auto showsPlaceholder = [this] {
+            const QImage shown = photoLabel->pixmap().toImage();
+            QCOMPARE(shown.size(), QSize(280, 210));
+            QCOMPARE(shown.pixelColor(10, 10), QColor(QStringLiteral("#30363d")));
+        };
+        showsPlaceholder();
+
+        editAndSave(row.id, [](const Form &form) {
+            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+            retype(form.name, QStringLiteral("Visitante Corrigido"));
+        });
+        QVERIFY(column(QStringLiteral("imagem IS NULL"), row.id).toBool());
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Visitante Corrigido"));
+        showsPlaceholder();
     }
 };
 

@@ -237,6 +237,7 @@ private slots:
         QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
         QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
         QCOMPARE(out.imagem, photoHeld ? photo : QImage());
+        QVERIFY(!dialog.photoChanged());
     }
 
     void liveFrameFitsThePreview_data()
@@ -568,6 +569,33 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void photoChangedOnlyByTheCamera()
+    {
+        RegistrationDialog fresh;
+        QVERIFY(fresh.photoChanged());
+
+        const AccessRecord stored = storedRecord();
+        RegistrationDialog dialog(nullptr, &stored);
+        const Form form(&dialog);
+        QVERIFY(!dialog.photoChanged());
+        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QVERIFY(!dialog.photoChanged());
+        QTest::mouseClick(form.capture, Qt::LeftButton);
+        QVERIFY(dialog.photoChanged());
+        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QTest::mouseClick(form.capture, Qt::LeftButton);
+        QVERIFY(dialog.photoChanged());
+        QVERIFY(sameColour(centreOf(dialog.getRecord().imagem), Qt::green));
+
+        AccessRecord noPhoto = stored;
+        noPhoto.imagem = QImage();
+        RegistrationDialog live(nullptr, &noPhoto);
+        QVERIFY(!live.photoChanged());
+        live.updateLiveFeed(flat(QSize(640, 480), Qt::red));
+        QTest::mouseClick(Form(&live).capture, Qt::LeftButton);
+        QVERIFY(live.photoChanged());
     }
 };
 
