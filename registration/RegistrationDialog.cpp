@@ -48,15 +48,26 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
 
     editMode = true;
     editRecordId = record->id;
-    nameEdit->setText(record->nome);
-    phoneEdit->setText(record->telefone);
-    emailEdit->setText(record->email);
-    plateEdit->setText(record->placa);
-    modelEdit->setText(record->modelo);
+    storedStatus = record->status;
+    // What each widget shows after taking the value is what "unchanged" is compared with
+    // later: a text the mask reshaped or a date the editor moved into its range counts as
+    // unchanged, and then the stored value goes back as it was.
+    const auto prefillText = [](QLineEdit *edit, const QString &stored) {
+        edit->setText(stored);
+        return Prefilled<QString>{stored, edit->text()};
+    };
+    nome = prefillText(nameEdit, record->nome);
+    telefone = prefillText(phoneEdit, record->telefone);
+    email = prefillText(emailEdit, record->email);
+    placa = prefillText(plateEdit, record->placa);
+    modelo = prefillText(modelEdit, record->modelo);
     // An unparseable date is invalid and ignored, so the editor keeps its opening value.
-    entryEdit->setDateTime(
-        QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
-    exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
+    const auto prefillDate = [](QDateTimeEdit *edit, const QString &stored) {
+        edit->setDateTime(QDateTime::fromString(stored, RecordFormat::dateTimeFormat));
+        return Prefilled<QDateTime>{stored, edit->dateTime()};
+    };
+    entrada = prefillDate(entryEdit, record->data_entrada);
+    saida = prefillDate(exitEdit, record->data_saida);
     keptStoredPhoto = true;
     if (!record->imagem.isNull()) {
         capturedPhoto = record->imagem;
@@ -205,16 +216,26 @@ void RegistrationDialog::validateAndAccept()
 
 AccessRecord RegistrationDialog::getRecord()
 {
+    const auto text = [this](const QLineEdit *edit, const Prefilled<QString> &field) {
+        return editMode && edit->text() == field.shown ? field.stored : edit->text();
+    };
+    const auto dateTime = [this](const QDateTimeEdit *edit, const Prefilled<QDateTime> &field) {
+        return editMode && edit->dateTime() == field.shown
+                   ? field.stored
+                   : edit->dateTime().toString(RecordFormat::dateTimeFormat);
+    };
+
     AccessRecord rec;
     rec.id = editMode ? editRecordId : RecordId::draw(QDateTime::currentMSecsSinceEpoch());
-    rec.nome = nameEdit->text();
-    rec.telefone = phoneEdit->text();
-    rec.email = emailEdit->text();
-    rec.placa = plateEdit->text();
-    rec.modelo = modelEdit->text();
-    rec.data_entrada = entryEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.data_saida = exitEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.status = QStringLiteral("AUTHORIZED");
+    rec.nome = text(nameEdit, nome);
+    rec.telefone = text(phoneEdit, telefone);
+    rec.email = text(emailEdit, email);
+    rec.placa = text(plateEdit, placa);
+    rec.modelo = text(modelEdit, modelo);
+    rec.data_entrada = dateTime(entryEdit, entrada);
+    rec.data_saida = dateTime(exitEdit, saida);
+    // The form has no status field: an edit keeps whatever the record had.
+    rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     return rec;
 }

@@ -2,6 +2,7 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QImage>
 
@@ -19,6 +20,9 @@ public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
 
+    // In edit mode, every field the operator left as it was shown comes back exactly as it was
+    // in the edited record, even where the form could not show it (a date before the editors'
+    // range, a phone that does not fit the mask); status is always kept.
     AccessRecord getRecord();
     // False while an edited record still holds the photo the dialog opened with: that photo is
     // already stored and need not be written again. Always true for a new record.
@@ -33,10 +37,21 @@ private:
     void validateAndAccept();
     void showPhoto(const QImage &photo);
 
+    // A field of the edited record that getRecord returns unless the operator changed what the
+    // form showed of it.
+    template <typename Value>
+    struct Prefilled {
+        QString stored;
+        Value shown;
+    };
+
     bool photoCaptured = false;
     bool editMode = false;
     bool keptStoredPhoto = false;
     QString editRecordId;
+    QString storedStatus;
+    Prefilled<QString> nome, telefone, email, placa, modelo;
+    Prefilled<QDateTime> entrada, saida;
     QImage lastFrame;
     QImage capturedPhoto;
     QLabel *previewLabel = nullptr;

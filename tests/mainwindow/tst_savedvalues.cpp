@@ -30,6 +30,11 @@ const QString insertStored = QStringLiteral(
     "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
     "CAST(:entrada AS TIMESTAMP), CAST(:saida AS TIMESTAMP), :status, :imagem)");
 
+// Every column but modelo as SQL literals, NULL spelt out, the photo by its digest.
+const QString selectSnapshot = QStringLiteral(
+    "SELECT format('%L %L %L %L %L %L %L %L', nome, telefone, email, placa, data_entrada::text, "
+    "data_saida::text, status, md5(imagem)) FROM ControleAcesso WHERE id = :id");
+
 const QString selectColumn = QStringLiteral("SELECT %1 FROM ControleAcesso WHERE id = :id");
 
 // JPEG bytes of a photo with fine detail around a flat centre: decoding and encoding it again
@@ -52,6 +57,11 @@ QByteArray texturedJpeg(QSize size, QColor centre)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
 }
 
 QVariant nullBytes()
@@ -90,6 +100,11 @@ struct StoredRow {
 QVariant column(const QString &what, const QString &id)
 {
     return TestDatabase::scalar(selectColumn.arg(what), {{QStringLiteral(":id"), id}});
+}
+
+QString snapshot(const QString &id)
+{
+    return TestDatabase::scalar(selectSnapshot, {{QStringLiteral(":id"), id}}).toString();
 }
 
 bool near(QColor a, QColor b)
@@ -338,6 +353,72 @@ private slots:
         QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
                  exit.toString(textFormat));
         QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+    }
+
+    // Stored values that the form cannot show as they are: two edits that change only the
+    // model leave every one of them exactly as it was.
+    void untouchedFieldsSaveAsStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("ordinary values") << "" << QVariant();
+        QTest::newRow("entry in summer time") << "entrada" << QVariant("2018-01-15 10:00:00");
+        QTest::newRow("entry in the hour summer time skipped")
+            << "entrada" << QVariant("2018-11-04 00:30:00");
+        QTest::newRow("exit in the hour summer time repeated")
+            << "saida" << QVariant("2018-02-17 23:30:00");
+        QTest::newRow("status DENIED") << "status" << QVariant("DENIED");
+        QTest::newRow("entry BC") << "entrada" << QVariant("4713-01-01 10:00:00 BC");
+        QTest::newRow("entry in year 1") << "entrada" << QVariant("0001-01-01 00:00:00");
+        QTest::newRow("entry before the editors' minimum")
+            << "entrada" << QVariant("1700-06-01 12:00:00");
+        QTest::newRow("entry -infinity") << "entrada" << QVariant("-infinity");
+        QTest::newRow("exit infinity") << "saida" << QVariant("infinity");
+        QTest::newRow("entry with a fraction") << "entrada" << QVariant("2024-01-15 10:00:00.5");
+        QTest::newRow("exit after the editors' maximum")
+            << "saida" << QVariant("10000-01-01 00:00:00");
+        QTest::newRow("NULL exit") << "saida" << nullText();
+        QTest::newRow("NULL entry") << "entrada" << nullText();
+        QTest::newRow("foreign phone") << "telefone" << QVariant("+351 912345678");
+        QTest::newRow("phone with more digits than the mask")
+            << "telefone" << QVariant("(11) 98765-43210");
+        QTest::newRow("NULL phone") << "telefone" << nullText();
+        QTest::newRow("NULL e-mail") << "email" << nullText();
+        QTest::newRow("name the validator refuses") << "nome" << QVariant("Olho d'Água 2");
+        QTest::newRow("NULL photo") << "imagem" << nullBytes();
+    }
+
+    void untouchedFieldsSaveAsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        StoredRow row;
+        if (field == QLatin1String("entrada"))
+            row.entrada = stored;
+        else if (field == QLatin1String("saida"))
+            row.saida = stored;
+        else if (field == QLatin1String("status"))
+            row.status = stored;
+        else if (field == QLatin1String("telefone"))
+            row.telefone = stored;
+        else if (field == QLatin1String("email"))
+            row.email = stored;
+        else if (field == QLatin1String("nome"))
+            row.nome = stored;
+        else if (field == QLatin1String("imagem"))
+            row.imagem = stored;
+        row.store();
+        const QString before = snapshot(row.id);
+        QVERIFY(!before.isEmpty());
+        openWindow();
+
+        for (const QString &model : {QStringLiteral("Modelo Novo"), QStringLiteral("Outro")}) {
+            editAndSave(row.id, [&](const Form &form) { retype(form.model, model); });
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(column(QStringLiteral("modelo"), row.id).toString(), model);
+            QCOMPARE(snapshot(row.id), before);
+        }
     }
 
     void photoBytesAreKeptUntilANewCapture()

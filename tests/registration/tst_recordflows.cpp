@@ -276,14 +276,14 @@ private slots:
         QCOMPARE(table->selectionModel()->selectedRows().first().row(), 0);
     }
 
-    void editKeepsTheIdAndAuthorizes_data()
+    void editKeepsTheIdAndTheStatus_data()
     {
         QTest::addColumn<bool>("retake");
         QTest::newRow("stored photo kept") << false;
         QTest::newRow("photo taken again") << true;
     }
 
-    void editKeepsTheIdAndAuthorizes()
+    void editKeepsTheIdAndTheStatus()
     {
         QFETCH(bool, retake);
         const QString id = QStringLiteral("#TX-777");
@@ -302,7 +302,6 @@ private slots:
 
         ModalAnswerer answerer;
         QColor captured;
-        QDateTime offeredExit;
         answerer
             .then(orClose([&](QWidget *modal) {
                 const Form form(modal);
@@ -316,7 +315,6 @@ private slots:
                     QVERIFY(captured.isValid());
                 }
                 retype(form.plate, QStringLiteral("XYZ9K87"));
-                offeredExit = form.exit->dateTime();
                 save(form);
             }))
             .click(QStringLiteral("Entendi"));
@@ -331,12 +329,11 @@ private slots:
 
         QCOMPARE(rowCount(), 2);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
+        // The form has no status and the exit editor was left alone: both stay as stored.
+        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("DENIED"));
         QCOMPARE(column(QStringLiteral("data_entrada"), id).toDateTime(),
                  QDateTime(QDate(2024, 5, 1), QTime(8, 30)));
-        QCOMPARE(column(QStringLiteral("data_saida"), id).toDateTime(),
-                 QDateTime::fromString(offeredExit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QVERIFY(column(QStringLiteral("data_saida IS NULL"), id).toBool());
         QCOMPARE(
             column(QStringLiteral("concat_ws('|', nome, placa, status)"), QStringLiteral("#TX-9"))
                 .toString(),
@@ -355,7 +352,7 @@ private slots:
         const int row = rowOf(id);
         QVERIFY(row >= 0);
         QCOMPARE(table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(table->item(row, 3)->text(), QStringLiteral("DENIED"));
     }
 
     void cancelChangesNothing_data()

@@ -194,6 +194,7 @@ private slots:
         QFETCH(QDateTime, exit);
         const QImage photo = record.imagem;
 
+        const AccessRecord stored = record;
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
         RegistrationDialog dialog(nullptr, &record);
         const QDateTime after = QDateTime::currentDateTime();
@@ -233,9 +234,15 @@ private slots:
         const AccessRecord out = dialog.getRecord();
         QCOMPARE(out.id, QStringLiteral("#TX-4321"));
         QCOMPARE(out.nome, QStringLiteral("Visitante 2-B"));
-        QCOMPARE(out.status, QStringLiteral("AUTHORIZED"));
-        QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
-        QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
+        // Nothing was touched: the status is kept, and the dates come back as stored, also
+        // those the editors could not show.
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
+        QCOMPARE(out.data_entrada, stored.data_entrada);
+        QCOMPARE(out.data_saida, stored.data_saida);
+        if (entry.isValid())
+            QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
+        if (exit.isValid())
+            QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
         QCOMPARE(out.imagem, photoHeld ? photo : QImage());
         QVERIFY(!dialog.photoChanged());
     }
@@ -569,6 +576,97 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void editReturnsWhatTheOperatorChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("field"); // the record field that then comes from the form
+        QTest::addColumn<QString>("value");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("name retyped") << "name"
+                                      << "nome"
+                                      << "Visitante Novo";
+        QTest::newRow("phone retyped") << "phone"
+                                       << "telefone"
+                                       << "(21) 98765-4321";
+        QTest::newRow("plate retyped") << "plate"
+                                       << "placa"
+                                       << "XYZ9K87";
+        QTest::newRow("entry moved") << "entry"
+                                     << "data_entrada"
+                                     << "2024-05-01 10:00:00";
+        QTest::newRow("exit set where none was stored") << "exit"
+                                                        << "data_saida"
+                                                        << "2024-05-01 11:00:00";
+        // Typed over and put back as it was shown: unchanged, so the stored text stays.
+        QTest::newRow("phone put back") << "phone back"
+                                        << ""
+                                        << "";
+    }
+
+    // An edit of a record that the form cannot show as stored.
+    void editReturnsWhatTheOperatorChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        AccessRecord stored = storedRecord();
+        stored.telefone = QStringLiteral("+351 912345678");
+        stored.data_entrada = QStringLiteral("0001-01-01 00:00:00");
+        stored.data_saida = QString();
+        RegistrationDialog dialog(nullptr, &stored);
+        const Form form(&dialog);
+        const QString shownPhone = form.phone->text();
+        QCOMPARE(shownPhone, QStringLiteral("(35) 19123-4567"));
+        QCOMPARE(form.entry->date(), form.entry->minimumDate());
+
+        const auto retype = [](QLineEdit *edit, const QString &text) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            typeText(edit, text);
+        };
+        if (change == QLatin1String("name"))
+            retype(form.name, value);
+        else if (change == QLatin1String("phone"))
+            retype(form.phone, QStringLiteral("21987654321"));
+        else if (change == QLatin1String("phone back")) {
+            retype(form.phone, QStringLiteral("11"));
+            retype(form.phone, QStringLiteral("35191234567"));
+        } else if (change == QLatin1String("plate"))
+            retype(form.plate, value);
+        else if (change == QLatin1String("entry"))
+            form.entry->setDateTime(QDateTime::fromString(value, dateFormat));
+        else if (change == QLatin1String("exit"))
+            form.exit->setDateTime(QDateTime::fromString(value, dateFormat));
+        if (change == QLatin1String("phone back"))
+            QCOMPARE(form.phone->text(), shownPhone);
+
+        AccessRecord expected = stored;
+        if (field == QLatin1String("nome"))
+            expected.nome = value;
+        else if (field == QLatin1String("telefone"))
+            expected.telefone = value;
+        else if (field == QLatin1String("placa"))
+            expected.placa = value;
+        else if (field == QLatin1String("data_entrada"))
+            expected.data_entrada = value;
+        else if (field == QLatin1String("data_saida"))
+            expected.data_saida = value;
+        const AccessRecord out = dialog.getRecord();
+        QCOMPARE(out.id, expected.id);
+        QCOMPARE(out.nome, expected.nome);
+        QCOMPARE(out.telefone, expected.telefone);
+        QCOMPARE(out.email, expected.email);
+        QCOMPARE(out.placa, expected.placa);
+        QCOMPARE(out.modelo, expected.modelo);
+        QCOMPARE(out.data_entrada, expected.data_entrada);
+        QCOMPARE(out.data_saida, expected.data_saida);
+        // A stored NULL stays NULL, not an empty text.
+        QCOMPARE(out.data_saida.isNull(), expected.data_saida.isNull());
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
     }
 
     void photoChangedOnlyByTheCamera()
