@@ -90,7 +90,7 @@ void RegistrationDialog::setupUi()
     auto *leftColumn = new QVBoxLayout;
     previewLabel = new QLabel(QStringLiteral("Aguardando\nCâmera..."));
     previewLabel->setAlignment(Qt::AlignCenter);
-    previewLabel->setFixedSize(320, 240);
+    previewLabel->setFixedSize(previewSize);
     previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 
 class QDateTimeEdit;
 class QLabel;
@@ -19,6 +20,9 @@ class RegistrationDialog : public QDialog {
 public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
+
+    // The size the photo is shown at; the edit flow reads the stored photo at this size.
+    static constexpr QSize previewSize{320, 240};
 
     // In edit mode, every field the operator left as it was shown comes back exactly as it was
     // in the edited record, even where the form could not show it (a date before the editors'

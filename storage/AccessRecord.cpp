@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDate>
+#include <QImageReader>
 #include <QRegularExpression>
 
 QList<AccessRecord> accessRecords;
@@ -52,11 +53,19 @@ QImage placeholderPhoto()
     return emptyImg;
 }
 
-QImage decodePhoto(const QByteArray &bytes)
+QImage decodePhoto(const QByteArray &bytes, QSize fitInto)
 {
     if (bytes.isEmpty())
         return placeholderPhoto();
-    return QImage::fromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (fitInto.isValid() && full.isValid() &&
+        (full.width() > fitInto.width() || full.height() > fitInto.height()))
+        reader.setScaledSize(full.scaled(fitInto, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 } // namespace RecordFormat

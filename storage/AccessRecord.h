@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -45,8 +46,11 @@ QVariant toColumn(const QString &dateTime);
 
 // JPEG bytes of the photo; empty for a null image or when the encoder fails.
 QByteArray encodePhoto(const QImage &photo);
-// Empty bytes give the grey placeholder; bytes that do not decode give a null image.
-QImage decodePhoto(const QByteArray &bytes);
+// Empty bytes give the grey placeholder; bytes that do not decode give a null image. With a
+// size, a photo larger than it is decoded at the largest size that fits inside, aspect kept:
+// the decoder then never holds the whole picture, so a photo beyond Qt's image allocation limit
+// is still shown.
+QImage decodePhoto(const QByteArray &bytes, QSize fitInto = {});
 QImage placeholderPhoto();
 
 } // namespace RecordFormat

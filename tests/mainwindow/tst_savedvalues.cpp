@@ -119,6 +119,21 @@ QColor centreOf(const QImage &image)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// JPEG bytes of a flat colour photo too large for Qt's default image allocation limit. An
+// indexed image keeps the memory needed to write it small; the decoder still wants 32 bits a
+// pixel.
+QByteArray hugeJpeg(int side, QColor colour)
+{
+    QImage image(side, side, QImage::Format_Indexed8);
+    image.setColorTable({colour.rgb()});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
 // An answer whose checks failed closes its dialog, so the test reports the failure instead of
 // waiting for its timeout.
 std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
@@ -470,6 +485,33 @@ private slots:
         QVERIFY(column(QStringLiteral("imagem IS NULL"), row.id).toBool());
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Visitante Corrigido"));
         showsPlaceholder();
+    }
+
+    void photoAboveTheAllocationLimitIsShown()
+    {
+        const QByteArray bytes = hugeJpeg(8000, QColor(200, 40, 40));
+        // Decoded whole, as a plain read does, it is refused.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("allocation limit")));
+        QVERIFY(QImage::fromData(bytes).isNull());
+        StoredRow row;
+        row.imagem = bytes;
+        row.store();
+        const QString digest = column(QStringLiteral("md5(imagem)"), row.id).toString();
+
+        openWindow();
+        QCOMPARE(photoLabel->text(), QString());
+        const QImage shown = photoLabel->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(210, 210));
+        QVERIFY(near(centreOf(shown), QColor(200, 40, 40)));
+
+        editAndSave(row.id, [](const Form &form) {
+            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+            const QImage preview = form.preview->pixmap().toImage();
+            QCOMPARE(preview.size(), QSize(240, 240));
+            QVERIFY(near(centreOf(preview), QColor(200, 40, 40)));
+            retype(form.name, QStringLiteral("Visitante Corrigido"));
+        });
+        QCOMPARE(column(QStringLiteral("md5(imagem)"), row.id).toString(), digest);
     }
 };
 
