@@ -175,8 +175,17 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
 
 void Zandrel::deleteRecord(const QString &id)
 {
+    // The name tells the operator which visitor the opaque id stands for.
+    QString nome;
+    for (const AccessRecord &rec : std::as_const(accessRecords)) {
+        if (rec.id == id) {
+            nome = rec.nome;
+            break;
+        }
+    }
     const QString question = QStringLiteral("Tem certeza que deseja apagar o registro ") + id +
-                             QStringLiteral("?\nEssa ação não pode ser desfeita.");
+                             QStringLiteral(" (") + nome +
+                             QStringLiteral(")?\nEssa ação não pode ser desfeita.");
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 

@@ -244,7 +244,7 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, f.buttonCentre(2, false));
         QVERIFY(cancel.waitUntilDone());
         QCOMPARE(cancel.boxes.size(), 1);
-        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3?")));
+        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3 (Visitante 3)?")));
         QCOMPARE(f.selectedRow(), 0);
 
         ModalAnswerer confirm;

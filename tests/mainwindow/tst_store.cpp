@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(answerer.boxes.size(), deleted ? 2 : 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
         QCOMPARE(answerer.boxes[0].text,
-                 QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321?\n"
+                 QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321 (Visitante 1)?\n"
                                 "Essa ação não pode ser desfeita."));
         const int stored =
             TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt();
