@@ -28,7 +28,8 @@ public:
 
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
     // outcome and reload on success; their result lets the dialog flows offer the same form
-    // again after a failure.
+    // again after a failure. An update or delete that finds no row with the id fails, and
+    // reloads.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);

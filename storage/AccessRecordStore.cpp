@@ -60,6 +60,9 @@ public:
 
     bool exec() { return prepared && query.exec(); }
     QSqlError error() const { return prepared ? query.lastError() : prepareError; }
+    // After a successful exec: whether the statement found a row (the id may have been deleted
+    // at another desk meanwhile).
+    bool touchedARow() const { return query.numRowsAffected() > 0; }
 
     QSqlQuery query;
 
@@ -70,6 +73,11 @@ private:
 
 // Bounds the redraws of a taken id, so a table with almost every number taken still ends.
 constexpr int maxIdDraws = 1000;
+
+QString vanished(const QString &id)
+{
+    return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
+}
 
 } // namespace
 
@@ -166,6 +174,13 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
                     QMessageBox::Critical);
         return false;
     }
+    if (!update.touchedARow()) {
+        showMessage(this, QStringLiteral("Erro ao Atualizar"),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
+                    QMessageBox::Critical);
+        loadRecords();
+        return false;
+    }
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
@@ -195,6 +210,13 @@ void Zandrel::deleteRecord(const QString &id)
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.error().text(),
                     QMessageBox::Critical);
+        return;
+    }
+    if (!remove.touchedARow()) {
+        showMessage(this, QStringLiteral("Erro ao Excluir"),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
+                    QMessageBox::Critical);
+        loadRecords();
         return;
     }
     showMessage(this, QStringLiteral("Sucesso"),

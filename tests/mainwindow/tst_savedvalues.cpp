@@ -20,6 +20,7 @@
 
 namespace {
 
+const QString windowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
 const QString textFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // Flat colours through JPEG twice (video, then photo): a few levels off at most.
 constexpr int jpegTolerance = 24;
@@ -512,6 +513,85 @@ private slots:
             retype(form.name, QStringLiteral("Visitante Corrigido"));
         });
         QCOMPARE(column(QStringLiteral("md5(imagem)"), row.id).toString(), digest);
+    }
+
+    // Another desk deletes the record while this one edits it: the save fails, says so, and
+    // the dialog comes back with what was typed.
+    void editOfAVanishedRecordFails()
+    {
+        StoredRow().store();
+        StoredRow other;
+        other.id = QStringLiteral("VIS-2");
+        other.entrada = QStringLiteral("2024-01-14 09:00:00");
+        other.store();
+        openWindow();
+
+        QString typedBack;
+        ModalAnswerer answerer;
+        answerer
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(TestDatabase::exec(
+                    QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-1'")));
+                retype(form.name, QStringLiteral("Visitante Corrigido"));
+                save(form);
+            }))
+            .click(QStringLiteral("Entendi"))
+            .then(orClose([&](QWidget *modal) {
+                const Form form(modal);
+                typedBack = form.name->text();
+                QTest::mouseClick(form.cancel, Qt::LeftButton);
+            }));
+        clickRowButton(rowOf(QStringLiteral("VIS-1")), RecordActionsDelegate::Button::Edit);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Erro ao Atualizar"));
+        QCOMPARE(box.text, QStringLiteral("Falha ao atualizar no PostgreSQL:\n"
+                                          "O registro VIS-1 não existe mais."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.parentTitle, windowTitle);
+        QCOMPARE(typedBack, QStringLiteral("Visitante Corrigido"));
+        // The list was loaded again: the record is gone from it.
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-2"));
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso")).toInt(), 1);
+    }
+
+    void deleteOfAVanishedRecordFails()
+    {
+        StoredRow().store();
+        StoredRow other;
+        other.id = QStringLiteral("VIS-2");
+        other.nome = QStringLiteral("Visitante Dois");
+        other.entrada = QStringLiteral("2024-01-14 09:00:00");
+        other.store();
+        openWindow();
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-2'")));
+
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        clickRowButton(rowOf(QStringLiteral("VIS-2")), RecordActionsDelegate::Button::Delete);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+
+        QCOMPARE(answerer.boxes.size(), 2);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
+        QCOMPARE(answerer.boxes[0].text,
+                 QStringLiteral("Tem certeza que deseja apagar o registro VIS-2 (Visitante Dois)?\n"
+                                "Essa ação não pode ser desfeita."));
+        QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
+        QCOMPARE(answerer.boxes[1].text, QStringLiteral("Falha ao apagar do PostgreSQL:\n"
+                                                        "O registro VIS-2 não existe mais."));
+        QCOMPARE(answerer.boxes[1].icon, QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[1].parentTitle, windowTitle);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-1"));
     }
 };
 

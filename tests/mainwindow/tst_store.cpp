@@ -302,14 +302,16 @@ private slots:
         QCOMPARE(f.table->item(0, 3)->text(), QStringLiteral("SAIU"));
     }
 
-    void updateOfAVanishedRecordStillSucceeds()
+    void updateOfAVanishedRecordFails()
     {
         WindowFixture f;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->updateRecord(sampleRecord(5, QStringLiteral("2026-12-01 10:00:00"))));
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Sucesso"));
+        QVERIFY(!f.window->updateRecord(sampleRecord(5, QStringLiteral("2026-12-01 10:00:00"))));
+        expectBox(
+            answerer, QStringLiteral("Erro ao Atualizar"),
+            QStringLiteral("Falha ao atualizar no PostgreSQL:\nO registro VIS-5 não existe mais."),
+            QMessageBox::Critical);
     }
 
     void deleteAsksFirst_data()
@@ -447,6 +449,32 @@ private slots:
         expectErrorBox(answerer, QStringLiteral("Erro ao Salvar"),
                        QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
                        QStringLiteral("out of range"));
+    }
+
+    void deleteOfAVanishedRecordFails()
+    {
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullPhoto());
+        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
+                                nullPhoto());
+        WindowFixture f;
+        TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-1'"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f.window->deleteRecord(QStringLiteral("VIS-1"));
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), 2);
+        QCOMPARE(answerer.boxes[0].text,
+                 QStringLiteral("Tem certeza que deseja apagar o registro VIS-1 (Visitante 1)?\n"
+                                "Essa ação não pode ser desfeita."));
+        QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
+        QCOMPARE(
+            answerer.boxes[1].text,
+            QStringLiteral("Falha ao apagar do PostgreSQL:\nO registro VIS-1 não existe mais."));
+        QCOMPARE(answerer.boxes[1].icon, QMessageBox::Critical);
+        // Reloaded: the vanished row is gone from the table too.
+        QCOMPARE(ids(), QStringList{"VIS-2"});
+        QCOMPARE(f.table->rowCount(), 1);
     }
 };
 
