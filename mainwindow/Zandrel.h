@@ -29,7 +29,7 @@ public:
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
     // outcome and reload on success; their result lets the dialog flows offer the same form
     // again after a failure. An update or delete that finds no row with the id fails, and
-    // reloads.
+    // reloads. A failed load says so and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);

@@ -83,11 +83,12 @@ QString vanished(const QString &id)
 
 void Zandrel::loadRecords()
 {
-    accessRecords.clear();
     QSqlQuery query;
     // Forward-only: the rows are read once, in order, without the driver keeping them all.
     query.setForwardOnly(true);
-    if (query.exec(QString::fromLatin1(selectAll))) {
+    QList<AccessRecord> loaded;
+    bool ok = query.exec(QString::fromLatin1(selectAll));
+    if (ok) {
         const QSqlRecord columns = query.record();
         const int idCol = columns.indexOf(QStringLiteral("id"));
         const int nomeCol = columns.indexOf(QStringLiteral("nome"));
@@ -99,7 +100,7 @@ void Zandrel::loadRecords()
         const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
         const int statusCol = columns.indexOf(QStringLiteral("status"));
         if (query.size() > 0)
-            accessRecords.reserve(query.size());
+            loaded.reserve(query.size());
         while (query.next()) {
             AccessRecord rec;
             rec.id = query.value(idCol).toString();
@@ -111,9 +112,20 @@ void Zandrel::loadRecords()
             rec.data_entrada = query.value(entradaCol).toString();
             rec.data_saida = query.value(saidaCol).toString();
             rec.status = query.value(statusCol).toString();
-            accessRecords.append(std::move(rec));
+            loaded.append(std::move(rec));
         }
+        // The rows come one by one: the connection can fail after the first ones.
+        ok = query.lastError().type() == QSqlError::NoError;
     }
+    // No rows and no database must not look alike; the last good load stays on view.
+    if (!ok) {
+        showMessage(this, QStringLiteral("Erro ao Carregar"),
+                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") +
+                        query.lastError().text(),
+                    QMessageBox::Critical);
+        return;
+    }
+    accessRecords = std::move(loaded);
     refreshTable();
     if (recordsTable->rowCount() > 0)
         recordsTable->selectRow(0);

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -449,6 +450,52 @@ private slots:
         expectErrorBox(answerer, QStringLiteral("Erro ao Salvar"),
                        QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
                        QStringLiteral("out of range"));
+    }
+
+    void failedLoadSaysSoAndKeepsTheRows_data()
+    {
+        QTest::addColumn<bool>("firstLoad");
+        QTest::newRow("first load") << true;
+        QTest::newRow("reload") << false;
+    }
+
+    void failedLoadSaysSoAndKeepsTheRows()
+    {
+        QFETCH(bool, firstLoad);
+        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
+                                nullPhoto());
+        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
+                                nullPhoto());
+        const QString breakTable =
+            QStringLiteral("ALTER TABLE ControleAcesso RENAME COLUMN status TO situacao");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        std::unique_ptr<WindowFixture> f;
+        if (firstLoad) {
+            QVERIFY(TestDatabase::exec(breakTable));
+            f = std::make_unique<WindowFixture>();
+        } else {
+            f = std::make_unique<WindowFixture>();
+            QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+            f->table->selectRow(1);
+            QVERIFY(TestDatabase::exec(breakTable));
+            f->window->loadRecords();
+        }
+        expectErrorBox(answerer, QStringLiteral("Erro ao Carregar"),
+                       QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n"),
+                       QStringLiteral("status"));
+        if (firstLoad) {
+            QVERIFY(accessRecords.isEmpty());
+            QCOMPARE(f->table->rowCount(), 0);
+            return;
+        }
+        // The last good load stays on view, selection included.
+        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+        QCOMPARE(f->table->rowCount(), 2);
+        QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante 1"));
+        QCOMPARE(f->selectedRow(), 1);
+        QCOMPARE(f->nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
     }
 
     void deleteOfAVanishedRecordFails()
