@@ -203,8 +203,6 @@ private slots:
         QTest::newRow("NULL password, empty typed")
             << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'"
             << "";
-        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
-                                            << "x";
     }
 
     void uncheckableStoredValuesRefuse()
@@ -217,6 +215,74 @@ private slots:
         QCOMPARE(a.result, -1);
         QCOMPARE(a.boxes.size(), 1);
         QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+    }
+
+    // A database that cannot answer is told apart from a wrong password.
+    void failedQueryIsNotARefusal_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
+                                            << "does not exist";
+        QTest::newRow("password column gone") << "ALTER TABLE Usuarios DROP COLUMN senha"
+                                              << "senha";
+    }
+
+    void failedQueryIsNotARefusal()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, serverText);
+        QVERIFY(TestDatabase::exec(breakIt));
+        LoginDialog dialog;
+        const Attempt a =
+            attempt(dialog, QStringLiteral("admin"), TestDatabase::adminPassword(), false);
+        QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.join('\n')));
+        QCOMPARE(a.result, -1);
+        QCOMPARE(a.boxes.size(), 1);
+        QCOMPARE(a.boxes[0].title, QStringLiteral("Erro de Conexão"));
+        QVERIFY2(a.boxes[0].text.startsWith(
+                     QStringLiteral("Não foi possível consultar o banco de dados:\n")),
+                 qPrintable(a.boxes[0].text));
+        QVERIFY2(a.boxes[0].text.contains(serverText), qPrintable(a.boxes[0].text));
+        QVERIFY(!a.boxes[0].text.contains(TestDatabase::adminPassword()));
+        QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(a.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        QCOMPARE(a.userText, QStringLiteral("admin"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.userInfo.name.isEmpty());
+    }
+
+    // A login that exists and one that does not cost the same hashing work to refuse.
+    void everyAttemptDerivesOneKey_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("unknown login") << "porteiro"
+                                       << "qualquer" << false;
+        QTest::newRow("empty login") << ""
+                                     << "" << false;
+        QTest::newRow("known login, wrong password") << "admin"
+                                                     << "qualquer" << false;
+        QTest::newRow("known login, right password") << "admin"
+                                                     << "@admin" << true;
+    }
+
+    void everyAttemptDerivesOneKey()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
+        LoginDialog dialog;
+        const quint64 before = PasswordHash::derivationCount();
+        const Attempt a = attempt(dialog, login, password, false);
+        QCOMPARE(PasswordHash::derivationCount(), before + 1);
+        QCOMPARE(a.result == int(QDialog::Accepted), accepted);
+        if (!accepted) {
+            QCOMPARE(a.boxes.size(), 1);
+            QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+        }
     }
 };
 
