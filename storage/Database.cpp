@@ -20,6 +20,11 @@ const char *const createAccountsTable =
     "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
     "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
+// Unquoted names fold to lower case. A failed CREATE matters only when the table is missing:
+// a role without the right to create tables may still work on existing ones.
+const char *const tablesExist =
+    "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL";
+
 // Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
 // the order in which an ambiguous date input is read.
 const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
@@ -36,13 +41,24 @@ bool setUpSession(const QSqlDatabase &db, QString *error)
     return false;
 }
 
-void bootstrapSchema(const Settings &settings)
+bool bootstrapSchema(const Settings &settings, QString *error)
 {
     QSqlQuery query;
-    query.exec(QString::fromLatin1(createRecordsTable));
-    query.exec(QString::fromLatin1(createAccountsTable));
+    QString firstError;
+    for (const char *statement : {createRecordsTable, createAccountsTable}) {
+        if (!query.exec(QString::fromLatin1(statement)) && firstError.isEmpty())
+            firstError = query.lastError().text();
+    }
+    QSqlQuery check;
+    if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
+        !check.value(0).toBool()) {
+        if (error)
+            *error = firstError.isEmpty() ? check.lastError().text() : firstError;
+        return false;
+    }
 
     Accounts::seed(settings);
+    return true;
 }
 
 bool connectDatabase()
@@ -71,6 +87,12 @@ bool connectDatabase()
                     QMessageBox::Critical);
         return false;
     }
-    bootstrapSchema(settings);
+    // Without its tables the program cannot work: every login would read as refused.
+    if (!bootstrapSchema(settings, &error)) {
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
     return true;
 }
