@@ -21,6 +21,7 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
+    dialog.setCameraAvailable(cameraAvailable());
     connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
     runUntilStored(dialog,
                    [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
@@ -44,6 +45,7 @@ void Zandrel::openEditRecordDialog(const QString &id)
     targetRecord.imagem = loadRecordPhoto(targetRecord.id, RegistrationDialog::previewSize);
 
     RegistrationDialog dialog(this, &targetRecord);
+    dialog.setCameraAvailable(cameraAvailable());
     connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
     runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
         return updateRecord(updatedRecord,

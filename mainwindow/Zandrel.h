@@ -40,6 +40,8 @@ public:
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id);
+    // Whether camera 0 opened when the window was built; it is never opened again.
+    bool cameraAvailable() const { return capture.isOpened(); }
 
 signals:
     // Emitted by camera/Camera.cpp with every camera frame.

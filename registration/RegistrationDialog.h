@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QSize>
+#include <QVariantList>
 
 class QDateTimeEdit;
 class QLabel;
@@ -29,8 +30,16 @@ public:
     // range, a phone that does not fit the mask); status is always kept.
     AccessRecord getRecord();
     // False while an edited record still holds the photo the dialog opened with: that photo is
-    // already stored and need not be written again. Always true for a new record.
+    // already stored and need not be written again. Always true for a new record, and true
+    // once the operator agreed to save without a photo.
     bool photoChanged() const;
+
+    // Without a camera the preview says so, and a record may be saved without a photo once the
+    // operator agrees.
+    void setCameraAvailable(bool available);
+
+    // Closing a form that holds changes asks first; an unchanged one closes at once.
+    void reject() override;
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -40,6 +49,8 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void showCameraState();
+    QVariantList formState() const;
 
     // A field of the edited record that getRecord returns unless the operator changed what the
     // form showed of it.
@@ -67,4 +78,6 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    bool cameraAvailable = true;
+    QVariantList openingState;
 };

@@ -11,7 +11,9 @@ packages=(
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick python3)
+    packages+=(xvfb xdotool x11-utils xclip imagemagick python3 python3-xlib)
+    # The reference pictures are rendered with these fonts alone (tests/screens/fonts.conf).
+    packages+=(fonts-dejavu-core fonts-noto-color-emoji)
 fi
 
 missing=()

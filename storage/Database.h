@@ -15,6 +15,7 @@ bool connectDatabase();
 bool setUpSession(const QSqlDatabase &db, QString *error = nullptr);
 
 // The schema and seeding step of connectDatabase, on the already open default connection.
-// False, with the server's error in `error`, when a table is missing afterwards. Seeding
-// failures are silent: the login reports a missing account as refused.
+// False, with the server's error in `error`, when a table is missing afterwards. An index that
+// cannot be created is only logged; seeding failures are silent: the login reports a missing
+// account as refused.
 bool bootstrapSchema(const Settings &settings, QString *error = nullptr);

@@ -1,29 +1,20 @@
 #include "TestDatabase.h"
+#include "TestImages.h"
 #include "TestVideo.h"
+#include "WindowFixture.h"
 #include "camera/CameraSource.h"
-#include "mainwindow/Zandrel.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
 Q_DECLARE_METATYPE(cv::Mat)
 
 namespace {
-
-// JPEG moves flat colours by a few levels; channel swaps and sheared rows move them by far more.
-constexpr int jpegTolerance = 24;
-
-bool near(QRgb pixel, QColor expected)
-{
-    return qAbs(qRed(pixel) - expected.red()) <= jpegTolerance &&
-           qAbs(qGreen(pixel) - expected.green()) <= jpegTolerance &&
-           qAbs(qBlue(pixel) - expected.blue()) <= jpegTolerance;
-}
 
 // The first pixel of the image that is not near the colour, as "x,y rgb"; empty when all are.
 QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
@@ -31,7 +22,7 @@ QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (!near(pixel, expected))
+            if (!nearColour(pixel, expected))
                 return QStringLiteral("%1,%2 is %3,%4,%5")
                     .arg(x)
                     .arg(y)
@@ -43,39 +34,23 @@ QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
     return {};
 }
 
-// A BGR frame in four quadrants (red, green / blue, white), to see order, orientation and size.
-cv::Mat quadrants(QSize size)
+// A frame in four quadrants (red, green / blue, white), to see order, orientation and size.
+QImage quadrants(QSize size)
 {
-    cv::Mat frame(size.height(), size.width(), CV_8UC3, cv::Scalar(255, 255, 255));
+    QImage frame = flat(size, Qt::white);
     const int halfW = size.width() / 2;
     const int halfH = size.height() / 2;
-    frame(cv::Rect(0, 0, halfW, halfH)).setTo(cv::Scalar(0, 0, 255));
-    frame(cv::Rect(halfW, 0, size.width() - halfW, halfH)).setTo(cv::Scalar(0, 255, 0));
-    frame(cv::Rect(0, halfH, halfW, size.height() - halfH)).setTo(cv::Scalar(255, 0, 0));
+    QPainter painter(&frame);
+    painter.fillRect(0, 0, halfW, halfH, Qt::red);
+    painter.fillRect(halfW, 0, size.width() - halfW, halfH, Qt::green);
+    painter.fillRect(0, halfH, halfW, size.height() - halfH, Qt::blue);
     return frame;
 }
 
-bool writeVideo(const QString &path, QSize size, const QList<cv::Mat> &frames)
+// The window's camera timer, or none: the only timer the window itself owns.
+QList<QTimer *> windowTimers(const WindowFixture &f)
 {
-    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
-                           cv::Size(size.width(), size.height()), true);
-    if (!writer.isOpened())
-        return false;
-    for (const cv::Mat &frame : frames)
-        writer.write(frame);
-    return true;
-}
-
-cv::Mat flat(QSize size, QColor colour)
-{
-    return cv::Mat(size.height(), size.width(), CV_8UC3,
-                   cv::Scalar(colour.blue(), colour.green(), colour.red()));
-}
-
-// The window's camera timer, or null: the only timer the window itself owns.
-QList<QTimer *> windowTimers(Zandrel &window)
-{
-    return window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return f.window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 struct LoggedMessage {
@@ -153,19 +128,18 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(writeVideo(
-            path, size, {quadrants(size), flat(size, Qt::red), flat(size, QColor(20, 200, 90))}));
+        QVERIFY(TestVideo::write(
+            path, {quadrants(size), flat(size, Qt::red), flat(size, QColor(20, 200, 90))}));
         TestVideo::useAsCamera(path);
 
-        Zandrel window(
-            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")});
-        const QList<QTimer *> timers = windowTimers(window);
+        const WindowFixture f(QStringLiteral("comum"), QStringLiteral("Operador"));
+        const QList<QTimer *> timers = windowTimers(f);
         QCOMPARE(timers.size(), 1);
         QCOMPARE(timers.first()->interval(), 33);
         QVERIFY(timers.first()->isActive());
 
         QList<QImage> frames;
-        connect(&window, &Zandrel::frameReady, this,
+        connect(f.window.get(), &Zandrel::frameReady, this,
                 [&frames](const QImage &img) { frames.append(img); });
         QVERIFY(QTest::qWaitFor([&] { return frames.size() >= 3; }, 10000));
 
@@ -185,10 +159,10 @@ private slots:
         const int halfH = size.height() / 2;
         // Quadrant centres, away from the blurred borders between them.
         const QImage &q = frames.at(0);
-        QVERIFY(near(q.pixel(halfW / 2, halfH / 2), Qt::red));
-        QVERIFY(near(q.pixel(halfW + halfW / 2, halfH / 2), Qt::green));
-        QVERIFY(near(q.pixel(halfW / 2, halfH + halfH / 2), Qt::blue));
-        QVERIFY(near(q.pixel(halfW + halfW / 2, halfH + halfH / 2), Qt::white));
+        QVERIFY(nearColour(q.pixel(halfW / 2, halfH / 2), Qt::red));
+        QVERIFY(nearColour(q.pixel(halfW + halfW / 2, halfH / 2), Qt::green));
+        QVERIFY(nearColour(q.pixel(halfW / 2, halfH + halfH / 2), Qt::blue));
+        QVERIFY(nearColour(q.pixel(halfW + halfW / 2, halfH + halfH / 2), Qt::white));
 
         const QRect whole(QPoint(0, 0), size);
         QString off = firstPixelOff(frames.at(1), whole, Qt::red);
@@ -254,9 +228,8 @@ private slots:
         QList<LoggedMessage> messages;
         loggedMessages = &messages;
         previousHandler = qInstallMessageHandler(recordMessage);
-        std::unique_ptr<Zandrel> window;
-        window.reset(new Zandrel(
-            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")}));
+        const auto f =
+            std::make_unique<WindowFixture>(QStringLiteral("comum"), QStringLiteral("Operador"));
         qInstallMessageHandler(previousHandler);
         loggedMessages = nullptr;
 
@@ -270,7 +243,7 @@ private slots:
         // The default category, which the default message pattern prints without a prefix.
         QCOMPARE(camera.first().category, QStringLiteral("default"));
         QCOMPARE(camera.first().text, QStringLiteral("❌ Erro ao iniciar a câmera."));
-        QVERIFY(windowTimers(*window).isEmpty());
+        QVERIFY(windowTimers(*f).isEmpty());
     }
 };
 

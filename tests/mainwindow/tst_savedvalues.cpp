@@ -1,63 +1,37 @@
 // What a save stores, checked through the real window and dialog against a server in UTC, with
 // the desk in whatever zone TZ names (the suite runs this program in several).
-#include "DialogForm.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
+#include "TestRecords.h"
 #include "TestVideo.h"
-#include "mainwindow/RecordActionsDelegate.h"
-#include "mainwindow/Zandrel.h"
-#include "registration/RegistrationDialog.h"
+#include "WindowFixture.h"
 
 #include <QBuffer>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+using TestDatabase::column;
+using TestDatabase::nullPhoto;
+
 namespace {
 
-const QString windowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
 const QString textFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-// Flat colours through JPEG twice (video, then photo): a few levels off at most.
-constexpr int jpegTolerance = 24;
-const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
-
-const QString insertStored = QStringLiteral(
-    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
-    "CAST(:entrada AS TIMESTAMP), CAST(:saida AS TIMESTAMP), :status, :imagem)");
 
 // Every column but modelo as SQL literals, NULL spelt out, the photo by its digest.
-const QString selectSnapshot = QStringLiteral(
-    "SELECT format('%L %L %L %L %L %L %L %L', nome, telefone, email, placa, data_entrada::text, "
-    "data_saida::text, status, md5(imagem)) FROM ControleAcesso WHERE id = :id");
+const QString snapshotColumns =
+    QStringLiteral("format('%L %L %L %L %L %L %L %L', nome, telefone, email, placa, "
+                   "data_entrada::text, data_saida::text, status, md5(imagem))");
 
-const QString selectColumn = QStringLiteral("SELECT %1 FROM ControleAcesso WHERE id = :id");
-
-// JPEG bytes of a photo with fine detail around a flat centre: decoding and encoding it again
-// gives other bytes, as with a real visitor's photo.
-QByteArray texturedJpeg(QSize size, QColor centre)
+// JPEG bytes of a photo with fine detail: decoding and encoding it again gives other bytes, as
+// with a real visitor's photo.
+QByteArray detailedJpeg()
 {
-    QImage image(size, QImage::Format_RGB888);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixelColor(x, y,
-                                QColor((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
-    }
-    const QRect middle(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2);
-    for (int y = middle.top(); y <= middle.bottom(); ++y) {
-        for (int x = middle.left(); x <= middle.right(); ++x)
-            image.setPixelColor(x, y, centre);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return RecordFormat::encodePhoto(portrait());
 }
 
 QVariant nullText()
@@ -65,59 +39,19 @@ QVariant nullText()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-QVariant nullBytes()
+// The visit the tests store before opening the window, in the form the server keeps it: the
+// dates go in as text, exactly.
+AccessRecord storedVisit()
 {
-    return QVariant(QMetaType::fromType<QByteArray>());
-}
-
-// A stored row in the form the server keeps it: the dates go in as text, exactly.
-struct StoredRow {
-    QString id = QStringLiteral("VIS-1");
-    QVariant nome = QStringLiteral("Visitante Teste");
-    QVariant telefone = QStringLiteral("(11) 91234-5678");
-    QVariant email = QStringLiteral("visitante@exemplo.com");
-    QVariant placa = QStringLiteral("ABC1D23");
-    QVariant modelo = QStringLiteral("Modelo Antigo");
-    QVariant entrada = QStringLiteral("2024-01-15 10:00:00");
-    QVariant saida = QStringLiteral("2024-01-15 11:30:00");
-    QVariant status = QStringLiteral("AUTHORIZED");
-    QVariant imagem = texturedJpeg(QSize(320, 240), Qt::blue);
-
-    void store() const
-    {
-        QVERIFY(TestDatabase::exec(insertStored, {{QStringLiteral(":id"), id},
-                                                  {QStringLiteral(":nome"), nome},
-                                                  {QStringLiteral(":telefone"), telefone},
-                                                  {QStringLiteral(":email"), email},
-                                                  {QStringLiteral(":placa"), placa},
-                                                  {QStringLiteral(":modelo"), modelo},
-                                                  {QStringLiteral(":entrada"), entrada},
-                                                  {QStringLiteral(":saida"), saida},
-                                                  {QStringLiteral(":status"), status},
-                                                  {QStringLiteral(":imagem"), imagem}}));
-    }
-};
-
-QVariant column(const QString &what, const QString &id)
-{
-    return TestDatabase::scalar(selectColumn.arg(what), {{QStringLiteral(":id"), id}});
+    return RecordBuilder(1, QStringLiteral("2024-01-15 10:00:00"))
+        .name(QStringLiteral("Visitante Teste"))
+        .model(QStringLiteral("Modelo Antigo"))
+        .left(QStringLiteral("2024-01-15 11:30:00"));
 }
 
 QString snapshot(const QString &id)
 {
-    return TestDatabase::scalar(selectSnapshot, {{QStringLiteral(":id"), id}}).toString();
-}
-
-bool near(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) <= jpegTolerance &&
-           qAbs(a.green() - b.green()) <= jpegTolerance &&
-           qAbs(a.blue() - b.blue()) <= jpegTolerance;
-}
-
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2);
+    return column(snapshotColumns, id).toString();
 }
 
 // JPEG bytes of a flat colour photo too large for Qt's default image allocation limit. An
@@ -135,45 +69,6 @@ QByteArray hugeJpeg(int side, QColor colour)
     return bytes;
 }
 
-// An answer whose checks failed closes its dialog, so the test reports the failure instead of
-// waiting for its timeout.
-std::function<void(QWidget *)> orClose(std::function<void(QWidget *)> steps)
-{
-    return [steps](QWidget *modal) {
-        QPointer<QWidget> open = modal;
-        steps(modal);
-        if (QTest::currentTestFailed() && open && open->isVisible()) {
-            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
-                dialog->reject();
-        }
-    };
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-// Clicks Save; the checks of the dialog must let it close.
-void save(const Form &form)
-{
-    QTest::mouseClick(form.save, Qt::LeftButton);
-    QVERIFY2(!form.save->window()->isVisible(), "the dialog refused to save");
-}
-
-// Waits for a camera frame to replace what the preview shows, then captures it; returns the
-// colour of the frozen preview.
-QColor captureFrame(const Form &form)
-{
-    const QImage before = form.preview->pixmap().toImage();
-    if (!QTest::qWaitFor([&] { return form.preview->pixmap().toImage() != before; }, 10000))
-        return {};
-    QTest::mouseClick(form.capture, Qt::LeftButton);
-    return centreOf(form.preview->pixmap().toImage());
-}
-
 // The zone the desk runs in, as this run of the program was started.
 QString deskZone()
 {
@@ -187,68 +82,35 @@ class TestSavedValues : public QObject {
 
 private:
     QTemporaryDir videoDir;
-    std::unique_ptr<Zandrel> window;
-    QTableWidget *table = nullptr;
-    QLabel *photoLabel = nullptr;
+    std::unique_ptr<WindowFixture> f;
 
+    // The window loads the records when it is built: tests open it once their rows are stored.
     void openWindow()
     {
-        window = std::make_unique<Zandrel>(UserInfo{
-            QStringLiteral("Administrador"), QStringLiteral("admin"), QStringLiteral("admin")});
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        table = window->findChild<QTableWidget *>();
-        QVERIFY(table);
-        photoLabel = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))
-                         ->findChildren<QLabel *>()
-                         .value(1);
-        QVERIFY(photoLabel);
-    }
-
-    void clickNew()
-    {
-        auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    void clickRowButton(int row, RecordActionsDelegate::Button which)
-    {
-        const QRect cell = table->visualRect(table->model()->index(row, 4));
-        QVERIFY(cell.isValid());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          RecordActionsDelegate::buttonRect(cell, which).center());
-    }
-
-    int rowOf(const QString &id) const
-    {
-        for (int i = 0; i < accessRecords.size(); ++i) {
-            if (accessRecords.at(i).id == id)
-                return i;
-        }
-        return -1;
+        f = std::make_unique<WindowFixture>();
+        QVERIFY(f->show());
+        QVERIFY(f->photoLabel);
     }
 
     // Runs the edit flow of the record's row: the steps work in the dialog and save it, and the
     // success box is answered.
-    void editAndSave(const QString &id, std::function<void(const Form &)> steps)
+    void editAndSave(const QString &id, std::function<void(const RegistrationForm &)> steps)
     {
-        const int row = rowOf(id);
+        const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QCOMPARE(modal->windowTitle(), QStringLiteral("Atualizar Cadastro de Visitante"));
+                QCOMPARE(modal->windowTitle(), RegistrationText::editTitle);
                 steps(form);
                 if (!QTest::currentTestFailed())
-                    save(form);
-            }))
+                    form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"));
-        clickRowButton(row, RecordActionsDelegate::Button::Edit);
-        QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        f->clickEdit(row);
+        VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
     }
@@ -281,23 +143,13 @@ private slots:
         }
 
         QVERIFY(videoDir.isValid());
-        QList<QColor> frames;
-        for (int i = 0; i < 600; ++i)
-            frames << cameraColours.at((i / 6) % cameraColours.size());
         const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(TestVideo::write(path, QSize(640, 480), frames));
+        QVERIFY(TestVideo::writeColourCycle(path));
         TestVideo::useAsCamera(path);
     }
 
     void init() { TestDatabase::reset(); }
-
-    void cleanup()
-    {
-        window.reset();
-        table = nullptr;
-        photoLabel = nullptr;
-    }
-
+    void cleanup() { f.reset(); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void newRecordKeepsTheWallClock_data()
@@ -318,19 +170,18 @@ private slots:
         openWindow();
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
-                QVERIFY(captureFrame(form).isValid());
+                QVERIFY(form.captureNextFrame().isValid());
                 QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
                 form.entry->setDateTime(entry);
                 form.exit->setDateTime(exit);
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"));
-        clickNew();
-        QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
 
@@ -341,7 +192,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("data_saida::text"), id).toString(),
                  exit.toString(textFormat));
         QCOMPARE(accessRecords.first().data_entrada, entry.toString(textFormat));
-        QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+        QCOMPARE(f->table->item(0, 2)->text(), entry.toString(textFormat));
     }
 
     void editedDateKeepsTheWallClock_data()
@@ -358,9 +209,9 @@ private slots:
     {
         QFETCH(QDateTime, entry);
         QFETCH(QDateTime, exit);
-        StoredRow().store();
+        TestDatabase::insertRow(storedVisit(), detailedJpeg());
         openWindow();
-        editAndSave(QStringLiteral("VIS-1"), [&](const Form &form) {
+        editAndSave(QStringLiteral("VIS-1"), [&](const RegistrationForm &form) {
             form.entry->setDateTime(entry);
             form.exit->setDateTime(exit);
         });
@@ -368,7 +219,7 @@ private slots:
                  entry.toString(textFormat));
         QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
                  exit.toString(textFormat));
-        QCOMPARE(table->item(0, 2)->text(), entry.toString(textFormat));
+        QCOMPARE(f->table->item(0, 2)->text(), entry.toString(textFormat));
     }
 
     // Stored values that the form cannot show as they are: two edits that change only the
@@ -401,35 +252,39 @@ private slots:
         QTest::newRow("NULL phone") << "telefone" << nullText();
         QTest::newRow("NULL e-mail") << "email" << nullText();
         QTest::newRow("name the validator refuses") << "nome" << QVariant("Olho d'Água 2");
-        QTest::newRow("NULL photo") << "imagem" << nullBytes();
+        QTest::newRow("NULL photo") << "imagem" << nullPhoto();
     }
 
     void untouchedFieldsSaveAsStored()
     {
         QFETCH(QString, field);
         QFETCH(QVariant, stored);
-        StoredRow row;
+        AccessRecord row = storedVisit();
+        QVariant photo = detailedJpeg();
+        // A NULL variant reads as a null text, which is stored as NULL.
         if (field == QLatin1String("entrada"))
-            row.entrada = stored;
+            row.data_entrada = stored.toString();
         else if (field == QLatin1String("saida"))
-            row.saida = stored;
+            row.data_saida = stored.toString();
         else if (field == QLatin1String("status"))
-            row.status = stored;
+            row.status = stored.toString();
         else if (field == QLatin1String("telefone"))
-            row.telefone = stored;
+            row.telefone = stored.toString();
         else if (field == QLatin1String("email"))
-            row.email = stored;
+            row.email = stored.toString();
         else if (field == QLatin1String("nome"))
-            row.nome = stored;
+            row.nome = stored.toString();
         else if (field == QLatin1String("imagem"))
-            row.imagem = stored;
-        row.store();
+            photo = stored;
+        TestDatabase::insertRow(row, photo);
         const QString before = snapshot(row.id);
         QVERIFY(!before.isEmpty());
+        if (stored.isNull() && !field.isEmpty())
+            QVERIFY2(before.contains(QLatin1String("NULL")), qPrintable(before));
         openWindow();
 
         for (const QString &model : {QStringLiteral("Modelo Novo"), QStringLiteral("Outro")}) {
-            editAndSave(row.id, [&](const Form &form) { retype(form.model, model); });
+            editAndSave(row.id, [&](const RegistrationForm &form) { retype(form.model, model); });
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(column(QStringLiteral("modelo"), row.id).toString(), model);
@@ -439,14 +294,13 @@ private slots:
 
     void photoBytesAreKeptUntilANewCapture()
     {
-        StoredRow row;
-        row.imagem = texturedJpeg(QSize(640, 480), Qt::blue);
-        row.store();
+        const AccessRecord row = storedVisit();
+        TestDatabase::insertRow(row, detailedJpeg());
         const QString digest = column(QStringLiteral("md5(imagem)"), row.id).toString();
         openWindow();
 
-        editAndSave(row.id, [](const Form &form) {
-            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+        editAndSave(row.id, [](const RegistrationForm &form) {
+            QCOMPARE(form.capture->text(), RegistrationText::retakeText);
             retype(form.name, QStringLiteral("Visitante Corrigido"));
         });
         QCOMPARE(column(QStringLiteral("nome"), row.id).toString(),
@@ -454,37 +308,36 @@ private slots:
         QCOMPARE(column(QStringLiteral("md5(imagem)"), row.id).toString(), digest);
 
         QColor captured;
-        editAndSave(row.id, [&](const Form &form) {
+        editAndSave(row.id, [&](const RegistrationForm &form) {
             QTest::mouseClick(form.capture, Qt::LeftButton);
-            captured = captureFrame(form);
+            captured = form.captureNextFrame();
             QVERIFY(captured.isValid());
         });
         QVERIFY(column(QStringLiteral("md5(imagem)"), row.id).toString() != digest);
         const QImage photo =
             QImage::fromData(column(QStringLiteral("imagem"), row.id).toByteArray(), "JPG");
         QCOMPARE(photo.size(), QSize(640, 480));
-        QVERIFY(near(centreOf(photo), captured));
+        QVERIFY(nearColour(centreOf(photo), captured));
     }
 
     void missingPhotoStaysMissing()
     {
-        StoredRow row;
-        row.imagem = nullBytes();
-        row.store();
+        const AccessRecord row = storedVisit();
+        TestDatabase::insertRow(row, nullPhoto());
         openWindow();
         const auto showsPlaceholder = [this] {
-            const QImage shown = photoLabel->pixmap().toImage();
+            const QImage shown = f->photoLabel->pixmap().toImage();
             QCOMPARE(shown.size(), QSize(280, 210));
             QCOMPARE(shown.pixelColor(10, 10), QColor(QStringLiteral("#30363d")));
         };
         showsPlaceholder();
 
-        editAndSave(row.id, [](const Form &form) {
-            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+        editAndSave(row.id, [](const RegistrationForm &form) {
+            QCOMPARE(form.capture->text(), RegistrationText::retakeText);
             retype(form.name, QStringLiteral("Visitante Corrigido"));
         });
         QVERIFY(column(QStringLiteral("imagem IS NULL"), row.id).toBool());
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Visitante Corrigido"));
+        QCOMPARE(f->table->item(0, 0)->text(), QStringLiteral("Visitante Corrigido"));
         showsPlaceholder();
     }
 
@@ -494,22 +347,21 @@ private slots:
         // Decoded whole, as a plain read does, it is refused.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("allocation limit")));
         QVERIFY(QImage::fromData(bytes).isNull());
-        StoredRow row;
-        row.imagem = bytes;
-        row.store();
+        const AccessRecord row = storedVisit();
+        TestDatabase::insertRow(row, bytes);
         const QString digest = column(QStringLiteral("md5(imagem)"), row.id).toString();
 
         openWindow();
-        QCOMPARE(photoLabel->text(), QString());
-        const QImage shown = photoLabel->pixmap().toImage();
+        QCOMPARE(f->photoLabel->text(), QString());
+        const QImage shown = f->photoLabel->pixmap().toImage();
         QCOMPARE(shown.size(), QSize(210, 210));
-        QVERIFY(near(centreOf(shown), QColor(200, 40, 40)));
+        QVERIFY(nearColour(centreOf(shown), QColor(200, 40, 40)));
 
-        editAndSave(row.id, [](const Form &form) {
-            QCOMPARE(form.capture->text(), QStringLiteral("🔄 Refazer Foto"));
+        editAndSave(row.id, [](const RegistrationForm &form) {
+            QCOMPARE(form.capture->text(), RegistrationText::retakeText);
             const QImage preview = form.preview->pixmap().toImage();
             QCOMPARE(preview.size(), QSize(240, 240));
-            QVERIFY(near(centreOf(preview), QColor(200, 40, 40)));
+            QVERIFY(nearColour(centreOf(preview), QColor(200, 40, 40)));
             retype(form.name, QStringLiteral("Visitante Corrigido"));
         });
         QCOMPARE(column(QStringLiteral("md5(imagem)"), row.id).toString(), digest);
@@ -519,78 +371,75 @@ private slots:
     // the dialog comes back with what was typed.
     void editOfAVanishedRecordFails()
     {
-        StoredRow().store();
-        StoredRow other;
-        other.id = QStringLiteral("VIS-2");
-        other.entrada = QStringLiteral("2024-01-14 09:00:00");
-        other.store();
+        TestDatabase::insertRow(storedVisit(), detailedJpeg());
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-01-14 09:00:00")),
+                                detailedJpeg());
         openWindow();
 
         QString typedBack;
         ModalAnswerer answerer;
         answerer
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 QVERIFY(form.complete());
                 QVERIFY(TestDatabase::exec(
                     QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-1'")));
                 retype(form.name, QStringLiteral("Visitante Corrigido"));
-                save(form);
-            }))
+                form.saveAndExpectClosed();
+            })
             .click(QStringLiteral("Entendi"))
-            .then(orClose([&](QWidget *modal) {
-                const Form form(modal);
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
                 typedBack = form.name->text();
                 QTest::mouseClick(form.cancel, Qt::LeftButton);
-            }));
-        clickRowButton(rowOf(QStringLiteral("VIS-1")), RecordActionsDelegate::Button::Edit);
-        QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+            })
+            // What was typed is still there: giving up on it asks first.
+            .click(QStringLiteral("Descartar"));
+        f->clickEdit(int(loadedIds().indexOf(QStringLiteral("VIS-1"))));
+        VERIFY_ALL_ANSWERED(answerer);
 
-        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.size(), 2);
         const ModalAnswerer::SeenBox &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro ao Atualizar"));
-        QCOMPARE(box.text, QStringLiteral("Falha ao atualizar no PostgreSQL:\n"
-                                          "O registro VIS-1 não existe mais."));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.parentTitle, windowTitle);
+        COMPARE_BOX(box, QStringLiteral("Erro ao Atualizar"),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n"
+                                   "O registro VIS-1 não existe mais."),
+                    QMessageBox::Critical);
+        QCOMPARE(box.parentTitle, mainWindowTitle);
+        QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(typedBack, QStringLiteral("Visitante Corrigido"));
         // The list was loaded again: the record is gone from it.
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(f->table->rowCount(), 1);
         QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-2"));
-        QCOMPARE(
-            TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso")).toInt(), 1);
+        QCOMPARE(TestDatabase::recordCount(), 1);
     }
 
     void deleteOfAVanishedRecordFails()
     {
-        StoredRow().store();
-        StoredRow other;
-        other.id = QStringLiteral("VIS-2");
-        other.nome = QStringLiteral("Visitante Dois");
-        other.entrada = QStringLiteral("2024-01-14 09:00:00");
-        other.store();
+        TestDatabase::insertRow(storedVisit(), detailedJpeg());
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-01-14 09:00:00"))
+                                    .name(QStringLiteral("Visitante Dois")),
+                                detailedJpeg());
         openWindow();
         QVERIFY(
             TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-2'")));
 
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
-        clickRowButton(rowOf(QStringLiteral("VIS-2")), RecordActionsDelegate::Button::Delete);
-        QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        f->clickDelete(int(loadedIds().indexOf(QStringLiteral("VIS-2"))));
+        VERIFY_ALL_ANSWERED(answerer);
 
         QCOMPARE(answerer.boxes.size(), 2);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
-        QCOMPARE(answerer.boxes[0].text,
-                 QStringLiteral("Tem certeza que deseja apagar o registro VIS-2 (Visitante Dois)?\n"
-                                "Essa ação não pode ser desfeita."));
-        QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
-        QCOMPARE(answerer.boxes[1].text, QStringLiteral("Falha ao apagar do PostgreSQL:\n"
-                                                        "O registro VIS-2 não existe mais."));
-        QCOMPARE(answerer.boxes[1].icon, QMessageBox::Critical);
-        QCOMPARE(answerer.boxes[1].parentTitle, windowTitle);
-        QCOMPARE(table->rowCount(), 1);
+        COMPARE_BOX(
+            answerer.boxes[0], QStringLiteral("Excluir Cadastro"),
+            QStringLiteral("Tem certeza que deseja apagar o registro VIS-2 (Visitante Dois)?\n"
+                           "Essa ação não pode ser desfeita."),
+            QMessageBox::Warning);
+        COMPARE_BOX(answerer.boxes[1], QStringLiteral("Erro ao Excluir"),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n"
+                                   "O registro VIS-2 não existe mais."),
+                    QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[1].parentTitle, mainWindowTitle);
+        QCOMPARE(f->table->rowCount(), 1);
         QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-1"));
     }
 };

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
 
-// Test videos that stand in for the desk's camera: each frame is one flat colour, written as
-// MJPG in an AVI container, so the real capture code reads real frames.
+// Test videos that stand in for the desk's camera, written as MJPG in an AVI container at 30
+// frames a second, so that the real capture code reads real frames.
 namespace TestVideo {
 
-// Writes the frames to path; returns false when OpenCV cannot write there.
+// Writes the frames, all of one size, to path; false when OpenCV cannot write there.
+bool write(const QString &path, const QList<QImage> &frames);
+// The same for frames of one flat colour each, made one at a time as they are written.
 bool write(const QString &path, QSize size, const QList<QColor> &frames);
+// Twenty seconds of 640x480 frames cycling through red, green, blue and yellow, six frames each:
+// a camera whose picture keeps changing, so that a capture is told apart from what came before.
+bool writeColourCycle(const QString &path);
 // Makes the main window open this file instead of camera 0.
 void useAsCamera(const QString &path);
 // Makes the main window find no camera at all.

@@ -1,59 +1,42 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestVideo.h"
 #include "WindowFixture.h"
 #include "storage/RecordPhoto.h"
 
-#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
-namespace {
-
-const QString nullDate;
-
-QStringList ids()
-{
-    QStringList list;
-    for (const AccessRecord &r : std::as_const(accessRecords))
-        list << r.id;
-    return list;
-}
-
-void expectBox(const ModalAnswerer &answerer, const QString &title, const QString &text,
-               QMessageBox::Icon icon)
-{
-    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-    QCOMPARE(answerer.boxes.size(), 1);
-    QCOMPARE(answerer.boxes[0].title, title);
-    QCOMPARE(answerer.boxes[0].text, text);
-    QCOMPARE(answerer.boxes[0].icon, icon);
-    QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
-}
-
-void expectErrorBox(const ModalAnswerer &answerer, const QString &title, const QString &prefix,
-                    const QString &serverText)
-{
-    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-    QCOMPARE(answerer.boxes.size(), 1);
-    QCOMPARE(answerer.boxes[0].title, title);
-    QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
-    QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
-}
-
-} // namespace
+using TestDatabase::nullPhoto;
 
 class TestStore : public QObject {
     Q_OBJECT
+
+    // Inserts through the window; the store must report the success to the window's operator.
+    static void insertAndExpectSaved(WindowFixture &f, const AccessRecord &r)
+    {
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(r));
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Novo cadastro salvo com sucesso!"),
+                        QMessageBox::Information);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
+    }
 
 private slots:
     void initTestCase()
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_store"));
         QVERIFY(TestDatabase::connect());
+        TestVideo::useNoCamera();
     }
 
     void init() { TestDatabase::reset(); }
+    void cleanup() { TestDatabase::exec(QStringLiteral("RESET plan_cache_mode")); }
+    void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void emptyTableLoadsNothing()
     {
@@ -101,20 +84,14 @@ private slots:
         QFETCH(QString, nome);
 
         WindowFixture f;
-        AccessRecord r = sampleRecord(1, entry);
-        r.nome = nome;
-        r.data_saida = exit;
+        AccessRecord r = RecordBuilder(1, entry).name(nome).left(exit).photo(
+            flat({640, 480}, QColor(200, 40, 40)));
         if (nome.isEmpty())
             r.telefone = r.email = r.placa = r.modelo = r.status = QString();
-        QImage photo(640, 480, QImage::Format_RGB888);
-        photo.fill(QColor(200, 40, 40));
-        r.imagem = photo;
 
-        ModalAnswerer answerer;
-        answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->insertRecord(r));
-        expectBox(answerer, QStringLiteral("Sucesso"),
-                  QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+        insertAndExpectSaved(f, r);
+        if (QTest::currentTestFailed())
+            return;
 
         // The dates went in as timestamps, or as NULL when they do not parse.
         QCOMPARE(
@@ -142,6 +119,26 @@ private slots:
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
     }
 
+    // A photo with detail comes back as it was taken, within what JPEG at its default quality
+    // loses; a lower quality smears edges and gradients well beyond these bounds.
+    void detailedPhotoSurvivesStorage()
+    {
+        WindowFixture f;
+        const QImage taken = portrait();
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(
+            RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")).photo(taken)));
+        VERIFY_ALL_ANSWERED(answerer);
+        const QImage back = loadRecordPhoto(QStringLiteral("VIS-1"));
+        QCOMPARE(back.size(), taken.size());
+        const PixelError error = pixelError(taken, back);
+        const QString measured =
+            QStringLiteral("mean error %1, largest %2").arg(error.mean).arg(error.max);
+        QVERIFY2(error.mean <= 3.0, qPrintable(measured));
+        QVERIFY2(error.max <= 128, qPrintable(measured));
+    }
+
     void photoRules_data()
     {
         QTest::addColumn<QVariant>("bytes");
@@ -159,7 +156,7 @@ private slots:
         QFETCH(QVariant, bytes);
         QFETCH(bool, placeholder);
         QFETCH(bool, null);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
         const QImage photo = loadRecordPhoto(QStringLiteral("VIS-1"));
         QCOMPARE(photo.isNull(), null);
         if (placeholder) {
@@ -175,8 +172,7 @@ private slots:
 
     void placeholderIsSavedAgainAsJpeg()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.imagem = loadRecordPhoto(r.id);
@@ -191,15 +187,12 @@ private slots:
 
     void loadOrderPutsNullEntriesFirst()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QString()), nullPhoto());
-        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QString()));
+        TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-12-30 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(4, QStringLiteral("2026-12-15 10:00:00")));
         WindowFixture f;
-        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 4);
         QCOMPARE(f.table->item(0, 2)->text(), QString());
         QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 3"));
@@ -209,14 +202,13 @@ private slots:
 
     void insertReloadsAndSelectsTheNewest()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 1);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->insertRecord(sampleRecord(2, QStringLiteral("2026-12-30 10:00:00"))));
-        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+        QVERIFY(f.window->insertRecord(RecordBuilder(2, QStringLiteral("2026-12-30 10:00:00"))));
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 2);
         QCOMPARE(f.selectedRow(), 0);
         QCOMPARE(f.nameLabel->text(),
@@ -251,14 +243,12 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, prefix);
         QFETCH(QString, serverText);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         // A row added behind the window's back shows whether a reload happened.
-        TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(9, QStringLiteral("2026-12-02 10:00:00")));
 
-        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-03 10:00:00"));
+        AccessRecord r = RecordBuilder(1, QStringLiteral("2026-12-03 10:00:00"));
         if (column == QLatin1String("placa"))
             r.id = QStringLiteral("VIS-2"), r.placa = QString(21, u'P');
         if (column == QLatin1String("nome"))
@@ -266,13 +256,85 @@ private slots:
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(!(insert ? f.window->insertRecord(r) : f.window->updateRecord(r)));
-        expectErrorBox(answerer, title, prefix, serverText);
-        QCOMPARE(ids(), QStringList{"VIS-1"});
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, title);
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
+        QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
         QCOMPARE(f.table->rowCount(), 1);
-        QCOMPARE(TestDatabase::scalar(
-                     QStringLiteral("SELECT nome FROM ControleAcesso WHERE id = 'VIS-1'"))
-                     .toString(),
+        QCOMPARE(TestDatabase::column(QStringLiteral("nome"), QStringLiteral("VIS-1")).toString(),
                  QStringLiteral("Visitante 1"));
+    }
+
+    void refusedInsertIsNotRetried_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("serverText"); // empty: the insert succeeds
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("name too long") << "too long"
+                                       << "value too long" << 1;
+        QTest::newRow("check constraint") << "check"
+                                          << "violates check constraint" << 1;
+        // The count is real: a taken id is drawn once more, and that insert is stored.
+        QTest::newRow("id taken") << "taken"
+                                  << "" << 2;
+    }
+
+    // Only a taken id is worth another draw; any other refusal is reported after one statement.
+    void refusedInsertIsNotRetried()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, serverText);
+        QFETCH(int, attempts);
+        const QString id = QStringLiteral("#TX-123");
+        if (refusal == QLatin1String("taken"))
+            TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(id));
+        if (refusal == QLatin1String("check"))
+            QVERIFY(TestDatabase::exec(QStringLiteral(
+                "ALTER TABLE ControleAcesso ADD CHECK (nome <> 'Visitante Recusado')")));
+        // A statement trigger counts every insert the server starts, refused ones too, as a
+        // sequence is not rolled back. A generic plan leaves the values out of planning, so that
+        // even a value too long for its column is refused while the statement runs.
+        QVERIFY(TestDatabase::exec(QStringLiteral("SET plan_cache_mode = force_generic_plan")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP SEQUENCE IF EXISTS insert_attempts")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE SEQUENCE insert_attempts")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION count_insert() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('insert_attempts'); "
+                           "RETURN NULL; END $$")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TRIGGER counted BEFORE INSERT ON ControleAcesso "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION count_insert()")));
+        WindowFixture f;
+        const QString before = TestDatabase::contents();
+
+        AccessRecord r = RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")).id(id);
+        if (refusal == QLatin1String("too long"))
+            r.nome = QString(101, u'N');
+        if (refusal == QLatin1String("check"))
+            r.nome = QStringLiteral("Visitante Recusado");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool stored = f.window->insertRecord(r);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT nextval('insert_attempts') - 1")).toInt(),
+            attempts);
+        if (serverText.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+            QCOMPARE(
+                TestDatabase::column(QStringLiteral("nome"), QStringLiteral("#TX-124")).toString(),
+                r.nome);
+            return;
+        }
+        QVERIFY(!stored);
+        COMPARE_ERROR_BOX(answerer.boxes.first(), QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"), serverText);
+        QCOMPARE(TestDatabase::contents(), before);
     }
 
     void updateReportsTheName_data()
@@ -289,8 +351,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(QString, text);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.nome = nome;
@@ -298,7 +359,8 @@ private slots:
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(f.window->updateRecord(r));
-        expectBox(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         QCOMPARE(accessRecords.first().nome, nome);
         QCOMPARE(f.table->item(0, 3)->text(), QStringLiteral("SAIU"));
     }
@@ -308,11 +370,12 @@ private slots:
         WindowFixture f;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(!f.window->updateRecord(sampleRecord(5, QStringLiteral("2026-12-01 10:00:00"))));
-        expectBox(
+        QVERIFY(!f.window->updateRecord(RecordBuilder(5, QStringLiteral("2026-12-01 10:00:00"))));
+        COMPARE_ONE_BOX(
             answerer, QStringLiteral("Erro ao Atualizar"),
             QStringLiteral("Falha ao atualizar no PostgreSQL:\nO registro VIS-5 não existe mais."),
             QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
     }
 
     void deleteAsksFirst_data()
@@ -328,11 +391,10 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, deleted);
-        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-01 10:00:00"));
-        r.id = QStringLiteral("#TX-4321");
-        TestDatabase::insertRow(r, nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        const AccessRecord r =
+            RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(QStringLiteral("#TX-4321"));
+        TestDatabase::insertRow(r);
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
         WindowFixture f;
         f.table->selectRow(1);
         ModalAnswerer answerer;
@@ -341,32 +403,30 @@ private slots:
             answerer.click(QStringLiteral("Entendi"));
         f.window->deleteRecord(r.id);
 
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), deleted ? 2 : 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
         QCOMPARE(answerer.boxes[0].text,
                  QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321 (Visitante 1)?\n"
                                 "Essa ação não pode ser desfeita."));
-        const int stored =
-            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt();
+        const int stored = TestDatabase::recordCount();
         if (deleted) {
             QCOMPARE(answerer.boxes[1].title, QStringLiteral("Sucesso"));
             QCOMPARE(answerer.boxes[1].text, QStringLiteral("O registro foi excluído do sistema."));
             QCOMPARE(answerer.boxes[1].icon, QMessageBox::Information);
             QCOMPARE(stored, 1);
-            QCOMPARE(ids(), QStringList{"VIS-2"});
+            QCOMPARE(loadedIds(), QStringList{"VIS-2"});
             QCOMPARE(f.selectedRow(), 0);
         } else {
             QCOMPARE(stored, 2);
-            QCOMPARE(ids(), (QStringList{"VIS-2", "#TX-4321"}));
+            QCOMPARE(loadedIds(), (QStringList{"VIS-2", "#TX-4321"}));
             QCOMPARE(f.selectedRow(), 1);
         }
     }
 
     void failedDeleteReportsTheServer()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         TestDatabase::exec(QStringLiteral("DROP TABLE ControleAcesso"));
         ModalAnswerer answerer;
@@ -378,7 +438,7 @@ private slots:
             answerer.boxes[1].text.startsWith(QStringLiteral("Falha ao apagar do PostgreSQL:\n")));
         QVERIFY2(answerer.boxes[1].text.contains(QStringLiteral("does not exist")),
                  qPrintable(answerer.boxes[1].text));
-        QCOMPARE(ids(), QStringList{"VIS-1"});
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
     }
 
     // Date texts in the forms the server writes go in as they are; any other form is NULL.
@@ -422,13 +482,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, stored);
         WindowFixture f;
-        AccessRecord r = sampleRecord(1, text);
-        r.data_saida = text;
-        ModalAnswerer answerer;
-        answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->insertRecord(r));
-        expectBox(answerer, QStringLiteral("Sucesso"),
-                  QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+        const AccessRecord r = RecordBuilder(1, text).left(text);
+        insertAndExpectSaved(f, r);
+        if (QTest::currentTestFailed())
+            return;
         const QString both =
             TestDatabase::scalar(QStringLiteral("SELECT format('%L %L', data_entrada::text, "
                                                 "data_saida::text) FROM ControleAcesso"))
@@ -446,10 +503,13 @@ private slots:
         WindowFixture f;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(!f.window->insertRecord(sampleRecord(1, QStringLiteral("4714-11-23 00:00:00 BC"))));
-        expectErrorBox(answerer, QStringLiteral("Erro ao Salvar"),
-                       QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
-                       QStringLiteral("out of range"));
+        QVERIFY(
+            !f.window->insertRecord(RecordBuilder(1, QStringLiteral("4714-11-23 00:00:00 BC"))));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
+                          QStringLiteral("out of range"));
     }
 
     void failedLoadSaysSoAndKeepsTheRows_data()
@@ -462,10 +522,8 @@ private slots:
     void failedLoadSaysSoAndKeepsTheRows()
     {
         QFETCH(bool, firstLoad);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
         const QString breakTable =
             QStringLiteral("ALTER TABLE ControleAcesso RENAME COLUMN status TO situacao");
         ModalAnswerer answerer;
@@ -476,21 +534,24 @@ private slots:
             f = std::make_unique<WindowFixture>();
         } else {
             f = std::make_unique<WindowFixture>();
-            QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+            QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
             f->table->selectRow(1);
             QVERIFY(TestDatabase::exec(breakTable));
             f->window->loadRecords();
         }
-        expectErrorBox(answerer, QStringLiteral("Erro ao Carregar"),
-                       QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n"),
-                       QStringLiteral("status"));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Carregar"),
+                          QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n"),
+                          QStringLiteral("status"));
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         if (firstLoad) {
             QVERIFY(accessRecords.isEmpty());
             QCOMPARE(f->table->rowCount(), 0);
             return;
         }
         // The last good load stays on view, selection included.
-        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
         QCOMPARE(f->table->rowCount(), 2);
         QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante 1"));
         QCOMPARE(f->selectedRow(), 1);
@@ -500,27 +561,24 @@ private slots:
 
     void deleteOfAVanishedRecordFails()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
         WindowFixture f;
         TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-1'"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
         f.window->deleteRecord(QStringLiteral("VIS-1"));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 2);
         QCOMPARE(answerer.boxes[0].text,
                  QStringLiteral("Tem certeza que deseja apagar o registro VIS-1 (Visitante 1)?\n"
                                 "Essa ação não pode ser desfeita."));
-        QCOMPARE(answerer.boxes[1].title, QStringLiteral("Erro ao Excluir"));
-        QCOMPARE(
-            answerer.boxes[1].text,
-            QStringLiteral("Falha ao apagar do PostgreSQL:\nO registro VIS-1 não existe mais."));
-        QCOMPARE(answerer.boxes[1].icon, QMessageBox::Critical);
+        COMPARE_BOX(
+            answerer.boxes[1], QStringLiteral("Erro ao Excluir"),
+            QStringLiteral("Falha ao apagar do PostgreSQL:\nO registro VIS-1 não existe mais."),
+            QMessageBox::Critical);
         // Reloaded: the vanished row is gone from the table too.
-        QCOMPARE(ids(), QStringList{"VIS-2"});
+        QCOMPARE(loadedIds(), QStringList{"VIS-2"});
         QCOMPARE(f.table->rowCount(), 1);
     }
 };
