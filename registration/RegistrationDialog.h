@@ -2,8 +2,10 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 #include <QVariantList>
 
 class QDateTimeEdit;
@@ -20,7 +22,18 @@ public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
 
+    // The size the photo is shown at; the edit flow reads the stored photo at this size.
+    static constexpr QSize previewSize{320, 240};
+
+    // In edit mode, every field the operator left as it was shown comes back exactly as it was
+    // in the edited record, even where the form could not show it (a date before the editors'
+    // range, a phone that does not fit the mask); status is always kept.
     AccessRecord getRecord();
+    // False while an edited record still holds the photo the dialog opened with: that photo is
+    // already stored and need not be written again. Always true for a new record, and true
+    // once the operator agreed to save without a photo.
+    bool photoChanged() const;
+
     // Without a camera the preview says so, and a record may be saved without a photo once the
     // operator agrees.
     void setCameraAvailable(bool available);
@@ -39,9 +52,21 @@ private:
     void showCameraState();
     QVariantList formState() const;
 
+    // A field of the edited record that getRecord returns unless the operator changed what the
+    // form showed of it.
+    template <typename Value>
+    struct Prefilled {
+        QString stored;
+        Value shown;
+    };
+
     bool photoCaptured = false;
     bool editMode = false;
+    bool keptStoredPhoto = false;
     QString editRecordId;
+    QString storedStatus;
+    Prefilled<QString> nome, telefone, email, placa, modelo;
+    Prefilled<QDateTime> entrada, saida;
     QImage lastFrame;
     QImage capturedPhoto;
     QLabel *previewLabel = nullptr;
