@@ -5,6 +5,14 @@
 
 namespace {
 
+// The live picture comes shrunk on frameReady; the photo is taken from the camera at its full
+// resolution when the operator captures.
+void feedCamera(Zandrel *window, RegistrationDialog &dialog)
+{
+    QObject::connect(window, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    dialog.setPhotoSource([window] { return window->currentPhoto(); });
+}
+
 // Runs the dialog until the store accepts what it assembled or the operator gives up. After a
 // failed save the same dialog comes back as it was, so nothing typed or captured is lost.
 template <typename Store>
@@ -21,7 +29,7 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    feedCamera(this, dialog);
     runUntilStored(dialog,
                    [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
 }
@@ -43,7 +51,7 @@ void Zandrel::openEditRecordDialog(const QString &id)
     targetRecord.imagem = loadRecordPhoto(targetRecord.id);
 
     RegistrationDialog dialog(this, &targetRecord);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    feedCamera(this, dialog);
     runUntilStored(
         dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
 }

@@ -78,7 +78,7 @@ void RegistrationDialog::setupUi()
     auto *leftColumn = new QVBoxLayout;
     previewLabel = new QLabel(QStringLiteral("Aguardando\nCâmera..."));
     previewLabel->setAlignment(Qt::AlignCenter);
-    previewLabel->setFixedSize(320, 240);
+    previewLabel->setFixedSize(previewSize);
     previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
@@ -142,6 +142,11 @@ void RegistrationDialog::showPhoto(const QImage &photo)
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void RegistrationDialog::setPhotoSource(std::function<QImage()> source)
+{
+    photoSource = std::move(source);
+}
+
 void RegistrationDialog::updateLiveFeed(const QImage &img)
 {
     if (photoCaptured)
@@ -163,7 +168,10 @@ void RegistrationDialog::toggleCapture()
     if (lastFrame.isNull())
         return;
 
-    capturedPhoto = lastFrame.copy();
+    if (photoSource)
+        capturedPhoto = photoSource();
+    if (capturedPhoto.isNull())
+        capturedPhoto = lastFrame.copy();
     photoCaptured = true;
     captureButton->setText(QStringLiteral("🔄 Desfazer Captura"));
     captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));

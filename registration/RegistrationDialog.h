@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
+#include <functional>
 
 class QDateTimeEdit;
 class QLabel;
@@ -19,7 +21,13 @@ public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
 
+    // The size of the live picture; the camera shrinks its frames to fit it.
+    static constexpr QSize previewSize{320, 240};
+
     AccessRecord getRecord();
+    // Where a capture takes its photo from: the camera's frame at full resolution, current at
+    // the time of the click. Without one, the frame on view becomes the photo.
+    void setPhotoSource(std::function<QImage()> source);
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -35,6 +43,7 @@ private:
     QString editRecordId;
     QImage lastFrame;
     QImage capturedPhoto;
+    std::function<QImage()> photoSource;
     QLabel *previewLabel = nullptr;
     QPushButton *captureButton = nullptr;
     QLineEdit *nameEdit = nullptr;
