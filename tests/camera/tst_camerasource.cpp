@@ -1,8 +1,17 @@
+#include "ModalAnswerer.h"
 #include "TestVideo.h"
-#include "camera/CameraSource.h"
+#include "camera/CameraModule.h"
+#include "camera/opencv/FrameConversion.h"
+#include "camera/opencv/OpenCvCamera.h"
 #include "mainwindow/Zandrel.h"
+#include "registration/RegistrationDialog.h"
 
 #include <QColor>
+#include <QLabel>
+#include <QMutex>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,8 +95,12 @@ struct LoggedMessage {
 QList<LoggedMessage> *loggedMessages = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
+QMutex loggedMutex;
+
+// The camera opens on a thread of its own, which logs too.
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    const QMutexLocker lock(&loggedMutex);
     if (loggedMessages)
         loggedMessages->append({type, QString::fromLatin1(context.category), text});
     if (previousHandler)
@@ -122,6 +135,74 @@ cv::Mat gradient(int rows, int cols, int type)
     return frame;
 }
 
+// Frame i of a numbered video has a colour of its own: red and green in steps far larger than
+// what JPEG moves them by, blue fixed.
+constexpr int colourStep = 50;
+constexpr int numberedColours = 36;
+
+QColor numberColour(int i)
+{
+    i %= numberedColours;
+    return QColor(colourStep * (i % 6), colourStep * (i / 6), 100);
+}
+
+QList<QColor> numberedFrames(int count)
+{
+    QList<QColor> frames;
+    for (int i = 0; i < count; ++i)
+        frames << numberColour(i);
+    return frames;
+}
+
+// The number (modulo numberedColours) of the frame an image shows, judged at its centre; -1 for
+// a colour that is no frame's.
+int frameNumber(const QImage &image)
+{
+    if (image.isNull())
+        return -1;
+    const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+    for (int i = 0; i < numberedColours; ++i) {
+        if (near(centre, numberColour(i)))
+            return i;
+    }
+    return -1;
+}
+
+const UserInfo operatorUser{QStringLiteral("Operador"), QStringLiteral("user"),
+                            QStringLiteral("comum")};
+
+// A window whose camera has finished opening, one way or the other.
+std::unique_ptr<Zandrel> settledWindow()
+{
+    auto window = std::make_unique<Zandrel>(operatorUser);
+    if (!QTest::qWaitFor([&] { return window->cameraState() != Zandrel::CameraState::Opening; },
+                         10000))
+        qWarning("the camera is still opening");
+    return window;
+}
+
+QTimer *frameTimerOf(Zandrel &window)
+{
+    const QList<QTimer *> timers = windowTimers(window);
+    return timers.size() == 1 ? timers.first() : nullptr;
+}
+
+// The preview label and the capture button of a registration dialog.
+QLabel *previewOf(QWidget *dialog)
+{
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->minimumSize() == RegistrationDialog::previewSize &&
+            label->maximumSize() == RegistrationDialog::previewSize)
+            return label;
+    }
+    return nullptr;
+}
+
+QPushButton *captureButtonOf(QWidget *dialog)
+{
+    return dialog->findChild<QPushButton *>(QStringLiteral("BtnCapture"));
+}
+
 } // namespace
 
 class TestCameraSource : public QObject {
@@ -130,51 +211,57 @@ class TestCameraSource : public QObject {
 private slots:
     void cleanup() { TestVideo::useRealCamera(); }
 
-    void framesComeOutAsRgbImages_data()
+    void framesComeOutAsPreviewImages_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("640x480") << QSize(640, 480);
-        QTest::newRow("162x122, rows not 4-byte aligned") << QSize(162, 122);
-        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("640x480") << QSize(640, 480) << QSize(320, 240);
+        QTest::newRow("162x122, rows not 4-byte aligned") << QSize(162, 122) << QSize(162, 122);
+        QTest::newRow("1280x720") << QSize(1280, 720) << QSize(320, 180);
     }
 
-    // Three frames through the real grabFrame, then the end of the video.
-    void framesComeOutAsRgbImages()
+    // Three frames through the real grabFrame, then the end of the video. Frames come shrunk to
+    // the dialog's preview; a frame that fits it already comes as it is.
+    void framesComeOutAsPreviewImages()
     {
         QFETCH(QSize, size);
+        QFETCH(QSize, shown);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(writeVideo(
-            path, size, {quadrants(size), flat(size, Qt::red), flat(size, QColor(20, 200, 90))}));
+        // The first frames stand for what the driver queued before anyone looked.
+        QList<cv::Mat> video(OpenCvCamera::queuedFrames, flat(size, Qt::black));
+        video << quadrants(size) << flat(size, Qt::red) << flat(size, QColor(20, 200, 90));
+        QVERIFY(writeVideo(path, size, video));
         TestVideo::useAsCamera(path);
 
-        Zandrel window(
-            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")});
-        const QList<QTimer *> timers = windowTimers(window);
-        QCOMPARE(timers.size(), 1);
-        QCOMPARE(timers.first()->interval(), 33);
-        QVERIFY(timers.first()->isActive());
+        const std::unique_ptr<Zandrel> window = settledWindow();
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
+        QTimer *timer = frameTimerOf(*window);
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 33);
+        QVERIFY(!timer->isActive());
 
         QList<QImage> frames;
-        connect(&window, &Zandrel::frameReady, this,
+        connect(window.get(), &Zandrel::frameReady, this,
                 [&frames](const QImage &img) { frames.append(img); });
+        QVERIFY(timer->isActive());
         QVERIFY(QTest::qWaitFor([&] { return frames.size() >= 3; }, 10000));
 
         // Reads past the end give empty frames: the ticks go on, nothing more comes out.
         int ticks = 0;
-        connect(timers.first(), &QTimer::timeout, this, [&ticks] { ++ticks; });
+        connect(timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         QVERIFY(QTest::qWaitFor([&] { return ticks >= 10; }, 10000));
         QCOMPARE(frames.size(), 3);
-        QVERIFY(timers.first()->isActive());
+        QVERIFY(timer->isActive());
 
         // The earlier frames were kept while later ones were grabbed: each owns its pixels.
         for (const QImage &frame : std::as_const(frames)) {
-            QCOMPARE(frame.size(), size);
+            QCOMPARE(frame.size(), shown);
             QCOMPARE(frame.format(), QImage::Format_RGB888);
         }
-        const int halfW = size.width() / 2;
-        const int halfH = size.height() / 2;
+        const int halfW = shown.width() / 2;
+        const int halfH = shown.height() / 2;
         // Quadrant centres, away from the blurred borders between them.
         const QImage &q = frames.at(0);
         QVERIFY(near(q.pixel(halfW / 2, halfH / 2), Qt::red));
@@ -182,11 +269,165 @@ private slots:
         QVERIFY(near(q.pixel(halfW / 2, halfH + halfH / 2), Qt::blue));
         QVERIFY(near(q.pixel(halfW + halfW / 2, halfH + halfH / 2), Qt::white));
 
-        const QRect whole(QPoint(0, 0), size);
+        const QRect whole(QPoint(0, 0), shown);
         QString off = firstPixelOff(frames.at(1), whole, Qt::red);
         QVERIFY2(off.isEmpty(), qPrintable(off));
         off = firstPixelOff(frames.at(2), whole, QColor(20, 200, 90));
         QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    void framesOnlyWhileSomeoneLooks_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("disconnected") << QStringLiteral("disconnect");
+        QTest::newRow("receiver destroyed") << QStringLiteral("destroy");
+        QTest::newRow("all receivers at once") << QStringLiteral("all");
+    }
+
+    // Every frame of the video is numbered, so the frames read are counted by what comes out:
+    // nothing is read while nobody is connected, and what queued meanwhile is dropped.
+    void framesOnlyWhileSomeoneLooks()
+    {
+        QFETCH(QString, leaving);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("camera.avi"));
+        QVERIFY(TestVideo::write(path, QSize(64, 48), numberedFrames(numberedColours)));
+        TestVideo::useAsCamera(path);
+
+        const std::unique_ptr<Zandrel> window = settledWindow();
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
+        QTimer *timer = frameTimerOf(*window);
+        QVERIFY(timer);
+        int ticks = 0;
+        connect(timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        QTest::qWait(300);
+        QCOMPARE(ticks, 0);
+        QVERIFY(!timer->isActive());
+
+        QList<int> numbers;
+        const auto record = [&numbers](const QImage &img) { numbers << frameNumber(img); };
+        auto receiver = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        QMetaObject::Connection connection =
+            connect(window.get(), &Zandrel::frameReady, receiver.get(), record);
+        if (leaving == QLatin1String("all"))
+            connect(window.get(), &Zandrel::frameReady, second.get(), [] {});
+        QVERIFY(timer->isActive());
+        QVERIFY(QTest::qWaitFor([&] { return !numbers.isEmpty(); }, 10000));
+        QCOMPARE(numbers.first(), OpenCvCamera::queuedFrames);
+
+        if (leaving == QLatin1String("disconnect"))
+            QVERIFY(disconnect(connection));
+        else if (leaving == QLatin1String("destroy"))
+            receiver.reset();
+        else
+            QVERIFY(disconnect(window.get(), &Zandrel::frameReady, nullptr, nullptr));
+        QTRY_VERIFY(!timer->isActive());
+        const int seenTicks = ticks;
+        const QList<int> seen = numbers;
+        QVERIFY(!seen.contains(-1));
+        QTest::qWait(300);
+        QCOMPARE(ticks, seenTicks);
+        QCOMPARE(numbers, seen);
+
+        // Looking again: the frames queued in between are dropped, none was read while away.
+        receiver = std::make_unique<QObject>();
+        connect(window.get(), &Zandrel::frameReady, receiver.get(), record);
+        QVERIFY(QTest::qWaitFor([&] { return numbers.size() > seen.size(); }, 10000));
+        QCOMPARE(numbers.at(seen.size()), seen.last() + 1 + OpenCvCamera::queuedFrames);
+    }
+
+    void previewIsShrunkAndPhotoIsFull_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("640x480") << QSize(640, 480) << QSize(320, 240);
+        QTest::newRow("1280x720, letterboxed") << QSize(1280, 720) << QSize(320, 180);
+    }
+
+    // Through the real flow: the dialog shows the shrunk frame, and its capture takes the frame
+    // on view at the camera's resolution, converted at that moment.
+    void previewIsShrunkAndPhotoIsFull()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("camera.avi"));
+        QVERIFY(TestVideo::write(path, size, numberedFrames(4 * numberedColours)));
+        TestVideo::useAsCamera(path);
+        const std::unique_ptr<Zandrel> window = settledWindow();
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
+        QVERIFY(window->currentPhoto().isNull());
+
+        ModalAnswerer answerer;
+        QImage preview;
+        AccessRecord record;
+        answerer.then([&](QWidget *modal) {
+            QPointer<QWidget> open = modal;
+            auto *dialog = qobject_cast<RegistrationDialog *>(modal);
+            QLabel *label = previewOf(modal);
+            QPushButton *capture = captureButtonOf(modal);
+            if (dialog && label && capture &&
+                QTest::qWaitFor([&] { return !label->pixmap().isNull(); }, 10000)) {
+                QTest::mouseClick(capture, Qt::LeftButton);
+                preview = label->pixmap().toImage();
+                record = dialog->getRecord();
+            }
+            if (open)
+                qobject_cast<QDialog *>(open.data())->reject();
+        });
+        window->openNewRecordDialog();
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.pending(), 0);
+
+        QCOMPARE(preview.size(), shown);
+        QCOMPARE(record.imagem.size(), size);
+        const int number = frameNumber(preview);
+        QVERIFY(number >= 0);
+        QCOMPARE(frameNumber(record.imagem), number);
+        const QString off =
+            firstPixelOff(record.imagem, QRect(QPoint(0, 0), size), numberColour(number));
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    void dialogTakesItsPhotoFromTheSource_data()
+    {
+        QTest::addColumn<QImage>("fromSource");
+        QTest::addColumn<QSize>("photoSize");
+        QTest::addColumn<QColor>("photoColour");
+        QImage full(1280, 720, QImage::Format_RGB888);
+        full.fill(QColor(10, 200, 30));
+        QTest::newRow("full-size frame") << full << QSize(1280, 720) << QColor(10, 200, 30);
+        QTest::newRow("source without a frame: the one on view")
+            << QImage() << QSize(320, 180) << QColor(200, 20, 40);
+    }
+
+    void dialogTakesItsPhotoFromTheSource()
+    {
+        QFETCH(QImage, fromSource);
+        QFETCH(QSize, photoSize);
+        QFETCH(QColor, photoColour);
+        RegistrationDialog dialog;
+        int asked = 0;
+        dialog.setPhotoSource([&] {
+            ++asked;
+            return fromSource;
+        });
+        QImage onView(320, 180, QImage::Format_RGB888);
+        onView.fill(QColor(200, 20, 40));
+        dialog.updateLiveFeed(onView);
+        // Frames alone never ask for the photo: only the capture converts a full frame.
+        QCOMPARE(asked, 0);
+        QTest::mouseClick(captureButtonOf(&dialog), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        const QImage photo = dialog.getRecord().imagem;
+        QCOMPARE(photo.size(), photoSize);
+        QVERIFY(near(photo.pixel(photo.width() / 2, photo.height() / 2), photoColour));
+        // The photo is the dialog's own: changing the source's image later leaves it alone.
+        fromSource.fill(Qt::black);
+        QVERIFY(near(dialog.getRecord().imagem.pixel(0, 0), photoColour));
     }
 
     void toRgbImage_data()
@@ -213,7 +454,7 @@ private slots:
     {
         QFETCH(cv::Mat, frame);
         QFETCH(bool, converted);
-        const QImage image = CameraSource::toRgbImage(frame);
+        const QImage image = FrameConversion::toRgbImage(frame);
         if (!converted) {
             QVERIFY(image.isNull());
             return;
@@ -226,43 +467,120 @@ private slots:
         QCOMPARE(image, before);
     }
 
+    void toPreview_data()
+    {
+        QTest::addColumn<cv::Mat>("frame");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("640x480") << quadrants(QSize(640, 480)) << QSize(320, 240);
+        QTest::newRow("1280x720") << quadrants(QSize(1280, 720)) << QSize(320, 180);
+        QTest::newRow("480x640, upright") << quadrants(QSize(480, 640)) << QSize(180, 240);
+        QTest::newRow("320x240 as it is") << quadrants(QSize(320, 240)) << QSize(320, 240);
+        QTest::newRow("160x120 not enlarged") << quadrants(QSize(160, 120)) << QSize(160, 120);
+        const cv::Mat big = quadrants(QSize(900, 700));
+        QTest::newRow("padded ROI") << big(cv::Rect(50, 50, 800, 600)) << QSize(320, 240);
+    }
+
+    void toPreview()
+    {
+        QFETCH(cv::Mat, frame);
+        QFETCH(QSize, shown);
+        const QImage image = FrameConversion::toPreview(frame, RegistrationDialog::previewSize);
+        QCOMPARE(image.size(), shown);
+        QCOMPARE(image.format(), QImage::Format_RGB888);
+        // Each quadrant's centre keeps the colour of the frame's pixel it stands for.
+        for (const QPointF &at :
+             {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+            const cv::Vec3b bgr =
+                frame.at<cv::Vec3b>(int(at.y() * frame.rows), int(at.x() * frame.cols));
+            const QRgb pixel =
+                image.pixel(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            QVERIFY(near(pixel, QColor(bgr[2], bgr[1], bgr[0])));
+        }
+        QVERIFY(FrameConversion::toPreview(cv::Mat(), RegistrationDialog::previewSize).isNull());
+    }
+
     void noCamera_data()
     {
-        QTest::addColumn<QString>("videoName");
-        QTest::newRow("nothing opens") << QString();
-        QTest::newRow("missing file") << QStringLiteral("missing.avi");
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("nothing opens") << QString() << QString();
+        QTest::newRow("missing file") << QStringLiteral("missing.avi") << QString();
+        // The test programs live apart from Zandrel, so camera 0 finds no module beside them.
+        QTest::newRow("no camera module")
+            << QStringLiteral("camera 0") << QStringLiteral("Módulo de captura não carregado: ");
     }
 
     void noCamera()
     {
-        QFETCH(QString, videoName);
+        QFETCH(QString, camera);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        if (videoName.isEmpty())
+        if (camera.isEmpty())
             TestVideo::useNoCamera();
+        else if (camera == QLatin1String("camera 0"))
+            TestVideo::useRealCamera();
         else
-            TestVideo::useAsCamera(dir.filePath(videoName));
+            TestVideo::useAsCamera(dir.filePath(camera));
 
         QList<LoggedMessage> messages;
         loggedMessages = &messages;
         previousHandler = qInstallMessageHandler(recordMessage);
-        std::unique_ptr<Zandrel> window;
-        window.reset(new Zandrel(
-            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")}));
+        auto window = std::make_unique<Zandrel>(operatorUser);
+        // It opens on a thread of its own: the window is there before the camera is.
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Opening);
+        QSignalSpy changes(window.get(), &Zandrel::cameraStateChanged);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window->cameraState() != Zandrel::CameraState::Opening; }, 10000));
         qInstallMessageHandler(previousHandler);
         loggedMessages = nullptr;
 
-        QList<LoggedMessage> camera;
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Unavailable);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().value<Zandrel::CameraState>(),
+                 Zandrel::CameraState::Unavailable);
+        QList<LoggedMessage> cameraLines;
+        QList<LoggedMessage> warnings;
         for (const LoggedMessage &message : std::as_const(messages)) {
             if (message.text.contains(QStringLiteral("câmera")))
-                camera << message;
+                cameraLines << message;
+            if (message.type == QtWarningMsg && message.text.startsWith(QStringLiteral("Módulo")))
+                warnings << message;
         }
-        QCOMPARE(camera.size(), 1);
-        QCOMPARE(camera.first().type, QtDebugMsg);
+        QCOMPARE(cameraLines.size(), 1);
+        QCOMPARE(cameraLines.first().type, QtDebugMsg);
         // The default category, which the default message pattern prints without a prefix.
-        QCOMPARE(camera.first().category, QStringLiteral("default"));
-        QCOMPARE(camera.first().text, QStringLiteral("❌ Erro ao iniciar a câmera."));
+        QCOMPARE(cameraLines.first().category, QStringLiteral("default"));
+        QCOMPARE(cameraLines.first().text, QStringLiteral("❌ Erro ao iniciar a câmera."));
+        if (warning.isEmpty()) {
+            QVERIFY(warnings.isEmpty());
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().text.startsWith(warning), qPrintable(warnings.first().text));
+        }
         QVERIFY(windowTimers(*window).isEmpty());
+        QVERIFY(window->currentPhoto().isNull());
+
+        // A dialog that connects finds nothing to read, and nothing starts.
+        QObject receiver;
+        connect(window.get(), &Zandrel::frameReady, &receiver, [] {});
+        QVERIFY(windowTimers(*window).isEmpty());
+    }
+
+    // The module beside Zandrel in the build tree is found and gives its entry; a folder
+    // without it gives the loader's reason instead.
+    void cameraModuleLoads()
+    {
+        QString error;
+        QVERIFY(CameraModule::load({QStringLiteral(ZANDREL_BUILD_DIR)}, &error));
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QVERIFY(!CameraModule::load({empty.path()}, &error));
+        QVERIFY(error.contains(QStringLiteral("zandrel-camera")));
+        // Beside the running program first, then the install's library folder.
+        const QStringList dirs = CameraModule::searchDirs();
+        QCOMPARE(dirs.size(), 2);
+        QCOMPARE(dirs.first(), QCoreApplication::applicationDirPath());
     }
 };
 

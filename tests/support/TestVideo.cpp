@@ -1,6 +1,7 @@
 #include "TestVideo.h"
 
 #include "camera/CameraSource.h"
+#include "camera/opencv/OpenCvCamera.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -25,12 +26,13 @@ bool write(const QString &path, QSize size, const QList<QColor> &frames)
 void useAsCamera(const QString &path)
 {
     const std::string file = path.toStdString();
-    CameraSource::setOpener([file](cv::VideoCapture &capture) { capture.open(file, cv::CAP_ANY); });
+    CameraSource::setOpener(
+        [file]() -> std::unique_ptr<CameraDevice> { return OpenCvCamera::openFile(file); });
 }
 
 void useNoCamera()
 {
-    CameraSource::setOpener([](cv::VideoCapture &) {});
+    CameraSource::setOpener([] { return std::unique_ptr<CameraDevice>(); });
 }
 
 void useRealCamera()

@@ -11,7 +11,8 @@ namespace TestVideo {
 
 // Writes the frames to path; returns false when OpenCV cannot write there.
 bool write(const QString &path, QSize size, const QList<QColor> &frames);
-// Makes the main window open this file instead of camera 0.
+// Makes the main window open this file instead of camera 0, through the camera code linked
+// into the test rather than the camera module.
 void useAsCamera(const QString &path);
 // Makes the main window find no camera at all.
 void useNoCamera();
