@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the record loading benchmark against a throwaway PostgreSQL cluster.
+# Runs the record loading benchmark against a throwaway PostgreSQL cluster, then the camera and
+# start-up measurements of bench/camera.sh against the same cluster.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,3 +27,5 @@ export ZANDREL_CONFIG="$state/zandrel-test.ini"
 export QT_QPA_PLATFORM=offscreen
 export OPENCV_LOG_LEVEL=ERROR
 "$bench" "$@"
+echo
+bash "$here/camera.sh" "$build"

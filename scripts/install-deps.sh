@@ -11,7 +11,8 @@ packages=(
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick python3)
+    # libxcb1-dev: the start-up probe of the benchmarks watches the X display through it.
+    packages+=(xvfb xdotool x11-utils imagemagick python3 libxcb1-dev)
 fi
 
 missing=()
