@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 #include "TestVideo.h"
 #include "camera/CameraModule.h"
+#include "camera/CameraSource.h"
 #include "camera/opencv/FrameConversion.h"
 #include "camera/opencv/OpenCvCamera.h"
 #include "mainwindow/Zandrel.h"
@@ -11,13 +12,16 @@
 #include <QMutex>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
+#include <thread>
 
 Q_DECLARE_METATYPE(cv::Mat)
 
@@ -565,6 +569,49 @@ private slots:
         QObject receiver;
         connect(window.get(), &Zandrel::frameReady, &receiver, [] {});
         QVERIFY(windowTimers(*window).isEmpty());
+    }
+
+    // A camera that takes long to open holds neither the window's construction nor its first
+    // paint; the dialog flow meanwhile finds the camera still opening.
+    void slowCameraDoesNotHoldTheWindow()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        CameraSource::setOpener([release] {
+            release->acquire();
+            return std::unique_ptr<CameraDevice>();
+        });
+        auto window = std::make_unique<Zandrel>(operatorUser);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QImage painted = window->grab().toImage();
+        QVERIFY(!painted.isNull());
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Opening);
+        QVERIFY(windowTimers(*window).isEmpty());
+
+        QSignalSpy changes(window.get(), &Zandrel::cameraStateChanged);
+        release->release();
+        QVERIFY(changes.wait(10000));
+        QCOMPARE(window->cameraState(), Zandrel::CameraState::Unavailable);
+    }
+
+    // Closing the window while the camera is still opening waits for the opening to end.
+    void windowClosedWhileOpening()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        auto finished = std::make_shared<QAtomicInt>(0);
+        CameraSource::setOpener([release, finished] {
+            release->acquire();
+            finished->storeRelease(1);
+            return std::unique_ptr<CameraDevice>();
+        });
+        auto window = std::make_unique<Zandrel>(operatorUser);
+        std::thread releaser([release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            release->release();
+        });
+        window.reset();
+        QCOMPARE(finished->loadAcquire(), 1);
+        releaser.join();
     }
 
     // The module beside Zandrel in the build tree is found and gives its entry; a folder
