@@ -1,25 +1,18 @@
 // Measures the main window's record loading: the full load up to the details of row 0, one insert
 // with its reload, and the resident memory a load adds. Filling the database is not measured.
+#include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
-#include "login/UserInfo.h"
-#include "mainwindow/Zandrel.h"
+#include "WindowFixture.h"
 #include "storage/AccessRecord.h"
-#include "storage/Settings.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +25,8 @@ namespace {
 
 const QString benchDatabase = QStringLiteral("zandrel_bench");
 const QString successButton = QStringLiteral("Entendi");
+// Answers boxes on every pass of the event loop, so that answering adds nothing to the times.
+constexpr int answerAtOnce = 0;
 
 // Above this many records the photos are small, so the database stays small.
 constexpr int largePhotoLimit = 10000;
@@ -150,20 +145,6 @@ QString multiRowInsert(int rows)
     return sql;
 }
 
-QSqlDatabase openConnection(const QString &connection, const QString &database)
-{
-    const Settings settings = Settings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(database);
-    db.setUserName(settings.userName);
-    if (settings.password)
-        db.setPassword(*settings.password);
-    db.open();
-    return db;
-}
-
 bool insertRows(QSqlQuery &query, int first, const std::vector<QByteArray> &jpegs)
 {
     int slot = 0;
@@ -202,7 +183,7 @@ void fillBatches(FillState &state, int worker)
 {
     const QString connection = QStringLiteral("zandrel-bench-fill-%1").arg(worker);
     {
-        QSqlDatabase db = openConnection(connection, state.database);
+        QSqlDatabase db = TestDatabase::openConnection(connection, state.database);
         bool ok = db.isOpen() && db.transaction();
         QSqlQuery full(db);
         full.prepare(multiRowInsert(rowsPerInsert));
@@ -257,44 +238,6 @@ bool fill(int count, QSize size, qint64 *photoBytes)
     return !state.failed;
 }
 
-// Answers the message boxes the window opens while armed, at once, and keeps their titles.
-class BoxAnswerer {
-public:
-    BoxAnswerer()
-    {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] { answer(); });
-    }
-    void arm()
-    {
-        titles.clear();
-        timer.start();
-    }
-    void disarm() { timer.stop(); }
-    QStringList titles;
-
-private:
-    void answer()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == lastBox)
-            return;
-        lastBox = box;
-        titles << box->windowTitle();
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == successButton) {
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-
-    QTimer timer;
-    // Boxes live on the stack: a later one can reuse the address of one already answered.
-    QPointer<QMessageBox> lastBox;
-};
-
 struct Result {
     int records = 0;
     QSize photo;
@@ -306,17 +249,9 @@ struct Result {
 class Bench {
 public:
     Bench()
-        : window(UserInfo{QStringLiteral("Benchmark"), QStringLiteral("admin"),
-                          QStringLiteral("admin")})
+        : f(QStringLiteral("admin"), QStringLiteral("Benchmark"))
     {
-        window.show();
-        QApplication::processEvents();
-        table = window.findChild<QTableWidget *>();
-        for (QLabel *label : window.findChildren<QLabel *>()) {
-            if (label->text() == QStringLiteral("Nenhum Selecionado"))
-                photoLabel = label;
-        }
-        if (!table || !photoLabel)
+        if (!f.show() || !f.photoLabel)
             fail("the window has no records table or photo label");
     }
 
@@ -327,7 +262,7 @@ public:
 
         // An empty window, as after start-up on an empty table.
         TestDatabase::reset();
-        window.loadRecords();
+        f.window->loadRecords();
         QElapsedTimer fillTime;
         fillTime.start();
         qint64 photoBytes = 0;
@@ -344,7 +279,7 @@ public:
         const qint64 rssBefore = residentKb();
         QElapsedTimer timer;
         timer.start();
-        window.loadRecords();
+        f.window->loadRecords();
         result->loadMs = double(timer.nsecsElapsed()) / 1e6;
         const qint64 rssAfter = residentKb();
         result->rssGrowthMb = double(rssAfter - rssBefore) / 1024.0;
@@ -356,14 +291,16 @@ public:
         AccessRecord added = makeRecord(records);
         added.data_entrada = firstEntry.addYears(1).toString(RecordFormat::dateTimeFormat);
         added.imagem = makePhoto({makeBaseImage(0, QSize(640, 480))}, records, QSize(640, 480));
-        answerer.arm();
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
         timer.restart();
-        const bool stored = window.insertRecord(added);
+        const bool stored = f.window->insertRecord(added);
         result->insertMs = double(timer.nsecsElapsed()) / 1e6;
-        answerer.disarm();
-        if (!stored || answerer.titles != QStringList{QStringLiteral("Sucesso")}) {
-            fail(qPrintable(QStringLiteral("the insert was not confirmed: ") +
-                            answerer.titles.join(QStringLiteral(", "))));
+        if (!stored || answerer.boxes.size() != 1 ||
+            answerer.boxes.first().title != QLatin1String("Sucesso")) {
+            const QString seen =
+                answerer.boxes.isEmpty() ? QString() : answerer.boxes.first().title;
+            fail(qPrintable(QStringLiteral("the insert was not confirmed: ") + seen));
             return false;
         }
         if (!checkShows(records + 1, added.nome))
@@ -375,17 +312,17 @@ public:
     // Whether the table holds `rows` rows and the details panel shows row 0, whose name is given.
     bool checkShows(int rows, const QString &firstName)
     {
-        if (table->rowCount() != rows) {
+        if (f.table->rowCount() != rows) {
             fail("the table does not hold every record");
             return false;
         }
         if (rows == 0)
             return true;
-        if (!table->item(0, 0) || table->item(0, 0)->text() != firstName) {
+        if (!f.table->item(0, 0) || f.table->item(0, 0)->text() != firstName) {
             fail("row 0 is not the newest record");
             return false;
         }
-        if (photoLabel->pixmap().isNull()) {
+        if (f.photoLabel->pixmap().isNull()) {
             fail("the details panel shows no photo");
             return false;
         }
@@ -393,10 +330,7 @@ public:
     }
 
 private:
-    Zandrel window;
-    QTableWidget *table = nullptr;
-    QLabel *photoLabel = nullptr;
-    BoxAnswerer answerer;
+    WindowFixture f;
 };
 
 bool parseSizes(const QString &text, QList<int> *sizes)
@@ -420,18 +354,6 @@ void usage()
                  "photos, more get 160x120\n"
                  "  database: the settings' server (ZANDREL_CONFIG), database %s\n",
                  largePhotoLimit, qPrintable(benchDatabase));
-}
-
-void dropBenchDatabase()
-{
-    const QString connection = QStringLiteral("zandrel-bench-maintenance");
-    {
-        QSqlDatabase db = openConnection(connection, QStringLiteral("postgres"));
-        if (db.isOpen())
-            QSqlQuery(db).exec(
-                QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(benchDatabase));
-    }
-    QSqlDatabase::removeDatabase(connection);
 }
 
 } // namespace
@@ -463,10 +385,13 @@ int main(int argc, char **argv)
 
     TestVideo::useNoCamera();
     TestDatabase::useOwnDatabase(benchDatabase);
-    BoxAnswerer connectAnswerer;
-    connectAnswerer.arm();
-    const bool connected = TestDatabase::connect();
-    connectAnswerer.disarm();
+    bool connected = false;
+    {
+        // A failed connection shows its box before it returns.
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
+        connected = TestDatabase::connect();
+    }
     if (!connected) {
         fail("cannot connect to the database");
         return 1;
@@ -492,6 +417,6 @@ int main(int argc, char **argv)
         }
     }
     TestDatabase::disconnect();
-    dropBenchDatabase();
+    TestDatabase::dropDatabase(benchDatabase);
     return failures ? 1 : 0;
 }

@@ -6,9 +6,15 @@
 namespace {
 
 // The live picture comes shrunk on frameReady; the photo is taken from the camera at its full
-// resolution when the operator captures.
+// resolution when the operator captures. The preview waits while the camera is opening and
+// says so when it turns out unavailable, also while the dialog is open.
 void feedCamera(Zandrel *window, RegistrationDialog &dialog)
 {
+    const auto showState = [&dialog](Zandrel::CameraState state) {
+        dialog.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
+    };
+    showState(window->cameraState());
+    QObject::connect(window, &Zandrel::cameraStateChanged, &dialog, showState);
     QObject::connect(window, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
     dialog.setPhotoSource([window] { return window->currentPhoto(); });
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QSize>
+#include <QVariantList>
 #include <functional>
 
 class QDateTimeEdit;
@@ -28,6 +29,13 @@ public:
     // Where a capture takes its photo from: the camera's frame at full resolution, current at
     // the time of the click. Without one, the frame on view becomes the photo.
     void setPhotoSource(std::function<QImage()> source);
+    // False once the camera is known not to work: the preview says so, and a record may be
+    // saved without a photo once the operator agrees. While a camera is opening or open the
+    // preview waits for its frames and a photo is required.
+    void setCameraAvailable(bool available);
+
+    // Closing a form that holds changes asks first; an unchanged one closes at once.
+    void reject() override;
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -37,6 +45,8 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void showCameraState();
+    QVariantList formState() const;
 
     bool photoCaptured = false;
     bool editMode = false;
@@ -53,4 +63,6 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    bool cameraAvailable = true;
+    QVariantList openingState;
 };

@@ -58,15 +58,12 @@ private slots:
         });
         QCOMPARE(QApplication::exec(), 7);
 
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
-        const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro no Logoff"));
-        QCOMPARE(box.text,
-                 QStringLiteral(
-                     "Não foi possível reiniciar o programa. A sessão atual continua aberta."));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
+        COMPARE_ONE_BOX(
+            answerer, QStringLiteral("Erro no Logoff"),
+            QStringLiteral(
+                "Não foi possível reiniciar o programa. A sessão atual continua aberta."),
+            QMessageBox::Critical);
+        QCOMPARE(answerer.boxes.first().parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
     }
 };
 

@@ -1,17 +1,18 @@
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
+#include "TestImages.h"
 #include "TestVideo.h"
+#include "WindowFixture.h"
 #include "camera/CameraModule.h"
 #include "camera/CameraSource.h"
 #include "camera/opencv/FrameConversion.h"
 #include "camera/opencv/OpenCvCamera.h"
-#include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 
 #include <QColor>
-#include <QLabel>
 #include <QMutex>
-#include <QPointer>
-#include <QPushButton>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,22 +21,12 @@
 #include <chrono>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
+#include <opencv2/imgproc.hpp>
 #include <thread>
 
 Q_DECLARE_METATYPE(cv::Mat)
 
 namespace {
-
-// JPEG moves flat colours by a few levels; channel swaps and sheared rows move them by far more.
-constexpr int jpegTolerance = 24;
-
-bool near(QRgb pixel, QColor expected)
-{
-    return qAbs(qRed(pixel) - expected.red()) <= jpegTolerance &&
-           qAbs(qGreen(pixel) - expected.green()) <= jpegTolerance &&
-           qAbs(qBlue(pixel) - expected.blue()) <= jpegTolerance;
-}
 
 // The first pixel of the image that is not near the colour, as "x,y rgb"; empty when all are.
 QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
@@ -43,7 +34,7 @@ QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (!near(pixel, expected))
+            if (!nearColour(pixel, expected))
                 return QStringLiteral("%1,%2 is %3,%4,%5")
                     .arg(x)
                     .arg(y)
@@ -55,39 +46,34 @@ QString firstPixelOff(const QImage &image, const QRect &area, QColor expected)
     return {};
 }
 
-// A BGR frame in four quadrants (red, green / blue, white), to see order, orientation and size.
-cv::Mat quadrants(QSize size)
+// A frame in four quadrants (red, green / blue, white), to see order, orientation and size.
+QImage quadrants(QSize size)
 {
-    cv::Mat frame(size.height(), size.width(), CV_8UC3, cv::Scalar(255, 255, 255));
+    QImage frame = flat(size, Qt::white);
     const int halfW = size.width() / 2;
     const int halfH = size.height() / 2;
-    frame(cv::Rect(0, 0, halfW, halfH)).setTo(cv::Scalar(0, 0, 255));
-    frame(cv::Rect(halfW, 0, size.width() - halfW, halfH)).setTo(cv::Scalar(0, 255, 0));
-    frame(cv::Rect(0, halfH, halfW, size.height() - halfH)).setTo(cv::Scalar(255, 0, 0));
+    QPainter painter(&frame);
+    painter.fillRect(0, 0, halfW, halfH, Qt::red);
+    painter.fillRect(halfW, 0, size.width() - halfW, halfH, Qt::green);
+    painter.fillRect(0, halfH, halfW, size.height() - halfH, Qt::blue);
     return frame;
 }
 
-bool writeVideo(const QString &path, QSize size, const QList<cv::Mat> &frames)
+// The image as the BGR frame a camera gives, with pixels of its own.
+cv::Mat bgrFrame(const QImage &image)
 {
-    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 30,
-                           cv::Size(size.width(), size.height()), true);
-    if (!writer.isOpened())
-        return false;
-    for (const cv::Mat &frame : frames)
-        writer.write(frame);
-    return true;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
+                       size_t(rgb.bytesPerLine()));
+    cv::Mat frame;
+    cv::cvtColor(view, frame, cv::COLOR_RGB2BGR);
+    return frame;
 }
 
-cv::Mat flat(QSize size, QColor colour)
+// The window's camera timer, or none: the only timer the window itself owns.
+QList<QTimer *> windowTimers(const WindowFixture &f)
 {
-    return cv::Mat(size.height(), size.width(), CV_8UC3,
-                   cv::Scalar(colour.blue(), colour.green(), colour.red()));
-}
-
-// The window's camera timer, or null: the only timer the window itself owns.
-QList<QTimer *> windowTimers(Zandrel &window)
-{
-    return window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return f.window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 struct LoggedMessage {
@@ -166,45 +152,32 @@ int frameNumber(const QImage &image)
         return -1;
     const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     for (int i = 0; i < numberedColours; ++i) {
-        if (near(centre, numberColour(i)))
+        if (nearColour(centre, numberColour(i)))
             return i;
     }
     return -1;
 }
 
-const UserInfo operatorUser{QStringLiteral("Operador"), QStringLiteral("user"),
-                            QStringLiteral("comum")};
-
-// A window whose camera has finished opening, one way or the other.
-std::unique_ptr<Zandrel> settledWindow()
+// An operator's main window.
+std::unique_ptr<WindowFixture> operatorWindow()
 {
-    auto window = std::make_unique<Zandrel>(operatorUser);
-    if (!QTest::qWaitFor([&] { return window->cameraState() != Zandrel::CameraState::Opening; },
+    return std::make_unique<WindowFixture>(QStringLiteral("comum"), QStringLiteral("Operador"));
+}
+
+// An operator's main window whose camera has finished opening, one way or the other.
+std::unique_ptr<WindowFixture> settledWindow()
+{
+    auto f = operatorWindow();
+    if (!QTest::qWaitFor([&] { return f->window->cameraState() != Zandrel::CameraState::Opening; },
                          10000))
         qWarning("the camera is still opening");
-    return window;
+    return f;
 }
 
-QTimer *frameTimerOf(Zandrel &window)
+QTimer *frameTimerOf(const WindowFixture &f)
 {
-    const QList<QTimer *> timers = windowTimers(window);
+    const QList<QTimer *> timers = windowTimers(f);
     return timers.size() == 1 ? timers.first() : nullptr;
-}
-
-// The preview label and the capture button of a registration dialog.
-QLabel *previewOf(QWidget *dialog)
-{
-    for (QLabel *label : dialog->findChildren<QLabel *>()) {
-        if (label->minimumSize() == RegistrationDialog::previewSize &&
-            label->maximumSize() == RegistrationDialog::previewSize)
-            return label;
-    }
-    return nullptr;
-}
-
-QPushButton *captureButtonOf(QWidget *dialog)
-{
-    return dialog->findChild<QPushButton *>(QStringLiteral("BtnCapture"));
 }
 
 } // namespace
@@ -234,20 +207,20 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("camera.avi"));
         // The first frames stand for what the driver queued before anyone looked.
-        QList<cv::Mat> video(OpenCvCamera::queuedFrames, flat(size, Qt::black));
+        QList<QImage> video(OpenCvCamera::queuedFrames, flat(size, Qt::black));
         video << quadrants(size) << flat(size, Qt::red) << flat(size, QColor(20, 200, 90));
-        QVERIFY(writeVideo(path, size, video));
+        QVERIFY(TestVideo::write(path, video));
         TestVideo::useAsCamera(path);
 
-        const std::unique_ptr<Zandrel> window = settledWindow();
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
-        QTimer *timer = frameTimerOf(*window);
+        const std::unique_ptr<WindowFixture> f = settledWindow();
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+        QTimer *timer = frameTimerOf(*f);
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 33);
         QVERIFY(!timer->isActive());
 
         QList<QImage> frames;
-        connect(window.get(), &Zandrel::frameReady, this,
+        connect(f->window.get(), &Zandrel::frameReady, this,
                 [&frames](const QImage &img) { frames.append(img); });
         QVERIFY(timer->isActive());
         QVERIFY(QTest::qWaitFor([&] { return frames.size() >= 3; }, 10000));
@@ -268,10 +241,10 @@ private slots:
         const int halfH = shown.height() / 2;
         // Quadrant centres, away from the blurred borders between them.
         const QImage &q = frames.at(0);
-        QVERIFY(near(q.pixel(halfW / 2, halfH / 2), Qt::red));
-        QVERIFY(near(q.pixel(halfW + halfW / 2, halfH / 2), Qt::green));
-        QVERIFY(near(q.pixel(halfW / 2, halfH + halfH / 2), Qt::blue));
-        QVERIFY(near(q.pixel(halfW + halfW / 2, halfH + halfH / 2), Qt::white));
+        QVERIFY(nearColour(q.pixel(halfW / 2, halfH / 2), Qt::red));
+        QVERIFY(nearColour(q.pixel(halfW + halfW / 2, halfH / 2), Qt::green));
+        QVERIFY(nearColour(q.pixel(halfW / 2, halfH + halfH / 2), Qt::blue));
+        QVERIFY(nearColour(q.pixel(halfW + halfW / 2, halfH + halfH / 2), Qt::white));
 
         const QRect whole(QPoint(0, 0), shown);
         QString off = firstPixelOff(frames.at(1), whole, Qt::red);
@@ -299,9 +272,9 @@ private slots:
         QVERIFY(TestVideo::write(path, QSize(64, 48), numberedFrames(numberedColours)));
         TestVideo::useAsCamera(path);
 
-        const std::unique_ptr<Zandrel> window = settledWindow();
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
-        QTimer *timer = frameTimerOf(*window);
+        const std::unique_ptr<WindowFixture> f = settledWindow();
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+        QTimer *timer = frameTimerOf(*f);
         QVERIFY(timer);
         int ticks = 0;
         connect(timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -314,9 +287,9 @@ private slots:
         auto receiver = std::make_unique<QObject>();
         auto second = std::make_unique<QObject>();
         QMetaObject::Connection connection =
-            connect(window.get(), &Zandrel::frameReady, receiver.get(), record);
+            connect(f->window.get(), &Zandrel::frameReady, receiver.get(), record);
         if (leaving == QLatin1String("all"))
-            connect(window.get(), &Zandrel::frameReady, second.get(), [] {});
+            connect(f->window.get(), &Zandrel::frameReady, second.get(), [] {});
         QVERIFY(timer->isActive());
         QVERIFY(QTest::qWaitFor([&] { return !numbers.isEmpty(); }, 10000));
         QCOMPARE(numbers.first(), OpenCvCamera::queuedFrames);
@@ -326,7 +299,7 @@ private slots:
         else if (leaving == QLatin1String("destroy"))
             receiver.reset();
         else
-            QVERIFY(disconnect(window.get(), &Zandrel::frameReady, nullptr, nullptr));
+            QVERIFY(disconnect(f->window.get(), &Zandrel::frameReady, nullptr, nullptr));
         QTRY_VERIFY(!timer->isActive());
         const int seenTicks = ticks;
         const QList<int> seen = numbers;
@@ -337,7 +310,7 @@ private slots:
 
         // Looking again: the frames queued in between are dropped, none was read while away.
         receiver = std::make_unique<QObject>();
-        connect(window.get(), &Zandrel::frameReady, receiver.get(), record);
+        connect(f->window.get(), &Zandrel::frameReady, receiver.get(), record);
         QVERIFY(QTest::qWaitFor([&] { return numbers.size() > seen.size(); }, 10000));
         QCOMPARE(numbers.at(seen.size()), seen.last() + 1 + OpenCvCamera::queuedFrames);
     }
@@ -361,30 +334,27 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("camera.avi"));
         QVERIFY(TestVideo::write(path, size, numberedFrames(4 * numberedColours)));
         TestVideo::useAsCamera(path);
-        const std::unique_ptr<Zandrel> window = settledWindow();
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Ready);
-        QVERIFY(window->currentPhoto().isNull());
+        const std::unique_ptr<WindowFixture> f = settledWindow();
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+        QVERIFY(f->window->currentPhoto().isNull());
 
         ModalAnswerer answerer;
         QImage preview;
         AccessRecord record;
-        answerer.then([&](QWidget *modal) {
-            QPointer<QWidget> open = modal;
+        answerer.thenOrClose([&](QWidget *modal) {
             auto *dialog = qobject_cast<RegistrationDialog *>(modal);
-            QLabel *label = previewOf(modal);
-            QPushButton *capture = captureButtonOf(modal);
-            if (dialog && label && capture &&
-                QTest::qWaitFor([&] { return !label->pixmap().isNull(); }, 10000)) {
-                QTest::mouseClick(capture, Qt::LeftButton);
-                preview = label->pixmap().toImage();
-                record = dialog->getRecord();
-            }
-            if (open)
-                qobject_cast<QDialog *>(open.data())->reject();
+            QVERIFY(dialog);
+            const RegistrationForm form(modal);
+            QVERIFY(form.complete());
+            QVERIFY(QTest::qWaitFor([&] { return !form.preview->pixmap().isNull(); }, 10000));
+            QTest::mouseClick(form.capture, Qt::LeftButton);
+            preview = form.preview->pixmap().toImage();
+            record = dialog->getRecord();
+            // Closed without the question that dropping the captured photo asks.
+            dialog->done(QDialog::Rejected);
         });
-        window->openNewRecordDialog();
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
-        QCOMPARE(answerer.pending(), 0);
+        f->window->openNewRecordDialog();
+        VERIFY_ALL_ANSWERED(answerer);
 
         QCOMPARE(preview.size(), shown);
         QCOMPARE(record.imagem.size(), size);
@@ -424,14 +394,16 @@ private slots:
         dialog.updateLiveFeed(onView);
         // Frames alone never ask for the photo: only the capture converts a full frame.
         QCOMPARE(asked, 0);
-        QTest::mouseClick(captureButtonOf(&dialog), Qt::LeftButton);
+        const RegistrationForm form(&dialog);
+        QVERIFY(form.complete());
+        QTest::mouseClick(form.capture, Qt::LeftButton);
         QCOMPARE(asked, 1);
         const QImage photo = dialog.getRecord().imagem;
         QCOMPARE(photo.size(), photoSize);
-        QVERIFY(near(photo.pixel(photo.width() / 2, photo.height() / 2), photoColour));
+        QVERIFY(nearColour(photo.pixel(photo.width() / 2, photo.height() / 2), photoColour));
         // The photo is the dialog's own: changing the source's image later leaves it alone.
         fromSource.fill(Qt::black);
-        QVERIFY(near(dialog.getRecord().imagem.pixel(0, 0), photoColour));
+        QVERIFY(nearColour(dialog.getRecord().imagem.pixel(0, 0), photoColour));
     }
 
     void toRgbImage_data()
@@ -475,12 +447,15 @@ private slots:
     {
         QTest::addColumn<cv::Mat>("frame");
         QTest::addColumn<QSize>("shown");
-        QTest::newRow("640x480") << quadrants(QSize(640, 480)) << QSize(320, 240);
-        QTest::newRow("1280x720") << quadrants(QSize(1280, 720)) << QSize(320, 180);
-        QTest::newRow("480x640, upright") << quadrants(QSize(480, 640)) << QSize(180, 240);
-        QTest::newRow("320x240 as it is") << quadrants(QSize(320, 240)) << QSize(320, 240);
-        QTest::newRow("160x120 not enlarged") << quadrants(QSize(160, 120)) << QSize(160, 120);
-        const cv::Mat big = quadrants(QSize(900, 700));
+        QTest::newRow("640x480") << bgrFrame(quadrants(QSize(640, 480))) << QSize(320, 240);
+        QTest::newRow("1280x720") << bgrFrame(quadrants(QSize(1280, 720))) << QSize(320, 180);
+        QTest::newRow("480x640, upright")
+            << bgrFrame(quadrants(QSize(480, 640))) << QSize(180, 240);
+        QTest::newRow("320x240 as it is")
+            << bgrFrame(quadrants(QSize(320, 240))) << QSize(320, 240);
+        QTest::newRow("160x120 not enlarged")
+            << bgrFrame(quadrants(QSize(160, 120))) << QSize(160, 120);
+        const cv::Mat big = bgrFrame(quadrants(QSize(900, 700)));
         QTest::newRow("padded ROI") << big(cv::Rect(50, 50, 800, 600)) << QSize(320, 240);
     }
 
@@ -498,7 +473,7 @@ private slots:
                 frame.at<cv::Vec3b>(int(at.y() * frame.rows), int(at.x() * frame.cols));
             const QRgb pixel =
                 image.pixel(int(at.x() * shown.width()), int(at.y() * shown.height()));
-            QVERIFY(near(pixel, QColor(bgr[2], bgr[1], bgr[0])));
+            QVERIFY(nearColour(pixel, QColor(bgr[2], bgr[1], bgr[0])));
         }
         QVERIFY(FrameConversion::toPreview(cv::Mat(), RegistrationDialog::previewSize).isNull());
     }
@@ -530,16 +505,16 @@ private slots:
         QList<LoggedMessage> messages;
         loggedMessages = &messages;
         previousHandler = qInstallMessageHandler(recordMessage);
-        auto window = std::make_unique<Zandrel>(operatorUser);
+        const std::unique_ptr<WindowFixture> f = operatorWindow();
         // It opens on a thread of its own: the window is there before the camera is.
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Opening);
-        QSignalSpy changes(window.get(), &Zandrel::cameraStateChanged);
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+        QSignalSpy changes(f->window.get(), &Zandrel::cameraStateChanged);
         QVERIFY(QTest::qWaitFor(
-            [&] { return window->cameraState() != Zandrel::CameraState::Opening; }, 10000));
+            [&] { return f->window->cameraState() != Zandrel::CameraState::Opening; }, 10000));
         qInstallMessageHandler(previousHandler);
         loggedMessages = nullptr;
 
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Unavailable);
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.first().first().value<Zandrel::CameraState>(),
                  Zandrel::CameraState::Unavailable);
@@ -562,13 +537,13 @@ private slots:
             QCOMPARE(warnings.size(), 1);
             QVERIFY2(warnings.first().text.startsWith(warning), qPrintable(warnings.first().text));
         }
-        QVERIFY(windowTimers(*window).isEmpty());
-        QVERIFY(window->currentPhoto().isNull());
+        QVERIFY(windowTimers(*f).isEmpty());
+        QVERIFY(f->window->currentPhoto().isNull());
 
         // A dialog that connects finds nothing to read, and nothing starts.
         QObject receiver;
-        connect(window.get(), &Zandrel::frameReady, &receiver, [] {});
-        QVERIFY(windowTimers(*window).isEmpty());
+        connect(f->window.get(), &Zandrel::frameReady, &receiver, [] {});
+        QVERIFY(windowTimers(*f).isEmpty());
     }
 
     // A camera that takes long to open holds neither the window's construction nor its first
@@ -576,22 +551,20 @@ private slots:
     void slowCameraDoesNotHoldTheWindow()
     {
         auto release = std::make_shared<QSemaphore>();
-        CameraSource::setOpener([release] {
-            release->acquire();
-            return std::unique_ptr<CameraDevice>();
-        });
-        auto window = std::make_unique<Zandrel>(operatorUser);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const QImage painted = window->grab().toImage();
+        TestVideo::useSlowCamera(QString(), release);
+        const std::unique_ptr<WindowFixture> f = operatorWindow();
+        // A failed check leaves the opening waiting; the window's end waits for it.
+        const auto releaseAtEnd = qScopeGuard([release] { release->release(); });
+        QVERIFY(f->show());
+        const QImage painted = f->window->grab().toImage();
         QVERIFY(!painted.isNull());
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Opening);
-        QVERIFY(windowTimers(*window).isEmpty());
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+        QVERIFY(windowTimers(*f).isEmpty());
 
-        QSignalSpy changes(window.get(), &Zandrel::cameraStateChanged);
+        QSignalSpy changes(f->window.get(), &Zandrel::cameraStateChanged);
         release->release();
         QVERIFY(changes.wait(10000));
-        QCOMPARE(window->cameraState(), Zandrel::CameraState::Unavailable);
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
     }
 
     // Closing the window while the camera is still opening waits for the opening to end.
@@ -604,12 +577,12 @@ private slots:
             finished->storeRelease(1);
             return std::unique_ptr<CameraDevice>();
         });
-        auto window = std::make_unique<Zandrel>(operatorUser);
+        auto f = operatorWindow();
         std::thread releaser([release] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             release->release();
         });
-        window.reset();
+        f.reset();
         QCOMPARE(finished->loadAcquire(), 1);
         releaser.join();
     }

@@ -11,8 +11,6 @@ namespace {
 
 struct Attempt {
     int result = -1;
-    QList<ModalAnswerer::SeenBox> boxes;
-    QStringList problems;
     QString userText, passwordText; // what the fields hold afterwards
 };
 
@@ -26,13 +24,14 @@ QLineEdit *passwordField(LoginDialog &d)
     return d.findChildren<QLineEdit *>().value(1);
 }
 
-// Types into the dialog's fields and submits, by the button or by Enter in the password field.
-Attempt attempt(LoginDialog &dialog, const QString &login, const QString &password, bool enter)
+// Types into the dialog's fields and submits, by the button or by Enter in the password field;
+// the answerer dismisses the box a refusal shows.
+Attempt attempt(LoginDialog &dialog, ModalAnswerer &answerer, const QString &login,
+                const QString &password, bool enter)
 {
     dialog.show();
     QTest::keyClicks(userField(dialog), login);
     QTest::keyClicks(passwordField(dialog), password);
-    ModalAnswerer answerer;
     answerer.click(QStringLiteral("Entendi"));
     if (enter)
         QTest::keyClick(passwordField(dialog), Qt::Key_Return);
@@ -40,8 +39,6 @@ Attempt attempt(LoginDialog &dialog, const QString &login, const QString &passwo
         dialog.findChild<QPushButton *>()->click();
     Attempt a;
     a.result = dialog.isVisible() ? -1 : dialog.result();
-    a.boxes = answerer.boxes;
-    a.problems = answerer.problems;
     a.userText = userField(dialog)->text();
     a.passwordText = passwordField(dialog)->text();
     return a;
@@ -129,11 +126,12 @@ private slots:
         password.replace(QStringLiteral("@user"), TestDatabase::operatorPassword());
 
         LoginDialog dialog;
-        const Attempt a = attempt(dialog, login, password, enter);
-        QVERIFY2(a.problems.isEmpty(), qPrintable(a.problems.join('\n')));
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, login, password, enter);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         if (accepted) {
             QCOMPARE(a.result, int(QDialog::Accepted));
-            QVERIFY(a.boxes.isEmpty());
+            QVERIFY(answerer.boxes.isEmpty());
             QCOMPARE(dialog.userInfo.name, name);
             QCOMPARE(dialog.userInfo.login, login.trimmed());
             QCOMPARE(dialog.userInfo.profile, profile);
@@ -141,11 +139,9 @@ private slots:
         }
         // Refused: the same box for every cause, the dialog stays with what was typed.
         QCOMPARE(a.result, -1);
-        QCOMPARE(a.boxes.size(), 1);
-        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
-        QCOMPARE(a.boxes[0].text, QStringLiteral("Usuário ou senha incorretos!"));
-        QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(a.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Acesso Negado"),
+                        QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
         QCOMPARE(a.userText, login);
         QCOMPARE(a.passwordText, password);
         QVERIFY(dialog.userInfo.name.isEmpty() && dialog.userInfo.profile.isEmpty());
@@ -154,10 +150,13 @@ private slots:
     void secondAttemptAfterARefusal()
     {
         LoginDialog dialog;
-        Attempt a = attempt(dialog, QStringLiteral("user"), QStringLiteral("errada"), false);
-        QCOMPARE(a.boxes.size(), 1);
+        ModalAnswerer refusal;
+        attempt(dialog, refusal, QStringLiteral("user"), QStringLiteral("errada"), false);
+        QCOMPARE(refusal.boxes.size(), 1);
         passwordField(dialog)->clear();
-        a = attempt(dialog, QString(), TestDatabase::operatorPassword(), true);
+        ModalAnswerer answerer;
+        const Attempt a =
+            attempt(dialog, answerer, QString(), TestDatabase::operatorPassword(), true);
         QCOMPARE(a.result, int(QDialog::Accepted));
         QCOMPARE(dialog.userInfo.login, QStringLiteral("user"));
     }
@@ -175,22 +174,28 @@ private slots:
     {
         TestDatabase::exec(
             QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
+        ModalAnswerer answerer;
         LoginDialog refused;
-        QCOMPARE(attempt(refused, QStringLiteral("user"), QStringLiteral("antiga"), false).result,
+        QCOMPARE(attempt(refused, answerer, QStringLiteral("user"), QStringLiteral("antiga"), false)
+                     .result,
                  -1);
         QCOMPARE(storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
 
         LoginDialog dialog;
-        QCOMPARE(attempt(dialog, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            attempt(dialog, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
+                .result,
+            int(QDialog::Accepted));
         const QString stored = storedPassword(QStringLiteral("user"));
         QVERIFY(PasswordHash::isHash(stored));
         QCOMPARE(PasswordHash::verify(QStringLiteral("antiga123"), stored),
                  PasswordHash::Match::Hashed);
 
         LoginDialog again;
-        QCOMPARE(attempt(again, QStringLiteral("user"), QStringLiteral("antiga123"), false).result,
-                 int(QDialog::Accepted));
+        QCOMPARE(
+            attempt(again, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
+                .result,
+            int(QDialog::Accepted));
     }
 
     void uncheckableStoredValuesRefuse_data()
@@ -213,10 +218,11 @@ private slots:
         QFETCH(QString, typed);
         QVERIFY(TestDatabase::exec(update));
         LoginDialog dialog;
-        const Attempt a = attempt(dialog, QStringLiteral("user"), typed, false);
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, QStringLiteral("user"), typed, false);
         QCOMPARE(a.result, -1);
-        QCOMPARE(a.boxes.size(), 1);
-        QCOMPARE(a.boxes[0].title, QStringLiteral("Acesso Negado"));
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
     }
 };
 

@@ -1,64 +1,26 @@
-#include "DialogForm.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
+#include "TestImages.h"
+#include "TestRecords.h"
 #include "registration/RegistrationDialog.h"
 
-#include <QDateTimeEdit>
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QGuiApplication>
 #include <QPointer>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
-#include <functional>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(AccessRecord)
 
+using namespace RegistrationText;
+
 namespace {
 
-const QString waiting = QStringLiteral("Aguardando\nCâmera...");
-const QString captureText = QStringLiteral("📸 Capturar Foto");
-const QString undoText = QStringLiteral("🔄 Desfazer Captura");
-const QString retakeText = QStringLiteral("🔄 Refazer Foto");
 const QString redBorder = QStringLiteral("border: 1px solid red;");
 const QString captureRedBorder = QStringLiteral("border: 2px solid red;");
 const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// Types text key by key like a keyboard would; QTest::keyClicks only takes ASCII.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const char32_t upper = c.toUpper().unicode();
-        const Qt::Key key = upper < 0x100 ? Qt::Key(upper) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
-
-// Runs the operator's steps inside the dialog's modal loop, but outside the answerer's own
-// timer, which does not fire again while an answer runs: a box the steps open gets answered too.
-// A dialog the steps leave open (a failed check) is closed after them.
-void operate(ModalAnswerer &answerer, QDialog &dialog, std::function<void()> steps)
-{
-    answerer.then([&answerer, &dialog, steps](QWidget *modal) {
-        if (modal != &dialog)
-            answerer.problems << QStringLiteral("expected the registration dialog");
-        QTimer::singleShot(0, &dialog, [&dialog, steps] {
-            steps();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    });
-}
-
-QImage flat(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
 
 // A frame over pixels that its source keeps writing into, as a camera driver's buffer would be.
 struct BorrowedFrame {
@@ -80,16 +42,6 @@ struct BorrowedFrame {
     QImage image;
 };
 
-QColor centreOf(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-QColor previewColour(const Form &form)
-{
-    return centreOf(form.preview->pixmap().toImage());
-}
-
 // The background the style sheet gives the button, taken from the rendered widget.
 QColor buttonColour(QPushButton *button)
 {
@@ -101,35 +53,15 @@ bool sameColour(QColor a, QColor b)
     return a.rgb() == b.rgb();
 }
 
-// Whether the id is "#TX-" and the number of one of the milliseconds from..to, modulo 1,000,000.
-bool drawnBetween(const QString &id, qint64 fromMs, qint64 toMs)
-{
-    static const QRegularExpression form(QStringLiteral("^#TX-(0|[1-9][0-9]{0,5})$"));
-    const QRegularExpressionMatch match = form.match(id);
-    if (!match.hasMatch())
-        return false;
-    const qint64 number = match.captured(1).toLongLong();
-    for (qint64 t = fromMs; t <= toMs; ++t) {
-        if (t % 1000000 == number)
-            return true;
-    }
-    return false;
-}
-
+// A stored visit as an edit opens it; its name is one the name field would not let through.
 AccessRecord storedRecord()
 {
-    AccessRecord rec;
-    rec.id = QStringLiteral("#TX-4321");
-    rec.nome = QStringLiteral("Visitante 2-B");
-    rec.telefone = QStringLiteral("(21) 91234-5678");
-    rec.email = QStringLiteral("visitante@exemplo.com");
-    rec.placa = QStringLiteral("ABC1D23");
-    rec.modelo = QStringLiteral("Carro Teste");
-    rec.data_entrada = QStringLiteral("2024-03-01 08:15:30");
-    rec.data_saida = QStringLiteral("2024-03-01 09:45:00");
-    rec.status = QStringLiteral("DENIED");
-    rec.imagem = flat(QSize(320, 240), Qt::blue);
-    return rec;
+    return RecordBuilder(4321, QStringLiteral("2024-03-01 08:15:30"))
+        .id(QStringLiteral("#TX-4321"))
+        .name(QStringLiteral("Visitante 2-B"))
+        .left(QStringLiteral("2024-03-01 09:45:00"))
+        .status(QStringLiteral("DENIED"))
+        .photo(flat(QSize(320, 240), Qt::blue));
 }
 
 } // namespace
@@ -137,29 +69,51 @@ AccessRecord storedRecord()
 class TestRegistrationDialog : public QObject {
     Q_OBJECT
 
+    // A new-record dialog for each test, as the operator meets it; an edit builds its own.
+    std::unique_ptr<RegistrationDialog> dialog;
+    std::unique_ptr<RegistrationForm> form;
+    QDateTime openedFrom, openedTo;
+
+    // Replaces the new-record dialog with an edit of the record, for the tests that try both.
+    void openEdit(const AccessRecord &record)
+    {
+        form.reset();
+        dialog = std::make_unique<RegistrationDialog>(nullptr, &record);
+        form = std::make_unique<RegistrationForm>(dialog.get());
+    }
+
 private slots:
+    void init()
+    {
+        openedFrom = QDateTime::currentDateTime();
+        dialog = std::make_unique<RegistrationDialog>();
+        openedTo = QDateTime::currentDateTime();
+        form = std::make_unique<RegistrationForm>(dialog.get());
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dialog.reset();
+    }
+
     void newDialogStartsEmptyAndLive()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        RegistrationDialog dialog;
-        const QDateTime after = QDateTime::currentDateTime();
-        const Form form(&dialog);
-        QVERIFY(form.complete());
-
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Novo Cadastro de Visitante"));
-        QCOMPARE(form.preview->text(), waiting);
-        QVERIFY(form.preview->pixmap().isNull());
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QCOMPARE(form.phone->text(), QStringLiteral("() -"));
-        QCOMPARE(form.phone->displayText(), QStringLiteral("(__) _____-____"));
-        for (QLineEdit *edit : {form.name, form.email, form.plate, form.model})
+        QVERIFY(form->complete());
+        QCOMPARE(dialog->windowTitle(), newTitle);
+        QCOMPARE(form->preview->text(), waiting);
+        QVERIFY(form->preview->pixmap().isNull());
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QCOMPARE(form->phone->text(), QStringLiteral("() -"));
+        QCOMPARE(form->phone->displayText(), QStringLiteral("(__) _____-____"));
+        for (QLineEdit *edit : {form->name, form->email, form->plate, form->model})
             QVERIFY(edit->text().isEmpty());
 
-        const QDateTime entry = form.entry->dateTime();
-        QVERIFY2(entry >= before.addMSecs(-999) && entry <= after,
+        const QDateTime entry = form->entry->dateTime();
+        QVERIFY2(entry >= openedFrom.addMSecs(-999) && entry <= openedTo,
                  qPrintable(entry.toString(Qt::ISODateWithMs)));
-        QCOMPARE(entry.secsTo(form.exit->dateTime()), 3600);
+        QCOMPARE(entry.secsTo(form->exit->dateTime()), 3600);
     }
 
     void editDialogShowsTheRecord_data()
@@ -195,21 +149,21 @@ private slots:
         const QImage photo = record.imagem;
 
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
-        RegistrationDialog dialog(nullptr, &record);
+        RegistrationDialog edit(nullptr, &record);
         const QDateTime after = QDateTime::currentDateTime();
         // The dialog keeps its own copies.
         record = AccessRecord();
-        const Form form(&dialog);
-        QVERIFY(form.complete());
+        const RegistrationForm shown(&edit);
+        QVERIFY(shown.complete());
 
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Atualizar Cadastro de Visitante"));
-        QCOMPARE(form.name->text(), QStringLiteral("Visitante 2-B"));
-        QCOMPARE(form.phone->text(), QStringLiteral("(21) 91234-5678"));
-        QCOMPARE(form.email->text(), QStringLiteral("visitante@exemplo.com"));
-        QCOMPARE(form.plate->text(), QStringLiteral("ABC1D23"));
-        QCOMPARE(form.model->text(), QStringLiteral("Carro Teste"));
-        const QDateTime shownEntry = form.entry->dateTime();
-        const QDateTime shownExit = form.exit->dateTime();
+        QCOMPARE(edit.windowTitle(), editTitle);
+        QCOMPARE(shown.name->text(), QStringLiteral("Visitante 2-B"));
+        QCOMPARE(shown.phone->text(), QStringLiteral("(11) 90000-4321"));
+        QCOMPARE(shown.email->text(), QStringLiteral("visitante4321@exemplo.com"));
+        QCOMPARE(shown.plate->text(), QStringLiteral("ABC1D4321"));
+        QCOMPARE(shown.model->text(), QStringLiteral("Modelo 4321"));
+        const QDateTime shownEntry = shown.entry->dateTime();
+        const QDateTime shownExit = shown.exit->dateTime();
         if (entry.isValid())
             QCOMPARE(shownEntry, entry);
         else
@@ -221,16 +175,16 @@ private slots:
         }
 
         if (photoHeld) {
-            QCOMPARE(form.capture->text(), retakeText);
-            QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
-            QVERIFY(sameColour(previewColour(form), centreOf(photo)));
+            QCOMPARE(shown.capture->text(), retakeText);
+            QCOMPARE(shown.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
+            QVERIFY(sameColour(shown.previewColour(), centreOf(photo)));
         } else {
-            QCOMPARE(form.capture->text(), captureText);
-            QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-            QCOMPARE(form.preview->text(), waiting);
+            QCOMPARE(shown.capture->text(), captureText);
+            QCOMPARE(shown.capture->objectName(), QStringLiteral("BtnCapture"));
+            QCOMPARE(shown.preview->text(), waiting);
         }
 
-        const AccessRecord out = dialog.getRecord();
+        const AccessRecord out = edit.getRecord();
         QCOMPARE(out.id, QStringLiteral("#TX-4321"));
         QCOMPARE(out.nome, QStringLiteral("Visitante 2-B"));
         QCOMPARE(out.status, QStringLiteral("AUTHORIZED"));
@@ -252,148 +206,134 @@ private slots:
     {
         QFETCH(QSize, frame);
         QFETCH(QSize, shown);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        dialog.updateLiveFeed(flat(frame, QColor(200, 40, 10)));
-        QCOMPARE(form.preview->pixmap().size(), shown);
-        QVERIFY(sameColour(previewColour(form), QColor(200, 40, 10)));
-        QCOMPARE(form.capture->text(), captureText);
+        dialog->updateLiveFeed(flat(frame, QColor(200, 40, 10)));
+        QCOMPARE(form->preview->pixmap().size(), shown);
+        QVERIFY(sameColour(form->previewColour(), QColor(200, 40, 10)));
+        QCOMPARE(form->capture->text(), captureText);
     }
 
     // Capture, later frames, retake and a second capture, in the order an operator would.
     void captureHoldsACopyUntilRetake()
     {
-        RegistrationDialog dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const Form form(&dialog);
-        const QColor blueButton = buttonColour(form.capture);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QColor blueButton = buttonColour(form->capture);
         QVERIFY(sameColour(blueButton, QColor(QStringLiteral("#1f6feb"))));
 
         BorrowedFrame camera(QSize(640, 480), Qt::red);
-        dialog.updateLiveFeed(camera.image);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCaptureRetake"));
-        QVERIFY(sameColour(buttonColour(form.capture), QColor(QStringLiteral("#da3633"))));
-        QPointer<QGraphicsEffect> firstEffect = form.preview->graphicsEffect();
+        dialog->updateLiveFeed(camera.image);
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), undoText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCaptureRetake"));
+        QVERIFY(sameColour(buttonColour(form->capture), QColor(QStringLiteral("#da3633"))));
+        QPointer<QGraphicsEffect> firstEffect = form->preview->graphicsEffect();
         QVERIFY(qobject_cast<QGraphicsOpacityEffect *>(firstEffect.data()));
 
         // The camera reuses its buffer and sends more frames: the photo and preview stay put.
         camera.paint(Qt::green);
-        dialog.updateLiveFeed(camera.image);
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::yellow));
-        QVERIFY(sameColour(centreOf(dialog.getRecord().imagem), Qt::red));
-        QCOMPARE(dialog.getRecord().imagem.size(), QSize(640, 480));
-        QVERIFY(sameColour(previewColour(form), Qt::red));
+        dialog->updateLiveFeed(camera.image);
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::yellow));
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::red));
+        QCOMPARE(dialog->getRecord().imagem.size(), QSize(640, 480));
+        QVERIFY(sameColour(form->previewColour(), Qt::red));
 
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QVERIFY(sameColour(buttonColour(form.capture), blueButton));
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QVERIFY(sameColour(buttonColour(form->capture), blueButton));
+        QVERIFY(dialog->getRecord().imagem.isNull());
         // The dropped photo stays on view until the next frame.
-        QVERIFY(sameColour(previewColour(form), Qt::red));
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
-        QVERIFY(sameColour(previewColour(form), Qt::green));
+        QVERIFY(sameColour(form->previewColour(), Qt::red));
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QVERIFY(sameColour(form->previewColour(), Qt::green));
 
         // Capturing again installs a new effect in place of the first.
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
-        QVERIFY(sameColour(centreOf(dialog.getRecord().imagem), Qt::green));
-        QVERIFY(form.preview->graphicsEffect());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), undoText);
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::green));
+        QVERIFY(form->preview->graphicsEffect());
         QVERIFY(firstEffect.isNull());
     }
 
     void captureBeforeAnyFrameDoesNothing()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QCOMPARE(form.capture->objectName(), QStringLiteral("BtnCapture"));
-        QCOMPARE(form.preview->text(), waiting);
-        QVERIFY(!form.preview->graphicsEffect());
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QCOMPARE(form->capture->objectName(), QStringLiteral("BtnCapture"));
+        QCOMPARE(form->preview->text(), waiting);
+        QVERIFY(!form->preview->graphicsEffect());
+        QVERIFY(dialog->getRecord().imagem.isNull());
     }
 
     void editedPhotoDroppedWithoutFrames()
     {
         const AccessRecord record = storedRecord();
-        RegistrationDialog dialog(nullptr, &record);
-        const Form form(&dialog);
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        QVERIFY(dialog.getRecord().imagem.isNull());
+        RegistrationDialog edit(nullptr, &record);
+        const RegistrationForm shown(&edit);
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), captureText);
+        QVERIFY(edit.getRecord().imagem.isNull());
+        // No frame has come to take the dropped photo's place: the preview waits for the camera.
+        QVERIFY(shown.preview->pixmap().isNull());
+        QCOMPARE(shown.preview->text(), waiting);
         // No frame has come since: there is nothing to capture.
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), captureText);
-        dialog.updateLiveFeed(flat(QSize(640, 480), Qt::green));
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        QCOMPARE(form.capture->text(), undoText);
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), captureText);
+        edit.updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QTest::mouseClick(shown.capture, Qt::LeftButton);
+        QCOMPARE(shown.capture->text(), undoText);
     }
 
     void nameField_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain letters and blanks") << "Visitante Um"
-                                                  << "Visitante Um";
-        QTest::newRow("accented letters") << "Ação Última Öç"
-                                          << "Ação Última Öç";
-        QTest::newRow("range ends") << "ÀÿÞß"
-                                    << "ÀÿÞß";
-        QTest::newRow("multiplication and division signs") << "a×b÷c"
-                                                           << "a×b÷c";
-        QTest::newRow("digits") << "Visitante 2"
-                                << "Visitante ";
-        QTest::newRow("apostrophe") << "Olho d'Água"
-                                    << "Olho dÁgua";
-        QTest::newRow("hyphen") << "Bem-vindo"
-                                << "Bemvindo";
-        QTest::newRow("outside the Latin-1 letters") << "aŸbĀc@"
-                                                     << "abc";
+        QTest::newRow("plain letters and blanks")
+            << QStringLiteral("Visitante Um") << QStringLiteral("Visitante Um");
+        QTest::newRow("accented letters")
+            << QStringLiteral("Ação Última Öç") << QStringLiteral("Ação Última Öç");
+        QTest::newRow("range ends") << QStringLiteral("ÀÿÞß") << QStringLiteral("ÀÿÞß");
+        QTest::newRow("multiplication and division signs refused")
+            << QStringLiteral("a×b÷c") << QStringLiteral("abc");
+        QTest::newRow("digits") << QStringLiteral("Visitante 2") << QStringLiteral("Visitante ");
+        QTest::newRow("apostrophe")
+            << QStringLiteral("Olho d'Água") << QStringLiteral("Olho d'Água");
+        QTest::newRow("hyphen") << QStringLiteral("Bem-vindo") << QStringLiteral("Bem-vindo");
+        QTest::newRow("letters outside Latin-1, no at sign")
+            << QStringLiteral("aŸbĀc@") << QStringLiteral("aŸbĀc");
     }
 
     void nameField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        typeText(form.name, typed);
-        QCOMPARE(form.name->text(), shown);
+        typeText(form->name, typed);
+        QCOMPARE(form->name->text(), shown);
         // Emptying it again is allowed while typing.
-        form.name->selectAll();
-        QTest::keyClick(form.name, Qt::Key_Backspace);
-        QCOMPARE(form.name->text(), QString());
+        retype(form->name, QString());
+        QCOMPARE(form->name->text(), QString());
     }
 
     void phoneField_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << ""
-                                 << "() -";
-        QTest::newRow("full number") << "11987654321"
-                                     << "(11) 98765-4321";
-        QTest::newRow("part of a number") << "119"
-                                          << "(11) 9-";
-        QTest::newRow("letters refused") << "ab"
-                                         << "() -";
-        QTest::newRow("too many digits") << "119876543210"
-                                         << "(11) 98765-4321";
+        QTest::newRow("nothing") << QString() << QStringLiteral("() -");
+        QTest::newRow("full number")
+            << QStringLiteral("11987654321") << QStringLiteral("(11) 98765-4321");
+        QTest::newRow("part of a number") << QStringLiteral("119") << QStringLiteral("(11) 9-");
+        QTest::newRow("letters refused") << QStringLiteral("ab") << QStringLiteral("() -");
+        QTest::newRow("too many digits")
+            << QStringLiteral("119876543210") << QStringLiteral("(11) 98765-4321");
     }
 
     void phoneField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, text);
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        typeText(form.phone, typed);
-        QCOMPARE(form.phone->text(), text);
-        QCOMPARE(dialog.getRecord().telefone, text);
+        typeText(form->phone, typed);
+        QCOMPARE(form->phone->text(), text);
+        QCOMPARE(dialog->getRecord().telefone, text);
     }
 
     void saveChecks_data()
@@ -405,25 +345,22 @@ private slots:
         QTest::addColumn<bool>("nameMarked");
         QTest::addColumn<bool>("emailMarked");
         QTest::addColumn<bool>("captureMarked");
-
-        QTest::newRow("empty name, bad e-mail: only the name")
-            << ""
-            << "semarroba" << true << false << true << false << false;
-        QTest::newRow("at sign without a full stop")
-            << "Visitante Um"
-            << "visitante@exemplo" << true << false << false << true << false;
-        QTest::newRow("full stop without an at sign")
-            << "Visitante Um"
-            << "visitante.exemplo" << true << false << false << true << false;
-        QTest::newRow("both, in any order, at sign last")
-            << "Visitante Um"
-            << "exemplo.com@" << true << true << false << false << false;
-        QTest::newRow("empty e-mail") << "Visitante Um"
-                                      << "" << true << true << false << false << false;
-        QTest::newRow("blank name") << "   "
-                                    << "a@b.c" << true << true << false << false << false;
-        QTest::newRow("valid, no photo") << "Visitante Um"
-                                         << "a@b.c" << false << false << false << false << true;
+        const auto row = [](const char *tag, const char *name, const char *email, bool photo,
+                            bool accepted, bool nameMarked, bool emailMarked, bool captureMarked) {
+            QTest::newRow(tag) << QString::fromUtf8(name) << QString::fromUtf8(email) << photo
+                               << accepted << nameMarked << emailMarked << captureMarked;
+        };
+        row("empty name, bad e-mail: only the name", "", "semarroba", true, false, true, false,
+            false);
+        row("at sign without a full stop", "Visitante Um", "visitante@exemplo", true, false, false,
+            true, false);
+        row("full stop without an at sign", "Visitante Um", "visitante.exemplo", true, false, false,
+            true, false);
+        row("both, in any order, at sign last", "Visitante Um", "exemplo.com@", true, true, false,
+            false, false);
+        row("empty e-mail", "Visitante Um", "", true, true, false, false, false);
+        row("blank name", "   ", "a@b.c", true, true, false, false, false);
+        row("valid, no photo", "Visitante Um", "a@b.c", false, false, false, false, true);
     }
 
     // The dialog runs modally; the test is the operator.
@@ -437,26 +374,29 @@ private slots:
         QFETCH(bool, emailMarked);
         QFETCH(bool, captureMarked);
 
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         QStringList seen;
-        operate(answerer, dialog, [&] {
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
             if (photo) {
-                dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
-                QTest::mouseClick(form.capture, Qt::LeftButton);
+                dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+                QTest::mouseClick(form->capture, Qt::LeftButton);
             }
-            typeText(form.name, name);
-            typeText(form.email, email);
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            seen << form.name->styleSheet() << form.email->styleSheet()
-                 << form.capture->styleSheet();
+            typeText(form->name, name);
+            typeText(form->email, email);
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            seen << form->name->styleSheet() << form->email->styleSheet()
+                 << form->capture->styleSheet();
+            // A refused save leaves the dialog open: the operator gives up on it, without the
+            // question about what was typed.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
         });
         // Queued in every case, so that a box where none belongs is answered and seen.
         answerer.click(QStringLiteral("Entendi"));
 
-        const int result = dialog.exec();
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        const int result = dialog->exec();
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.pending(), emailMarked ? 0 : 1);
         QCOMPARE(result == QDialog::Accepted, accepted);
         QCOMPARE(seen.size(), 3);
@@ -465,17 +405,15 @@ private slots:
         QCOMPARE(seen.at(2), captureMarked ? captureRedBorder : QString());
 
         if (emailMarked) {
-            QCOMPARE(answerer.boxes.size(), 1);
-            const ModalAnswerer::SeenBox &box = answerer.boxes.first();
-            QCOMPARE(box.title, QStringLiteral("E-mail Inválido"));
-            QCOMPARE(box.text, QStringLiteral("Por favor, digite um endereço de e-mail válido."));
-            QCOMPARE(box.icon, QMessageBox::Warning);
-            QCOMPARE(box.parentTitle, QStringLiteral("Novo Cadastro de Visitante"));
+            COMPARE_ONE_BOX(answerer, QStringLiteral("E-mail Inválido"),
+                            QStringLiteral("Por favor, digite um endereço de e-mail válido."),
+                            QMessageBox::Warning);
+            QCOMPARE(answerer.boxes.first().parentTitle, newTitle);
         } else {
             QVERIFY(answerer.boxes.isEmpty());
         }
         if (accepted) {
-            const AccessRecord rec = dialog.getRecord();
+            const AccessRecord rec = dialog->getRecord();
             QCOMPARE(rec.nome, name);
             QCOMPARE(rec.email, email);
         }
@@ -484,81 +422,83 @@ private slots:
     // Markings pile up over failed saves; only a valid e-mail clears its own.
     void markingsStayUntilTheDialogCloses()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         bool checked = false;
-        operate(answerer, dialog, [&] {
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->name->styleSheet(), redBorder);
 
-            typeText(form.name, QStringLiteral("Visitante Um"));
-            typeText(form.email, QStringLiteral("visitante@exemplo"));
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.email->styleSheet(), redBorder);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+            typeText(form->name, QStringLiteral("Visitante Um"));
+            typeText(form->email, QStringLiteral("visitante@exemplo"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->email->styleSheet(), redBorder);
+            QCOMPARE(form->name->styleSheet(), redBorder);
 
-            typeText(form.email, QStringLiteral(".com"));
-            QTest::mouseClick(form.save, Qt::LeftButton);
-            QCOMPARE(form.email->styleSheet(), QString());
-            QCOMPARE(form.capture->styleSheet(), captureRedBorder);
-            QVERIFY(dialog.isVisible());
+            typeText(form->email, QStringLiteral(".com"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            QCOMPARE(form->email->styleSheet(), QString());
+            QCOMPARE(form->capture->styleSheet(), captureRedBorder);
+            QVERIFY(dialog->isVisible());
 
-            dialog.updateLiveFeed(flat(QSize(640, 480), Qt::red));
-            QTest::mouseClick(form.capture, Qt::LeftButton);
-            QCOMPARE(form.capture->styleSheet(), captureRedBorder);
-            QCOMPARE(form.name->styleSheet(), redBorder);
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form->capture, Qt::LeftButton);
+            QCOMPARE(form->capture->styleSheet(), captureRedBorder);
+            QCOMPARE(form->name->styleSheet(), redBorder);
             checked = true;
-            QTest::mouseClick(form.save, Qt::LeftButton);
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            // Should the save be refused after all, the result below tells.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
         });
         answerer.click(QStringLiteral("Entendi"));
 
-        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QVERIFY(checked);
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(dialog.getRecord().email, QStringLiteral("visitante@exemplo.com"));
+        QCOMPARE(dialog->getRecord().email, QStringLiteral("visitante@exemplo.com"));
     }
 
+    // Only the question about discarding what was typed, none of the save checks.
     void escapeRejectsWithoutChecks()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
         ModalAnswerer answerer;
         answerer.then([&](QWidget *modal) {
-            typeText(form.email, QStringLiteral("invalido"));
+            typeText(form->email, QStringLiteral("invalido"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        answerer.click(QStringLiteral("Descartar"));
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(answerer.boxes.isEmpty());
-        QCOMPARE(form.name->styleSheet(), QString());
-        QCOMPARE(form.email->styleSheet(), QString());
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(form->name->styleSheet(), QString());
+        QCOMPARE(form->email->styleSheet(), QString());
     }
 
     void newRecordIsAssembledFromTheForm()
     {
-        RegistrationDialog dialog;
-        const Form form(&dialog);
-        dialog.updateLiveFeed(flat(QSize(640, 480), QColor(10, 120, 230)));
-        QTest::mouseClick(form.capture, Qt::LeftButton);
-        typeText(form.name, QStringLiteral("  Visitante Um  "));
-        typeText(form.phone, QStringLiteral("1198765"));
-        typeText(form.email, QStringLiteral(" Visitante@Exemplo.COM "));
-        typeText(form.plate, QStringLiteral(" abc1d23"));
-        typeText(form.model, QStringLiteral("Carro Teste "));
-        form.entry->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
-        form.exit->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 5)));
+        dialog->updateLiveFeed(flat(QSize(640, 480), QColor(10, 120, 230)));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        typeText(form->name, QStringLiteral("  Visitante Um  "));
+        typeText(form->phone, QStringLiteral("1198765"));
+        typeText(form->email, QStringLiteral(" Visitante@Exemplo.COM "));
+        typeText(form->plate, QStringLiteral(" abc1d23"));
+        typeText(form->model, QStringLiteral("Carro Teste "));
+        form->entry->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+        form->exit->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 5)));
 
         // The id comes from the moment of assembly, not from the opening.
         const qint64 opened = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentMSecsSinceEpoch() > opened + 5; }));
         const qint64 from = QDateTime::currentMSecsSinceEpoch();
-        const AccessRecord rec = dialog.getRecord();
+        const AccessRecord rec = dialog->getRecord();
         const qint64 to = QDateTime::currentMSecsSinceEpoch();
 
-        QVERIFY2(drawnBetween(rec.id, from, to), qPrintable(rec.id));
+        const qint64 drawn = drawnAfter(rec.id, from);
+        QVERIFY2(drawn >= 0 && drawn <= to - from, qPrintable(rec.id));
         QCOMPARE(rec.nome, QStringLiteral("  Visitante Um  "));
         QCOMPARE(rec.telefone, QStringLiteral("(11) 98765-"));
         QCOMPARE(rec.email, QStringLiteral(" Visitante@Exemplo.COM "));
@@ -568,6 +508,505 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void realNamesCanBeTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hyphen, apostrophe, accent")
+            << QStringLiteral("Ana-Maria D'Ávila") << QStringLiteral("Ana-Maria D'Ávila");
+        QTest::newRow("typographic apostrophe")
+            << QStringLiteral("Visitante D’Ávila") << QStringLiteral("Visitante D’Ávila");
+        QTest::newRow("Latin Extended-A") << QStringLiteral("Łukasz") << QStringLiteral("Łukasz");
+        QTest::newRow("precomposed Vietnamese")
+            << QStringLiteral("Nguyễn") << QStringLiteral("Nguyễn");
+        // e, combining circumflex, combining tilde: kept as typed, not composed.
+        QTest::newRow("combining marks")
+            << QStringLiteral("Nguye\u0302\u0303n") << QStringLiteral("Nguye\u0302\u0303n");
+        QTest::newRow("full stops")
+            << QStringLiteral("Visitante J. R. Teste") << QStringLiteral("Visitante J. R. Teste");
+        QTest::newRow("Greek") << QStringLiteral("Επισκέπτης") << QStringLiteral("Επισκέπτης");
+        QTest::newRow("Cyrillic") << QStringLiteral("Посетитель") << QStringLiteral("Посетитель");
+        QTest::newRow("Han") << QStringLiteral("访客") << QStringLiteral("访客");
+        QTest::newRow("Arabic") << QStringLiteral("زائر") << QStringLiteral("زائر");
+        QTest::newRow("Devanagari with vowel signs")
+            << QStringLiteral("आगंतुक") << QStringLiteral("आगंतुक");
+        QTest::newRow("multiplication and division signs")
+            << QStringLiteral("Visitante ×÷") << QStringLiteral("Visitante ");
+        QTest::newRow("digits of any script")
+            << QStringLiteral("Visitante 2٣३") << QStringLiteral("Visitante ");
+        QTest::newRow("number letters and symbols")
+            << QStringLiteral("Visitante Ⅳ③@#_+&%$") << QStringLiteral("Visitante ");
+        QTest::newRow("quotes and brackets")
+            << QStringLiteral("Visitante \"(<b>)\"") << QStringLiteral("Visitante b");
+    }
+
+    // Typed key by key; what is shown is what the record carries.
+    void realNamesCanBeTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        typeText(form->name, typed);
+        QCOMPARE(form->name->text(), shown);
+        QCOMPARE(dialog->getRecord().nome, shown);
+    }
+
+    void fieldsStopAtTheirColumnLength_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("nome") << QStringLiteral("name") << 100 << QStringLiteral("Ção ");
+        QTest::newRow("email") << QStringLiteral("email") << 100 << QStringLiteral("a.b@");
+        QTest::newRow("placa") << QStringLiteral("plate") << 20 << QStringLiteral("AB1-");
+        QTest::newRow("modelo") << QStringLiteral("model") << 50 << QStringLiteral("Sedã ");
+    }
+
+    // Typed or pasted, a text stops at its column's length; exactly that length is taken whole.
+    void fieldsStopAtTheirColumnLength()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(QString, unit);
+        QLineEdit *edit = field == QLatin1String("name")    ? form->name
+                          : field == QLatin1String("email") ? form->email
+                          : field == QLatin1String("plate") ? form->plate
+                                                            : form->model;
+        QString longer;
+        while (longer.size() < length + 7)
+            longer += unit;
+        const QString exact = longer.left(length);
+
+        typeText(edit, exact);
+        QCOMPARE(edit->text(), exact);
+        typeText(edit, QStringLiteral("xyz"));
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        typeText(edit, longer);
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        QGuiApplication::clipboard()->setText(longer);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), exact);
+
+        // Pasted into the middle of a text near the limit: only what fits goes in.
+        edit->clear();
+        typeText(edit, exact.left(length - 3));
+        edit->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(unit.left(1).repeated(5));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), qsizetype(length));
+        QCOMPARE(edit->text(), exact.left(2) + unit.left(1).repeated(3) + exact.mid(2, length - 5));
+    }
+
+    // A stored text longer than the field allows (an older database) is shown and kept whole.
+    void storedTextsLongerThanTheFieldsStayWhole()
+    {
+        AccessRecord record = storedRecord();
+        record.nome = QStringLiteral("Visitante ").repeated(12);
+        record.placa = QStringLiteral("ABC1D23-").repeated(3);
+        openEdit(record);
+        QCOMPARE(form->name->text(), record.nome);
+        QCOMPARE(form->plate->text(), record.placa);
+        QCOMPARE(dialog->getRecord().nome, record.nome);
+        QCOMPARE(dialog->getRecord().placa, record.placa);
+    }
+
+    void enterSaves_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        const QString visitor = QStringLiteral("Visitante Um");
+        QTest::newRow("in the name field") << QStringLiteral("name") << visitor << true;
+        QTest::newRow("in the phone field") << QStringLiteral("phone") << visitor << true;
+        QTest::newRow("in the e-mail field") << QStringLiteral("email") << visitor << true;
+        QTest::newRow("in the model field") << QStringLiteral("model") << visitor << true;
+        QTest::newRow("in the entry date") << QStringLiteral("entry") << visitor << true;
+        QTest::newRow("empty name: the checks still apply")
+            << QStringLiteral("name") << QString() << false;
+        QTest::newRow("empty name, in the e-mail field")
+            << QStringLiteral("email") << QString() << false;
+    }
+
+    // Enter in a field is the Save button, the dialog's default: through the checks, and a
+    // refused save keeps the photo, however often Enter is pressed.
+    void enterSaves()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QVERIFY(form->save->isDefault());
+        // The other buttons take Enter only while they have the focus.
+        QVERIFY(form->capture->autoDefault());
+        QVERIFY(form->cancel->autoDefault());
+
+        ModalAnswerer answerer;
+        bool stillOpen = false;
+        bool photoAfterEnter = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form->capture, Qt::LeftButton);
+            typeText(form->name, name);
+            QWidget *target = focus == QLatin1String("name")    ? form->name
+                              : focus == QLatin1String("phone") ? form->phone
+                              : focus == QLatin1String("email") ? form->email
+                              : focus == QLatin1String("model")
+                                  ? form->model
+                                  : static_cast<QWidget *>(form->entry);
+            target->setFocus();
+            // Twice: the first saves or marks the name; the second must not drop the photo.
+            QTest::keyClick(target, Qt::Key_Return);
+            if (dialog->isVisible())
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            stillOpen = dialog->isVisible();
+            photoAfterEnter = !dialog->getRecord().imagem.isNull();
+            // A refused save: the operator gives up on the form.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        const int result = dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(stillOpen, !accepted);
+        QVERIFY(photoAfterEnter);
+        QCOMPARE(form->capture->text(), undoText);
+        QCOMPARE(form->name->styleSheet(), accepted ? QString() : redBorder);
+        if (accepted)
+            QCOMPARE(dialog->getRecord().nome, name);
+    }
+
+    void enterOnAFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("named");     // a name typed first: a save would be accepted
+        QTest::addColumn<bool>("photo");     // a photo taken first
+        QTest::addColumn<QString>("answer"); // to the discard question; "-": none, empty: Escape
+        QTest::addColumn<bool>("closed");
+        const QString capture = QStringLiteral("capture");
+        const QString cancel = QStringLiteral("Cancelar");
+        const QString none = QStringLiteral("-");
+        QTest::newRow("capture button, photo and name") << capture << true << true << none << false;
+        QTest::newRow("capture button, photo, empty name")
+            << capture << false << true << none << false;
+        QTest::newRow("Cancelar, unchanged form: closes at once")
+            << cancel << false << false << none << true;
+        QTest::newRow("Cancelar, photo and name, Descartar")
+            << cancel << true << true << QStringLiteral("Descartar") << true;
+        QTest::newRow("Cancelar, photo and name, Continuar Editando")
+            << cancel << true << true << QStringLiteral("Continuar Editando") << false;
+        QTest::newRow("Cancelar, name, Escape on the question")
+            << cancel << true << false << QString() << false;
+    }
+
+    // Enter on a focused button presses that button, as an operator expects: the capture button
+    // drops or takes the photo, "Cancelar" cancels and asks first about a changed form. Neither
+    // saves, even a form that would pass every check.
+    void enterOnAFocusedButtonPressesIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, named);
+        QFETCH(bool, photo);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        const bool onCapture = button == QLatin1String("capture");
+        const bool asks = answer != QLatin1String("-");
+
+        ModalAnswerer answerer;
+        bool closedByEnter = false;
+        QString captureAfterEnter;
+        bool photoAfterEnter = false;
+        QString captureAfterSecondEnter;
+        bool photoAfterSecondEnter = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            if (photo)
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            if (named)
+                typeText(form->name, QStringLiteral("Visitante Um"));
+            QPushButton *target = onCapture ? form->capture : form->cancel;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            captureAfterEnter = form->capture->text();
+            photoAfterEnter = !dialog->getRecord().imagem.isNull();
+            if (onCapture && dialog->isVisible()) {
+                // The keypad's Enter as well: the photo is taken again from the last frame.
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                captureAfterSecondEnter = form->capture->text();
+                photoAfterSecondEnter = !dialog->getRecord().imagem.isNull();
+            }
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks)
+            answerer.click(answer);
+
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(closedByEnter, closed);
+        // The save checks never ran: nothing is marked.
+        QCOMPARE(form->name->styleSheet(), QString());
+        QCOMPARE(form->capture->styleSheet(), QString());
+        QCOMPARE(form->name->text(), named ? QStringLiteral("Visitante Um") : QString());
+        if (onCapture) {
+            QCOMPARE(captureAfterEnter, captureText);
+            QVERIFY(!photoAfterEnter);
+            QCOMPARE(captureAfterSecondEnter, undoText);
+            QVERIFY(photoAfterSecondEnter);
+        } else {
+            // Cancelling leaves the photo as it was.
+            QCOMPARE(captureAfterEnter, photo ? undoText : captureText);
+            QCOMPARE(photoAfterEnter, photo);
+        }
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(answerer.boxes.first().parentTitle, newTitle);
+    }
+
+    void closingAChangedFormAsks_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("answer"); // "-": none is asked; empty: Escape on the question
+        const auto row = [](const char *tag, bool edit, const char *change, const char *route,
+                            const char *answer) {
+            QTest::newRow(tag) << edit << QString::fromUtf8(change) << QString::fromUtf8(route)
+                               << QString::fromUtf8(answer);
+        };
+        row("new, unchanged, Escape", false, "none", "Escape", "-");
+        row("new, unchanged, close button", false, "none", "close", "-");
+        row("new, unchanged, Cancelar", false, "none", "Cancelar", "-");
+        row("new, typed and erased, Escape", false, "erased", "Escape", "-");
+        row("edit, unchanged, Escape", true, "none", "Escape", "-");
+        row("edit, unchanged, close button", true, "none", "close", "-");
+        row("edit, unchanged, Cancelar", true, "none", "Cancelar", "-");
+
+        row("new, name, Escape, Descartar", false, "name", "Escape", "Descartar");
+        row("new, phone, close button, Descartar", false, "phone", "close", "Descartar");
+        row("new, e-mail, Cancelar, Continuar Editando", false, "email", "Cancelar",
+            "Continuar Editando");
+        row("new, plate, Escape, Escape on the question", false, "plate", "Escape", "");
+        row("new, entry date, Cancelar, Descartar", false, "entry", "Cancelar", "Descartar");
+        row("new, photo taken, close button, Continuar Editando", false, "photo", "close",
+            "Continuar Editando");
+        row("edit, model, Cancelar, Descartar", true, "model", "Cancelar", "Descartar");
+        row("edit, exit date, Escape, Continuar Editando", true, "exit", "Escape",
+            "Continuar Editando");
+        row("edit, photo dropped, close button, Descartar", true, "photo", "close", "Descartar");
+        row("edit, name, close button, Escape on the question", true, "name", "close", "");
+    }
+
+    // Escape, the close button and "Cancelar" ask before a changed form is thrown away.
+    void closingAChangedFormAsks()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, change);
+        QFETCH(QString, route);
+        QFETCH(QString, answer);
+        const bool asks = answer != QLatin1String("-");
+        const bool discards = answer == QLatin1String("Descartar") || !asks;
+
+        if (edit)
+            openEdit(storedRecord());
+        const auto snapshot = [this] {
+            const AccessRecord rec = dialog->getRecord();
+            return QVariantList{rec.nome,
+                                rec.telefone,
+                                rec.email,
+                                rec.placa,
+                                rec.modelo,
+                                rec.data_entrada,
+                                rec.data_saida,
+                                rec.imagem.cacheKey(),
+                                form->capture->text()};
+        };
+
+        ModalAnswerer answerer;
+        bool openAfterRoute = false;
+        QVariantList before;
+        QVariantList after;
+        QStringList sheets;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            if (change == QLatin1String("name") || change == QLatin1String("erased"))
+                typeText(form->name, QStringLiteral("Outro"));
+            if (change == QLatin1String("erased")) {
+                for (int i = 0; i < 5; ++i)
+                    QTest::keyClick(form->name, Qt::Key_Backspace);
+            }
+            if (change == QLatin1String("phone"))
+                typeText(form->phone, QStringLiteral("11"));
+            if (change == QLatin1String("email"))
+                typeText(form->email, QStringLiteral("x"));
+            if (change == QLatin1String("plate"))
+                typeText(form->plate, QStringLiteral("ABC"));
+            if (change == QLatin1String("model"))
+                typeText(form->model, QStringLiteral(" Novo"));
+            if (change == QLatin1String("entry"))
+                form->entry->setDateTime(form->entry->dateTime().addSecs(-60));
+            if (change == QLatin1String("exit"))
+                form->exit->setDateTime(form->exit->dateTime().addSecs(60));
+            if (change == QLatin1String("photo")) {
+                dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            }
+            before = snapshot();
+            if (route == QLatin1String("Escape"))
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else if (route == QLatin1String("close"))
+                dialog->close();
+            else
+                QTest::mouseClick(form->cancel, Qt::LeftButton);
+            openAfterRoute = dialog->isVisible();
+            after = snapshot();
+            // Kept editing: the test ends the dialog without a second question.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks) {
+            answerer.then([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                answerer.boxes << ModalAnswerer::describe(box);
+                for (QAbstractButton *button : box->buttons())
+                    sheets << button->styleSheet();
+                if (answer.isEmpty()) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        button->click();
+                }
+            });
+        }
+
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(openAfterRoute, !discards);
+        if (!discards)
+            QCOMPARE(after, before);
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        COMPARE_BOX(
+            box, QStringLiteral("Descartar Cadastro"),
+            QStringLiteral("Os dados digitados serão perdidos. Deseja descartar o cadastro?"),
+            QMessageBox::Warning);
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Descartar"), QStringLiteral("Continuar Editando")}));
+        QCOMPARE(box.parentTitle, dialog->windowTitle());
+        QCOMPARE(sheets, (QStringList{QStringLiteral("background-color: #da3633; color: white;"),
+                                      QStringLiteral("background-color: #30363d; color: #c9d1d9; "
+                                                     "border: 1px solid #8b949e;")}));
+        // The same as drawn inside the main window (tst_recordflows), whose sheet reaches it there.
+        QCOMPARE(box.buttonColours, (QList<QColor>{QColor(QStringLiteral("#da3633")),
+                                                   QColor(QStringLiteral("#30363d"))}));
+    }
+
+    void previewTellsTheCameraState()
+    {
+        dialog->setCameraAvailable(false);
+        QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+        dialog->setCameraAvailable(true);
+        QCOMPARE(form->preview->text(), waiting);
+
+        // A record's photo stays on view; once dropped, no frame will replace it.
+        openEdit(storedRecord());
+        dialog->setCameraAvailable(false);
+        QVERIFY(sameColour(form->previewColour(), Qt::blue));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QVERIFY(form->preview->pixmap().isNull());
+        QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+    }
+
+    void savingWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("answer"); // "-": none is asked; empty: Escape on the question
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("camera: the photo is required")
+            << true << false << QStringLiteral("-") << false;
+        QTest::newRow("no camera, Salvar sem Foto")
+            << false << false << QStringLiteral("Salvar sem Foto") << true;
+        QTest::newRow("no camera, Cancelar")
+            << false << false << QStringLiteral("Cancelar") << false;
+        QTest::newRow("no camera, Escape") << false << false << QString() << false;
+        QTest::newRow("no camera, edit, photo dropped, Salvar sem Foto")
+            << false << true << QStringLiteral("Salvar sem Foto") << true;
+    }
+
+    void savingWithoutCamera()
+    {
+        QFETCH(bool, camera);
+        QFETCH(bool, edit);
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        const bool asks = answer != QLatin1String("-");
+
+        if (edit)
+            openEdit(storedRecord());
+        dialog->setCameraAvailable(camera);
+        ModalAnswerer answerer;
+        bool openAfterSave = false;
+        QString nameAfterSave;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            if (edit)
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            else
+                typeText(form->name, QStringLiteral("Visitante Sem Foto"));
+            typeText(form->email, QStringLiteral("a@b.c"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            openAfterSave = dialog->isVisible();
+            nameAfterSave = form->name->text();
+            // Not saved: the operator gives up on the form.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks)
+            answerer.click(answer);
+
+        const int result = dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(openAfterSave, !accepted);
+        QCOMPARE(nameAfterSave,
+                 edit ? QStringLiteral("Visitante 2-B") : QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(form->capture->styleSheet(), camera ? captureRedBorder : QString());
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Sem Foto"));
+        QCOMPARE(box.text,
+                 QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"));
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+        QCOMPARE(box.buttonColours, (QList<QColor>{QColor(QStringLiteral("#238636")),
+                                                   QColor(QStringLiteral("#30363d"))}));
+        if (accepted)
+            QVERIFY(dialog->getRecord().imagem.isNull());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
+#include "TestRecords.h"
 #include "storage/Database.h"
 #include "storage/PasswordHash.h"
 
@@ -43,6 +44,21 @@ QStringList keysOf(const QString &table)
     while (query.next())
         keys << query.value(0).toString() + u'(' + query.value(1).toString() + u')';
     return keys;
+}
+
+// "name: definition" of each index of the table, by name.
+QStringList indexesOf(const QString &table)
+{
+    QSqlQuery query;
+    query.prepare(
+        QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = :t"));
+    query.bindValue(QStringLiteral(":t"), table);
+    query.exec();
+    QStringList indexes;
+    while (query.next())
+        indexes << query.value(0).toString() + QStringLiteral(": ") + query.value(1).toString();
+    indexes.sort();
+    return indexes;
 }
 
 struct Account {
@@ -120,16 +136,31 @@ private slots:
     void secondStartAddsNothing()
     {
         QVERIFY(TestDatabase::connect());
-        TestDatabase::exec(
-            QStringLiteral("INSERT INTO ControleAcesso (id, nome) VALUES ('A1', 'x')"));
+        TestDatabase::insertRow(RecordBuilder(1));
         const QList<Account> before = accounts();
         QVERIFY(TestDatabase::connect());
         const QList<Account> after = accounts();
         QCOMPARE(after.size(), 2);
         QCOMPARE(after[0].senha, before[0].senha);
         QCOMPARE(after[1].senha, before[1].senha);
-        QCOMPARE(
-            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(), 1);
+        QCOMPARE(TestDatabase::recordCount(), 1);
+    }
+
+    void lookupIndexesAreCreatedOnce()
+    {
+        const QStringList expected = {
+            "controleacesso_pkey: CREATE UNIQUE INDEX controleacesso_pkey ON "
+            "public.controleacesso USING btree (id)",
+            "controleacesso_placa_normalizada: CREATE INDEX controleacesso_placa_normalizada ON "
+            "public.controleacesso USING btree (upper(regexp_replace((placa)::text, "
+            "'[[:space:]-]'::text, ''::text, 'g'::text)), data_entrada DESC NULLS LAST)",
+            "controleacesso_telefone_digitos: CREATE INDEX controleacesso_telefone_digitos ON "
+            "public.controleacesso USING btree (regexp_replace((telefone)::text, "
+            "'[^0-9]'::text, ''::text, 'g'::text), data_entrada DESC NULLS LAST)"};
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
     }
 
     void existingTablesAreLeftAsTheyAre()
@@ -143,6 +174,11 @@ private slots:
         TestDatabase::exec(
             QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
                            "nome VARCHAR(10))"));
+        // The lookup's indexes need columns that this table lacks: logged, and the start goes on.
+        for (const char *column : {"telefone", "placa"})
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(
+                                  QStringLiteral("^cannot create an index: .*\"%1\"").arg(column)));
         QVERIFY(TestDatabase::connect());
 
         const QList<Account> kept = accounts();
@@ -151,6 +187,8 @@ private slots:
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
                  (QStringList{"id character varying(50)", "nome character varying(10)"}));
+        // The next start, in the next test's init, is not to meet this table.
+        TestDatabase::dropTables();
     }
 
     void missingInitialPasswordSkipsThatAccount()
@@ -192,16 +230,13 @@ private slots:
             qunsetenv(variable.constData());
 
         QVERIFY(!connected);
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("Falha ao conectar no BD PostgreSQL:\n")),
-                 qPrintable(box.text));
-        QVERIFY2(box.text.contains(serverText), qPrintable(box.text));
+        COMPARE_ERROR_BOX(box, QStringLiteral("Erro Crítico"),
+                          QStringLiteral("Falha ao conectar no BD PostgreSQL:\n"), serverText);
         if (variable.endsWith("PASSWORD"))
             QVERIFY(!box.text.contains(QString::fromUtf8(value)));
-        QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.parentTitle.isEmpty());
     }
 };

@@ -35,25 +35,39 @@ namespace TestDatabase {
 
 void useOwnDatabase(const QString &name)
 {
-    const Settings settings = Settings::load();
+    dropDatabase(name);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), maintenance);
-        db.setHostName(settings.host);
-        db.setPort(settings.port);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        db.setUserName(settings.userName);
-        if (settings.password)
-            db.setPassword(*settings.password);
-        if (!db.open())
-            qFatal("test server not reachable: %s", qPrintable(db.lastError().text()));
-        QSqlQuery query(db);
+        QSqlQuery query(openConnection(maintenance, QStringLiteral("postgres")));
         // The name is the test program's own constant, never outside input.
-        query.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
         if (!query.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)))
             qFatal("cannot create %s: %s", qPrintable(name), qPrintable(query.lastError().text()));
     }
     QSqlDatabase::removeDatabase(maintenance);
     qputenv("ZANDREL_DB_NAME", name.toUtf8());
+}
+
+void dropDatabase(const QString &name)
+{
+    {
+        QSqlQuery query(openConnection(maintenance, QStringLiteral("postgres")));
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    }
+    QSqlDatabase::removeDatabase(maintenance);
+}
+
+QSqlDatabase openConnection(const QString &connection, const QString &database)
+{
+    const Settings settings = Settings::load();
+    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(database);
+    db.setUserName(settings.userName);
+    if (settings.password)
+        db.setPassword(*settings.password);
+    if (!db.open())
+        qWarning("test server not reachable: %s", qPrintable(db.lastError().text()));
+    return db;
 }
 
 bool connect()
@@ -98,11 +112,17 @@ QVariant scalar(const QString &sql, const QVariantMap &values)
     return query.value(0);
 }
 
+QVariant nullPhoto()
+{
+    return QVariant(QMetaType::fromType<QByteArray>());
+}
+
 void insertRow(const AccessRecord &r, const QVariant &photoBytes)
 {
     const bool ok = exec(
-        QStringLiteral("INSERT INTO ControleAcesso VALUES (:id, :nome, :telefone, :email, :placa, "
-                       ":modelo, :entrada, :saida, :status, :imagem)"),
+        QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, "
+                       "data_entrada, data_saida, status, imagem) VALUES (:id, :nome, :telefone, "
+                       ":email, :placa, :modelo, :entrada, :saida, :status, :imagem)"),
         {{QStringLiteral(":id"), r.id},
          {QStringLiteral(":nome"), r.nome},
          {QStringLiteral(":telefone"), r.telefone},
@@ -115,6 +135,34 @@ void insertRow(const AccessRecord &r, const QVariant &photoBytes)
          {QStringLiteral(":imagem"), photoBytes}});
     if (!ok)
         qFatal("cannot insert test row %s", qPrintable(r.id));
+}
+
+QVariant column(const QString &expression, const QString &id)
+{
+    // The expression is the test's own constant, never outside input.
+    return scalar(QStringLiteral("SELECT %1 FROM ControleAcesso WHERE id = :id").arg(expression),
+                  {{QStringLiteral(":id"), id}});
+}
+
+int recordCount()
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso")).toInt();
+}
+
+QString idOf(const QString &nome)
+{
+    return scalar(QStringLiteral("SELECT id FROM ControleAcesso WHERE nome = :n"),
+                  {{QStringLiteral(":n"), nome}})
+        .toString();
+}
+
+QString contents()
+{
+    return scalar(
+               QStringLiteral("SELECT string_agg(concat_ws('|', id, nome, telefone, email, placa, "
+                              "modelo, data_entrada, data_saida, status, md5(imagem)), ',' "
+                              "ORDER BY id) FROM ControleAcesso"))
+        .toString();
 }
 
 QString adminPassword()

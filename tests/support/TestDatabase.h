@@ -2,6 +2,7 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +12,10 @@ namespace TestDatabase {
 
 // Creates (anew) the database `name` and points the program's settings at it.
 void useOwnDatabase(const QString &name);
+// Removes the database `name` from the server, if it is there.
+void dropDatabase(const QString &name);
+// Opens a connection of this name to `database` on the settings' server; the caller removes it.
+QSqlDatabase openConnection(const QString &connection, const QString &database);
 // Opens the default connection through the program's own connectDatabase().
 bool connect();
 // Closes and removes the default connection, as before the program's start.
@@ -24,8 +29,18 @@ void dropTables();
 bool exec(const QString &sql, const QVariantMap &values = {});
 QVariant scalar(const QString &sql, const QVariantMap &values = {});
 
+// A NULL value for the photo column.
+QVariant nullPhoto();
 // A row of ControleAcesso written directly, with photo bytes as given (may be null or junk).
-void insertRow(const AccessRecord &record, const QVariant &photoBytes);
+void insertRow(const AccessRecord &record, const QVariant &photoBytes = nullPhoto());
+// The value of a column, or of an SQL expression over the columns, in the row with this id.
+QVariant column(const QString &expression, const QString &id);
+// How many rows ControleAcesso holds.
+int recordCount();
+// The id of the row with this name.
+QString idOf(const QString &nome);
+// Everything stored, photo bytes by their digest, in one text to compare before and after.
+QString contents();
 
 QString adminPassword();
 QString operatorPassword();

@@ -1,46 +1,14 @@
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestVideo.h"
 #include "WindowFixture.h"
 #include "storage/RecordPhoto.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
-namespace {
-
-const QString nullDate;
-
-QStringList ids()
-{
-    QStringList list;
-    for (const AccessRecord &r : std::as_const(accessRecords))
-        list << r.id;
-    return list;
-}
-
-void expectBox(const ModalAnswerer &answerer, const QString &title, const QString &text,
-               QMessageBox::Icon icon)
-{
-    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-    QCOMPARE(answerer.boxes.size(), 1);
-    QCOMPARE(answerer.boxes[0].title, title);
-    QCOMPARE(answerer.boxes[0].text, text);
-    QCOMPARE(answerer.boxes[0].icon, icon);
-    QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("KTZ - Portaria Eletrônica"));
-}
-
-void expectErrorBox(const ModalAnswerer &answerer, const QString &title, const QString &prefix,
-                    const QString &serverText)
-{
-    QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-    QCOMPARE(answerer.boxes.size(), 1);
-    QCOMPARE(answerer.boxes[0].title, title);
-    QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
-    QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
-}
-
-} // namespace
+using TestDatabase::nullPhoto;
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -50,9 +18,12 @@ private slots:
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_store"));
         QVERIFY(TestDatabase::connect());
+        TestVideo::useNoCamera();
     }
 
     void init() { TestDatabase::reset(); }
+    void cleanup() { TestDatabase::exec(QStringLiteral("RESET plan_cache_mode")); }
+    void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void emptyTableLoadsNothing()
     {
@@ -100,20 +71,18 @@ private slots:
         QFETCH(QString, nome);
 
         WindowFixture f;
-        AccessRecord r = sampleRecord(1, entry);
-        r.nome = nome;
-        r.data_saida = exit;
+        AccessRecord r = RecordBuilder(1, entry).name(nome).left(exit).photo(
+            flat({640, 480}, QColor(200, 40, 40)));
         if (nome.isEmpty())
             r.telefone = r.email = r.placa = r.modelo = r.status = QString();
-        QImage photo(640, 480, QImage::Format_RGB888);
-        photo.fill(QColor(200, 40, 40));
-        r.imagem = photo;
 
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(f.window->insertRecord(r));
-        expectBox(answerer, QStringLiteral("Sucesso"),
-                  QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Novo cadastro salvo com sucesso!"),
+                        QMessageBox::Information);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
 
         // The dates went in as timestamps, or as NULL when they do not parse.
         QCOMPARE(
@@ -141,6 +110,26 @@ private slots:
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
     }
 
+    // A photo with detail comes back as it was taken, within what JPEG at its default quality
+    // loses; a lower quality smears edges and gradients well beyond these bounds.
+    void detailedPhotoSurvivesStorage()
+    {
+        WindowFixture f;
+        const QImage taken = portrait();
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(
+            RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")).photo(taken)));
+        VERIFY_ALL_ANSWERED(answerer);
+        const QImage back = loadRecordPhoto(QStringLiteral("VIS-1"));
+        QCOMPARE(back.size(), taken.size());
+        const PixelError error = pixelError(taken, back);
+        const QString measured =
+            QStringLiteral("mean error %1, largest %2").arg(error.mean).arg(error.max);
+        QVERIFY2(error.mean <= 3.0, qPrintable(measured));
+        QVERIFY2(error.max <= 128, qPrintable(measured));
+    }
+
     void photoRules_data()
     {
         QTest::addColumn<QVariant>("bytes");
@@ -158,7 +147,7 @@ private slots:
         QFETCH(QVariant, bytes);
         QFETCH(bool, placeholder);
         QFETCH(bool, null);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")), bytes);
         const QImage photo = loadRecordPhoto(QStringLiteral("VIS-1"));
         QCOMPARE(photo.isNull(), null);
         if (placeholder) {
@@ -174,8 +163,7 @@ private slots:
 
     void placeholderIsSavedAgainAsJpeg()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-30 08:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.imagem = loadRecordPhoto(r.id);
@@ -190,15 +178,12 @@ private slots:
 
     void loadOrderPutsNullEntriesFirst()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QString()), nullPhoto());
-        TestDatabase::insertRow(sampleRecord(3, QStringLiteral("2026-12-30 10:00:00")),
-                                nullPhoto());
-        TestDatabase::insertRow(sampleRecord(4, QStringLiteral("2026-12-15 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QString()));
+        TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-12-30 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(4, QStringLiteral("2026-12-15 10:00:00")));
         WindowFixture f;
-        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 4);
         QCOMPARE(f.table->item(0, 2)->text(), QString());
         QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 3"));
@@ -208,14 +193,13 @@ private slots:
 
     void insertReloadsAndSelectsTheNewest()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         QCOMPARE(f.table->rowCount(), 1);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->insertRecord(sampleRecord(2, QStringLiteral("2026-12-30 10:00:00"))));
-        QCOMPARE(ids(), (QStringList{"VIS-2", "VIS-1"}));
+        QVERIFY(f.window->insertRecord(RecordBuilder(2, QStringLiteral("2026-12-30 10:00:00"))));
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
         QCOMPARE(f.table->rowCount(), 2);
         QCOMPARE(f.selectedRow(), 0);
         QCOMPARE(f.nameLabel->text(),
@@ -250,14 +234,12 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, prefix);
         QFETCH(QString, serverText);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         // A row added behind the window's back shows whether a reload happened.
-        TestDatabase::insertRow(sampleRecord(9, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(9, QStringLiteral("2026-12-02 10:00:00")));
 
-        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-03 10:00:00"));
+        AccessRecord r = RecordBuilder(1, QStringLiteral("2026-12-03 10:00:00"));
         if (column == QLatin1String("placa"))
             r.id = QStringLiteral("VIS-2"), r.placa = QString(21, u'P');
         if (column == QLatin1String("nome"))
@@ -265,13 +247,85 @@ private slots:
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(!(insert ? f.window->insertRecord(r) : f.window->updateRecord(r)));
-        expectErrorBox(answerer, title, prefix, serverText);
-        QCOMPARE(ids(), QStringList{"VIS-1"});
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, title);
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
+        QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
         QCOMPARE(f.table->rowCount(), 1);
-        QCOMPARE(TestDatabase::scalar(
-                     QStringLiteral("SELECT nome FROM ControleAcesso WHERE id = 'VIS-1'"))
-                     .toString(),
+        QCOMPARE(TestDatabase::column(QStringLiteral("nome"), QStringLiteral("VIS-1")).toString(),
                  QStringLiteral("Visitante 1"));
+    }
+
+    void refusedInsertIsNotRetried_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("serverText"); // empty: the insert succeeds
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("name too long") << "too long"
+                                       << "value too long" << 1;
+        QTest::newRow("check constraint") << "check"
+                                          << "violates check constraint" << 1;
+        // The count is real: a taken id is drawn once more, and that insert is stored.
+        QTest::newRow("id taken") << "taken"
+                                  << "" << 2;
+    }
+
+    // Only a taken id is worth another draw; any other refusal is reported after one statement.
+    void refusedInsertIsNotRetried()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, serverText);
+        QFETCH(int, attempts);
+        const QString id = QStringLiteral("#TX-123");
+        if (refusal == QLatin1String("taken"))
+            TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(id));
+        if (refusal == QLatin1String("check"))
+            QVERIFY(TestDatabase::exec(QStringLiteral(
+                "ALTER TABLE ControleAcesso ADD CHECK (nome <> 'Visitante Recusado')")));
+        // A statement trigger counts every insert the server starts, refused ones too, as a
+        // sequence is not rolled back. A generic plan leaves the values out of planning, so that
+        // even a value too long for its column is refused while the statement runs.
+        QVERIFY(TestDatabase::exec(QStringLiteral("SET plan_cache_mode = force_generic_plan")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP SEQUENCE IF EXISTS insert_attempts")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE SEQUENCE insert_attempts")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION count_insert() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('insert_attempts'); "
+                           "RETURN NULL; END $$")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TRIGGER counted BEFORE INSERT ON ControleAcesso "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION count_insert()")));
+        WindowFixture f;
+        const QString before = TestDatabase::contents();
+
+        AccessRecord r = RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")).id(id);
+        if (refusal == QLatin1String("too long"))
+            r.nome = QString(101, u'N');
+        if (refusal == QLatin1String("check"))
+            r.nome = QStringLiteral("Visitante Recusado");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool stored = f.window->insertRecord(r);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT nextval('insert_attempts') - 1")).toInt(),
+            attempts);
+        if (serverText.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+            QCOMPARE(
+                TestDatabase::column(QStringLiteral("nome"), QStringLiteral("#TX-124")).toString(),
+                r.nome);
+            return;
+        }
+        QVERIFY(!stored);
+        COMPARE_ERROR_BOX(answerer.boxes.first(), QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"), serverText);
+        QCOMPARE(TestDatabase::contents(), before);
     }
 
     void updateReportsTheName_data()
@@ -288,8 +342,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(QString, text);
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         AccessRecord r = accessRecords.first();
         r.nome = nome;
@@ -297,7 +350,8 @@ private slots:
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(f.window->updateRecord(r));
-        expectBox(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         QCOMPARE(accessRecords.first().nome, nome);
         QCOMPARE(f.table->item(0, 3)->text(), QStringLiteral("SAIU"));
     }
@@ -307,7 +361,7 @@ private slots:
         WindowFixture f;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->updateRecord(sampleRecord(5, QStringLiteral("2026-12-01 10:00:00"))));
+        QVERIFY(f.window->updateRecord(RecordBuilder(5, QStringLiteral("2026-12-01 10:00:00"))));
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Sucesso"));
     }
@@ -325,11 +379,10 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, deleted);
-        AccessRecord r = sampleRecord(1, QStringLiteral("2026-12-01 10:00:00"));
-        r.id = QStringLiteral("#TX-4321");
-        TestDatabase::insertRow(r, nullPhoto());
-        TestDatabase::insertRow(sampleRecord(2, QStringLiteral("2026-12-02 10:00:00")),
-                                nullPhoto());
+        const AccessRecord r =
+            RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(QStringLiteral("#TX-4321"));
+        TestDatabase::insertRow(r);
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
         WindowFixture f;
         f.table->selectRow(1);
         ModalAnswerer answerer;
@@ -338,32 +391,30 @@ private slots:
             answerer.click(QStringLiteral("Entendi"));
         f.window->deleteRecord(r.id);
 
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), deleted ? 2 : 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
         QCOMPARE(answerer.boxes[0].text,
                  QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321?\n"
                                 "Essa ação não pode ser desfeita."));
-        const int stored =
-            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt();
+        const int stored = TestDatabase::recordCount();
         if (deleted) {
             QCOMPARE(answerer.boxes[1].title, QStringLiteral("Sucesso"));
             QCOMPARE(answerer.boxes[1].text, QStringLiteral("O registro foi excluído do sistema."));
             QCOMPARE(answerer.boxes[1].icon, QMessageBox::Information);
             QCOMPARE(stored, 1);
-            QCOMPARE(ids(), QStringList{"VIS-2"});
+            QCOMPARE(loadedIds(), QStringList{"VIS-2"});
             QCOMPARE(f.selectedRow(), 0);
         } else {
             QCOMPARE(stored, 2);
-            QCOMPARE(ids(), (QStringList{"VIS-2", "#TX-4321"}));
+            QCOMPARE(loadedIds(), (QStringList{"VIS-2", "#TX-4321"}));
             QCOMPARE(f.selectedRow(), 1);
         }
     }
 
     void failedDeleteReportsTheServer()
     {
-        TestDatabase::insertRow(sampleRecord(1, QStringLiteral("2026-12-01 10:00:00")),
-                                nullPhoto());
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
         TestDatabase::exec(QStringLiteral("DROP TABLE ControleAcesso"));
         ModalAnswerer answerer;
@@ -375,7 +426,7 @@ private slots:
             answerer.boxes[1].text.startsWith(QStringLiteral("Falha ao apagar do PostgreSQL:\n")));
         QVERIFY2(answerer.boxes[1].text.contains(QStringLiteral("does not exist")),
                  qPrintable(answerer.boxes[1].text));
-        QCOMPARE(ids(), QStringList{"VIS-1"});
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
     }
 };
 

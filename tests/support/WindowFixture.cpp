@@ -1,11 +1,12 @@
 #include "WindowFixture.h"
 
-#include "TestVideo.h"
 #include "mainwindow/RecordActionsDelegate.h"
+
+#include <QPushButton>
+#include <QTest>
 
 WindowFixture::WindowFixture(const QString &profile, const QString &name)
 {
-    TestVideo::useNoCamera();
     window = std::make_unique<Zandrel>(UserInfo{name, QStringLiteral("login"), profile});
     table = window->findChild<QTableWidget *>();
     // The details labels, in the order the panel lays them out after its title.
@@ -15,6 +16,25 @@ WindowFixture::WindowFixture(const QString &profile, const QString &name)
     nameLabel = panel.value(2);
     vehicleLabel = panel.value(3);
     entryLabel = panel.value(4);
+}
+
+bool WindowFixture::show()
+{
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get()) && table;
+}
+
+void WindowFixture::clickNew()
+{
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowFixture::clickRowButton(int row, bool edit)
+{
+    QVERIFY(table->visualRect(table->model()->index(row, 4)).isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, buttonCentre(row, edit));
 }
 
 QPoint WindowFixture::buttonCentre(int row, bool edit) const
@@ -31,22 +51,10 @@ int WindowFixture::selectedRow() const
     return items.isEmpty() ? -1 : items.first()->row();
 }
 
-QVariant nullPhoto()
+QStringList loadedIds()
 {
-    return QVariant(QMetaType::fromType<QByteArray>());
-}
-
-AccessRecord sampleRecord(int number, const QString &entry)
-{
-    AccessRecord r;
-    r.id = QStringLiteral("VIS-%1").arg(number);
-    r.nome = QStringLiteral("Visitante %1").arg(number);
-    r.telefone = QStringLiteral("(11) 90000-%1").arg(number, 4, 10, QLatin1Char('0'));
-    r.email = QStringLiteral("visitante%1@exemplo.com").arg(number);
-    r.placa = QStringLiteral("ABC%1D%2").arg(number % 10).arg(number, 2, 10, QLatin1Char('0'));
-    r.modelo = QStringLiteral("Modelo %1").arg(number);
-    r.data_entrada = entry;
-    r.data_saida = entry.isEmpty() ? QString() : QStringLiteral("2026-12-31 23:00:00");
-    r.status = QStringLiteral("AUTHORIZED");
-    return r;
+    QStringList ids;
+    for (const AccessRecord &record : std::as_const(accessRecords))
+        ids << record.id;
+    return ids;
 }

@@ -1,0 +1,425 @@
+// Each window in a fixed state, rendered on the offscreen platform and compared with its
+// reference picture in tests/screens/reference. scripts/update-references.sh writes them anew.
+#include "ModalAnswerer.h"
+#include "ReferenceImage.h"
+#include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestVideo.h"
+#include "WindowFixture.h"
+#include "app/MessageBox.h"
+#include "login/LoginDialog.h"
+#include "registration/RegistrationDialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString screensDir = QStringLiteral(ZANDREL_SCREENS_DIR);
+
+enum class Scene {
+    Login,
+    MainWithRecords,
+    MainEmpty,
+    RegistrationNew,
+    RegistrationEdit,
+    DeleteQuestion,
+    SaveError,
+};
+
+// The detailed photo as the store holds it.
+QByteArray portraitJpeg()
+{
+    const QImage image = portrait();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// Three visitors, newest first as the table lists them; the second has the detailed photo.
+const QString secondId = QStringLiteral("VIS-0002");
+const QString email = QStringLiteral("visitante@exemplo.com");
+const QString leftAt = QStringLiteral("2026-05-04 18:00:00");
+
+void insertThreeRecords()
+{
+    TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-05-04 14:30:00"))
+                                .id(QStringLiteral("VIS-0001"))
+                                .name(QStringLiteral("Entregador Teste"))
+                                .phone(QStringLiteral("(11) 98765-4321"))
+                                .email(email)
+                                .plate(QStringLiteral("XYZ9K87"))
+                                .model(QStringLiteral("Moto Vermelha"))
+                                .left(leftAt),
+                            jpegBytes(QSize(640, 480), QColor(0x8b, 0x57, 0xe0)));
+    TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-05-04 09:15:00"))
+                                .id(secondId)
+                                .name(QStringLiteral("Visitante Teste"))
+                                .phone(QStringLiteral("(21) 91234-5678"))
+                                .email(email)
+                                .plate(QStringLiteral("ABC1D23"))
+                                .model(QStringLiteral("Sedan Prata"))
+                                .left(leftAt),
+                            portraitJpeg());
+    TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-05-03 08:00:00"))
+                                .id(QStringLiteral("VIS-0003"))
+                                .name(QStringLiteral("Técnico Teste"))
+                                .phone(QStringLiteral("(31) 99876-0000"))
+                                .email(email)
+                                .plate(QStringLiteral("JKL4M56"))
+                                .model(QStringLiteral("Furgão Branco"))
+                                .left(leftAt),
+                            jpegBytes(QSize(640, 480), QColor(0x3f, 0xb9, 0x50)));
+}
+
+bool editsText(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget);
+}
+
+// The window as the operator sees it once everything pending has been laid out and painted.
+// A text field with focus draws a blinking cursor, so it gives its focus up first.
+QImage grabSettled(QWidget *window)
+{
+    if (!window->isVisible())
+        window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {};
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (editsText(focus) || editsText(focus->parentWidget())))
+        focus->clearFocus();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return window->grab().toImage();
+}
+
+QAbstractButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Queues an answer that renders the modal window, then clicks its button with this text.
+void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &buttonText,
+                   std::function<void(QWidget *)> prepare = {})
+{
+    answerer.then([&answerer, image, buttonText, prepare](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            answerer.boxes << ModalAnswerer::describe(box);
+        if (prepare)
+            prepare(modal);
+        *image = grabSettled(modal);
+        if (QAbstractButton *button = buttonWithText(modal, buttonText))
+            button->click();
+        else {
+            answerer.problems << QStringLiteral("no button \"%1\"").arg(buttonText);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class TestScreens : public QObject {
+    Q_OBJECT
+
+private:
+    ReferenceImage references{screensDir + QStringLiteral("/reference"),
+                              QStringLiteral(ZANDREL_SCREENS_DIFF_DIR)};
+
+    QImage render(Scene scene);
+
+private slots:
+    void initTestCase()
+    {
+        // Only the fonts of the test's own font setup, so that the pictures are the same on
+        // every machine that has the two font packages.
+        QStringList families = QFontDatabase::families();
+        // Qt lists its generic names beside the real families.
+        for (const char *generic : {"Monospace", "Sans Serif", "Serif"})
+            families.removeAll(QString::fromLatin1(generic));
+        families.sort();
+        QVERIFY2(families == (QStringList{QStringLiteral("DejaVu Sans"),
+                                          QStringLiteral("Noto Color Emoji")}),
+                 qPrintable(QStringLiteral("fonts found: \"%1\"; install fonts-dejavu-core and "
+                                           "fonts-noto-color-emoji (bash scripts/install-deps.sh "
+                                           "--test)")
+                                .arg(families.join(QStringLiteral("\", \"")))));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Segoe UI"))).family(),
+                 QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+
+        TestVideo::useNoCamera();
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_screens"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void looksAsItsReference_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::newRow("login") << Scene::Login;
+        QTest::newRow("main-records") << Scene::MainWithRecords;
+        QTest::newRow("main-empty") << Scene::MainEmpty;
+        QTest::newRow("registration-new") << Scene::RegistrationNew;
+        QTest::newRow("registration-edit") << Scene::RegistrationEdit;
+        QTest::newRow("delete-question") << Scene::DeleteQuestion;
+        QTest::newRow("save-error") << Scene::SaveError;
+    }
+
+    void looksAsItsReference()
+    {
+        QFETCH(Scene, scene);
+        const QImage image = render(scene);
+        if (QTest::currentTestFailed())
+            return;
+        const QString failure =
+            references.check(image, QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The comparison itself: what it lets through and what it reports.
+    void comparisonTolerates_data()
+    {
+        QTest::addColumn<int>("shift");    // added to every channel of every pixel
+        QTest::addColumn<int>("outliers"); // pixels then painted another colour
+        QTest::addColumn<QSize>("size");   // of the rendering; the reference is 500x400
+        QTest::addColumn<bool>("matches");
+        const QSize same(500, 400);
+        const int allowed = int(ReferenceImage::allowedOutliers(500 * 400));
+        QTest::newRow("identical") << 0 << 0 << same << true;
+        QTest::newRow("every channel at the tolerance")
+            << ReferenceImage::channelTolerance << 0 << same << true;
+        QTest::newRow("every channel one level beyond")
+            << ReferenceImage::channelTolerance + 1 << 0 << same << false;
+        QTest::newRow("allowed outliers") << 0 << allowed << same << true;
+        QTest::newRow("one outlier too many") << 0 << allowed + 1 << same << false;
+        QTest::newRow("other size") << 0 << 0 << QSize(500, 401) << false;
+    }
+
+    void comparisonTolerates()
+    {
+        QFETCH(int, shift);
+        QFETCH(int, outliers);
+        QFETCH(QSize, size);
+        QFETCH(bool, matches);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ReferenceImage refs(dir.filePath(QStringLiteral("ref")),
+                                  dir.filePath(QStringLiteral("diff")),
+                                  ReferenceImage::Mode::Compare);
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("ref"))));
+        QImage reference(500, 400, QImage::Format_RGB32);
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x)
+                reference.setPixel(x, y, qRgb(60 + x % 100, 80 + y % 100, 100));
+        QVERIFY(reference.save(refs.referencePath(QStringLiteral("pattern"))));
+
+        QImage actual(size, QImage::Format_RGB32);
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x) {
+                const QRgb p = reference.pixel(x % 500, y % 400);
+                actual.setPixel(x, y, qRgb(qRed(p) + shift, qGreen(p) + shift, qBlue(p) + shift));
+            }
+        for (int i = 0; i < outliers; ++i)
+            actual.setPixel(i % 500, i / 500, qRgb(255, 255, 255));
+
+        const QString failure = refs.check(actual, QStringLiteral("pattern"));
+        QCOMPARE(failure.isEmpty(), matches);
+        const QString actualFile = refs.actualPath(QStringLiteral("pattern"));
+        QCOMPARE(QFileInfo::exists(actualFile), !matches);
+        if (matches)
+            return;
+        QVERIFY2(failure.contains(actualFile), qPrintable(failure));
+        QCOMPARE(QImage(actualFile).size(), size);
+        if (size != reference.size())
+            return;
+        // The message counts the differing pixels; the diff marks exactly those in red.
+        const int expected = shift > ReferenceImage::channelTolerance ? 500 * 400 : outliers;
+        QVERIFY2(failure.contains(QStringLiteral(": %1 of 200000 pixels").arg(expected)),
+                 qPrintable(failure));
+        const QString diffFile = refs.diffPath(QStringLiteral("pattern"));
+        QVERIFY2(failure.contains(diffFile), qPrintable(failure));
+        const QImage diff(diffFile);
+        QCOMPARE(diff.size(), size);
+        QCOMPARE(diff.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(diff.pixel(499, 399) == qRgb(255, 0, 0), expected == 500 * 400);
+    }
+
+    void updateModeReplacesTheReference()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString refDir = dir.filePath(QStringLiteral("ref"));
+        const QString diffDir = dir.filePath(QStringLiteral("diff"));
+        QImage old(40, 30, QImage::Format_RGB32);
+        old.fill(Qt::black);
+        QImage changed(60, 20, QImage::Format_RGB32);
+        changed.fill(QColor(0xe3, 0xb3, 0x41));
+        const ReferenceImage update(refDir, diffDir, ReferenceImage::Mode::Update);
+        QCOMPARE(update.check(old, QStringLiteral("box")), QString());
+        QCOMPARE(update.check(changed, QStringLiteral("box")), QString());
+        QCOMPARE(QImage(update.referencePath(QStringLiteral("box")))
+                     .convertToFormat(QImage::Format_RGB32),
+                 changed);
+        QVERIFY(!QFileInfo::exists(update.actualPath(QStringLiteral("box"))));
+
+        const ReferenceImage compare(refDir, diffDir, ReferenceImage::Mode::Compare);
+        QCOMPARE(compare.check(changed, QStringLiteral("box")), QString());
+        QVERIFY(!compare.check(changed, QStringLiteral("missing")).isEmpty());
+        QVERIFY(QFileInfo::exists(compare.actualPath(QStringLiteral("missing"))));
+    }
+};
+
+QImage TestScreens::render(Scene scene)
+{
+    switch (scene) {
+    case Scene::Login: {
+        LoginDialog dialog;
+        return grabSettled(&dialog);
+    }
+    case Scene::MainWithRecords:
+    case Scene::MainEmpty: {
+        if (scene == Scene::MainWithRecords)
+            insertThreeRecords();
+        WindowFixture f;
+        f.window->resize(1280, 800);
+        if (scene == Scene::MainWithRecords) {
+            if (f.table->rowCount() != 3) {
+                QTest::qFail("the three records are not listed", __FILE__, __LINE__);
+                return {};
+            }
+            f.table->selectRow(1);
+            if (f.nameLabel->text().indexOf(QStringLiteral("Visitante Teste")) < 0) {
+                QTest::qFail("the details panel does not show the second row", __FILE__, __LINE__);
+                return {};
+            }
+        }
+        return grabSettled(f.window.get());
+    }
+    case Scene::RegistrationNew:
+    case Scene::RegistrationEdit: {
+        if (scene == Scene::RegistrationEdit)
+            insertThreeRecords();
+        WindowFixture f;
+        f.window->show();
+        // The camera opens on a thread of its own; the picture shows the dialog once it is known
+        // to be missing.
+        if (!QTest::qWaitFor(
+                [&] { return f.window->cameraState() == Zandrel::CameraState::Unavailable; },
+                10000)) {
+            QTest::qFail("the missing camera was not noticed", __FILE__, __LINE__);
+            return {};
+        }
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"), [scene](QWidget *dialog) {
+            if (scene != Scene::RegistrationNew)
+                return;
+            // The editors open at the current time; the picture needs a fixed one.
+            QList<QDateTimeEdit *> edits = dialog->findChildren<QDateTimeEdit *>();
+            std::sort(edits.begin(), edits.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+            const QDateTime entry(QDate(2026, 5, 4), QTime(14, 30));
+            for (int i = 0; i < edits.size(); ++i)
+                edits[i]->setDateTime(entry.addSecs(3600 * i));
+        });
+        // The fixed times changed the form: cancelling it asks before it is thrown away.
+        if (scene == Scene::RegistrationNew)
+            answerer.click(QStringLiteral("Descartar"));
+        if (scene == Scene::RegistrationNew)
+            f.window->openNewRecordDialog();
+        else
+            f.window->openEditRecordDialog(secondId);
+        if (!answerer.problems.isEmpty() || answerer.pending() != 0) {
+            QTest::qFail("the registration dialog was not answered", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::DeleteQuestion: {
+        insertThreeRecords();
+        WindowFixture f;
+        f.window->show();
+        if (!QTest::qWaitForWindowExposed(f.window.get()))
+            return {};
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        // The operator's click on the second row's "Excluir".
+        QTest::mouseClick(f.table->viewport(), Qt::LeftButton, {}, f.buttonCentre(1, false));
+        if (!answerer.waitUntilDone() || answerer.boxes.size() != 1 ||
+            answerer.boxes.first().text !=
+                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002?\nEssa ação "
+                               "não pode ser desfeita.")) {
+            QTest::qFail("the delete question did not come as expected", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::SaveError: {
+        WindowFixture f;
+        f.window->show();
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Entendi"));
+        showMessage(f.window.get(), QStringLiteral("Erro ao Salvar"),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\nERROR:  value too long for "
+                                   "type character varying(20)\n(22001) QPSQL: Unable to create "
+                                   "query"),
+                    QMessageBox::Critical);
+        if (answerer.boxes.size() != 1 || answerer.boxes.first().icon != QMessageBox::Critical) {
+            QTest::qFail("the error box did not come as expected", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    }
+    return {};
+}
+
+int main(int argc, char *argv[])
+{
+    // Everything that could make a picture depend on the machine or the caller's environment.
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" + QFile::encodeName(screensDir + "/offscreen.json"));
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(screensDir + "/fonts.conf"));
+    qputenv("LC_ALL", "C.UTF-8");
+    for (const char *name :
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
+          "QT_QPA_PLATFORMTHEME", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+        qunsetenv(name);
+    QApplication app(argc, argv);
+    // As the program's main does: the date-time editors show their format in it.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TestScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screens.moc"

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# scripts/setup-local.sh, the set-up that run.sh makes, with a home folder and a cluster folder
+# whose paths hold a blank and a single quote: the settings file, the socket, the generated
+# password, and a second run that reuses the cluster and starts it again.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/scripts/pg-common.sh"
+
+base=$(mktemp -d /tmp/zandrel-setup.XXXXXX)
+# Under root the server runs as postgres, which must reach the cluster through these folders.
+chmod 755 "$base"
+home="$base/pasta d'teste"
+cluster="$base/banco d'teste/pg"
+socket="$cluster/run"
+config="$home/.config/Zandrel/zandrel.ini"
+cleanup() {
+    pg_cluster_down "$cluster"
+    rm -rf "$base"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+mkdir -p "$home"
+chmod 755 "$home"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+setup() {
+    (
+        cd "$home"
+        unset ZANDREL_CONFIG
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+            ZANDREL_CLUSTER_DIR="$cluster" bash "$top/scripts/setup-local.sh"
+    )
+}
+
+# psql through the socket as zandrel, the password taken from a file of this script's own.
+query() {
+    local pgpass=$1
+    shift
+    PGPASSFILE="$pgpass" psql -X -q -w -tA -h "$socket" -U zandrel -d ProjetoDb "$@"
+}
+
+out=$(setup) || fail "first set-up failed"
+[[ "$out" == *"Banco de dados local criado em $cluster."* ]] || fail "no creation message: $out"
+
+[[ -f "$config" ]] || fail "no settings file at $config"
+[[ $(stat -c %a "$config") == 600 ]] || fail "settings file mode $(stat -c %a "$config")"
+grep -qxF "host=\"$socket\"" "$config" || fail "host is not the socket folder: $(grep '^host=' "$config")"
+grep -qxF "name=ProjetoDb" "$config" || fail "database name missing"
+grep -qxF "user=zandrel" "$config" || fail "user missing"
+[[ -S "$socket/.s.PGSQL.5432" ]] || fail "no socket in $socket"
+
+password=$(sed -n 's/^password=//p' "$config")
+[[ ${#password} -ge 16 ]] || fail "no generated database password"
+for key in admin_password operator_password; do
+    value=$(sed -n "s/^$key=//p" "$config")
+    [[ ${#value} -ge 16 && "$value" != "$password" ]] || fail "no generated $key"
+done
+[[ ! -e "$cluster/pgpass" && ! -e "$cluster/pwfile" ]] || fail "password file left in $cluster"
+
+umask 077
+printf '*:*:*:zandrel:%s\n' "$password" >"$base/pgpass"
+printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
+
+[[ $(query "$base/pgpass" -c 'SELECT current_database()') == ProjetoDb ]] ||
+    fail "ProjetoDb not reached through the socket"
+[[ -z $(query "$base/pgpass" -c 'SHOW listen_addresses') ]] || fail "the server listens on TCP"
+if query "$base/wrong" -c 'SELECT 1' >/dev/null 2>&1; then
+    fail "a wrong password was accepted"
+fi
+query "$base/pgpass" -c 'CREATE TABLE marca (n int); INSERT INTO marca VALUES (7)'
+before=$(sha256sum <"$config")
+
+# Second run with the server down: the same cluster comes back up and nothing is created.
+pg_cluster_down "$cluster" fast
+[[ ! -S "$socket/.s.PGSQL.5432" ]] || fail "the server did not stop"
+out=$(setup) || fail "second set-up failed"
+[[ "$out" != *criado* ]] || fail "second run created again: $out"
+[[ $(sha256sum <"$config") == "$before" ]] || fail "second run changed the settings file"
+[[ $(query "$base/pgpass" -c 'SELECT n FROM marca') == 7 ]] || fail "second run lost the data"
+
+# A third run with the server up leaves it as it is.
+out=$(setup) || fail "third set-up failed"
+[[ $(query "$base/pgpass" -c 'SELECT n FROM marca') == 7 ]] || fail "third run lost the server"
+echo "ok"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "mainwindow/Zandrel.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QTableWidget>
+#include <memory>
+
+// The main window's title, which its message boxes name as their parent's.
+inline const QString mainWindowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
+
+// A real main window for an operator of this profile, with handles on the widgets the tests look
+// at. It loads the records when it is built and opens the camera that TestVideo chose.
+struct WindowFixture {
+    explicit WindowFixture(const QString &profile = QStringLiteral("admin"),
+                           const QString &name = QStringLiteral("Administrador"));
+
+    // Shows the window; whether it came on screen with its records table.
+    bool show();
+    // Clicks "➕ Novo Cadastro"; what it opens must have its answers queued already.
+    void clickNew();
+    // Clicks the row's "Editar" or "Excluir" button where a person would.
+    void clickEdit(int row) { clickRowButton(row, true); }
+    void clickDelete(int row) { clickRowButton(row, false); }
+    void clickRowButton(int row, bool edit);
+    QPoint buttonCentre(int row, bool edit) const;
+    int selectedRow() const;
+
+    std::unique_ptr<Zandrel> window;
+    QTableWidget *table = nullptr;
+    QLabel *photoLabel = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLabel *vehicleLabel = nullptr;
+    QLabel *entryLabel = nullptr;
+};
+
+// The ids of the latest load, in the order of the table's rows.
+QStringList loadedIds();
