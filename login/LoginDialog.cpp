@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -76,13 +77,24 @@ void LoginDialog::attemptLogin()
 
     // The password never travels to the database: the stored hash is checked here.
     QSqlQuery query;
-    query.prepare(QString::fromLatin1(accountByLogin));
+    // The driver reports a statement that failed to prepare with an error of its own at
+    // execution; the server's error from preparing is the one to show.
+    const bool prepared = query.prepare(QString::fromLatin1(accountByLogin));
+    const QSqlError prepareError = query.lastError();
     query.bindValue(QStringLiteral(":l"), login);
+    // A database that cannot answer is not a wrong password.
+    if (!prepared || !query.exec()) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Não foi possível consultar o banco de dados:\n") +
+                        (prepared ? query.lastError() : prepareError).text(),
+                    QMessageBox::Critical);
+        return;
+    }
     // A NULL password never matched in the database either.
-    const bool found = query.exec() && query.next() && !query.value(2).isNull();
-    const PasswordHash::Match match =
-        found ? PasswordHash::verify(password, query.value(2).toString())
-              : PasswordHash::Match::Refused;
+    std::optional<QString> stored;
+    if (query.next() && !query.value(2).isNull())
+        stored = query.value(2).toString();
+    const PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
     if (match == PasswordHash::Match::Refused) {
         showMessage(this, QStringLiteral("Acesso Negado"),
                     QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);

@@ -53,11 +53,14 @@ void Zandrel::openEditRecordDialog(const QString &id)
     }
     if (!found)
         return;
-    // The list holds no photos: the dialog gets the stored one, read now.
-    targetRecord.imagem = loadRecordPhoto(targetRecord.id);
+    // The list holds no photos: the dialog gets the stored one, read now at the size it shows
+    // it. A photo the operator keeps is not written back, so that size is all it needs.
+    targetRecord.imagem = loadRecordPhoto(targetRecord.id, RegistrationDialog::previewSize);
 
     RegistrationDialog dialog(this, &targetRecord);
     feedCamera(this, dialog);
-    runUntilStored(
-        dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+    runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
+        return updateRecord(updatedRecord,
+                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep);
+    });
 }

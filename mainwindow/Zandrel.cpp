@@ -264,7 +264,7 @@ void Zandrel::updateDetails()
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
 
-    const QImage photo = loadRecordPhoto(rec.id);
+    const QImage photo = loadRecordPhoto(rec.id, photoLabel->size());
     if (photo.isNull()) {
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Sem Foto"));

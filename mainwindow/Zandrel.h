@@ -25,14 +25,19 @@ public:
     explicit Zandrel(const UserInfo &user, QWidget *parent = nullptr);
     ~Zandrel() override;
 
+    // Whether an update writes the record's photo or leaves the stored bytes as they are.
+    enum class PhotoUpdate { Replace, Keep };
+
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
     // outcome and reload on success; their result lets the dialog flows offer the same form
-    // again after a failure.
+    // again after a failure. An update or delete that finds no row with the id fails, and
+    // reloads. A failed load says so and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
-    bool updateRecord(const AccessRecord &record);
+    bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);
     void deleteRecord(const QString &id);
-    static void bindRecordValues(QSqlQuery &query, const AccessRecord &record);
+    static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
+                                 PhotoUpdate photo = PhotoUpdate::Replace);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();

@@ -33,13 +33,42 @@ const char *const createPlateIndex =
     "CREATE INDEX IF NOT EXISTS controleacesso_placa_normalizada ON ControleAcesso "
     "(upper(regexp_replace(placa, '[[:space:]-]', '', 'g')), data_entrada DESC NULLS LAST)";
 
+// Unquoted names fold to lower case. A failed CREATE matters only when the table is missing:
+// a role without the right to create tables may still work on existing ones.
+const char *const tablesExist =
+    "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL";
+
+// Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
+// the order in which an ambiguous date input is read.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+
 } // namespace
 
-void bootstrapSchema(const Settings &settings)
+bool setUpSession(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QString::fromLatin1(sessionSetUp)))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+bool bootstrapSchema(const Settings &settings, QString *error)
 {
     QSqlQuery query;
-    query.exec(QString::fromLatin1(createRecordsTable));
-    query.exec(QString::fromLatin1(createAccountsTable));
+    QString firstError;
+    for (const char *statement : {createRecordsTable, createAccountsTable}) {
+        if (!query.exec(QString::fromLatin1(statement)) && firstError.isEmpty())
+            firstError = query.lastError().text();
+    }
+    QSqlQuery check;
+    if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
+        !check.value(0).toBool()) {
+        if (error)
+            *error = firstError.isEmpty() ? check.lastError().text() : firstError;
+        return false;
+    }
     // Without them the lookup still works, only slower; so they are logged, not shown.
     for (const char *index : {createPhoneIndex, createPlateIndex}) {
         if (!query.exec(QString::fromLatin1(index)))
@@ -47,6 +76,7 @@ void bootstrapSchema(const Settings &settings)
     }
 
     Accounts::seed(settings);
+    return true;
 }
 
 bool connectDatabase()
@@ -68,6 +98,19 @@ bool connectDatabase()
                     QMessageBox::Critical);
         return false;
     }
-    bootstrapSchema(settings);
+    QString error;
+    if (!setUpSession(db, &error)) {
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
+    // Without its tables the program cannot work: every login would read as refused.
+    if (!bootstrapSchema(settings, &error)) {
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
     return true;
 }

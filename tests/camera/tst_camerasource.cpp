@@ -1,5 +1,6 @@
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
+#include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
@@ -186,6 +187,13 @@ class TestCameraSource : public QObject {
     Q_OBJECT
 
 private slots:
+    // The window loads its records when it is built; a failed load would stop it with a box.
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_camerasource"));
+        QVERIFY(TestDatabase::connect());
+    }
+
     void cleanup() { TestVideo::useRealCamera(); }
 
     void framesComeOutAsPreviewImages_data()

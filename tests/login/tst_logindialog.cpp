@@ -208,8 +208,6 @@ private slots:
         QTest::newRow("NULL password, empty typed")
             << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'"
             << "";
-        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
-                                            << "x";
     }
 
     void uncheckableStoredValuesRefuse()
@@ -223,6 +221,75 @@ private slots:
         QCOMPARE(a.result, -1);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+    }
+
+    // A database that cannot answer is told apart from a wrong password.
+    void failedQueryIsNotARefusal_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
+                                            << "does not exist";
+        QTest::newRow("password column gone") << "ALTER TABLE Usuarios DROP COLUMN senha"
+                                              << "senha";
+    }
+
+    void failedQueryIsNotARefusal()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, serverText);
+        QVERIFY(TestDatabase::exec(breakIt));
+        LoginDialog dialog;
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, QStringLiteral("admin"),
+                                  TestDatabase::adminPassword(), false);
+        QCOMPARE(a.result, -1);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        COMPARE_ERROR_BOX(box, QStringLiteral("Erro de Conexão"),
+                          QStringLiteral("Não foi possível consultar o banco de dados:\n"),
+                          serverText);
+        QVERIFY(!box.text.contains(TestDatabase::adminPassword()));
+        QCOMPARE(box.parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        QCOMPARE(a.userText, QStringLiteral("admin"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.userInfo.name.isEmpty());
+    }
+
+    // A login that exists and one that does not cost the same hashing work to refuse.
+    void everyAttemptDerivesOneKey_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("unknown login") << "porteiro"
+                                       << "qualquer" << false;
+        QTest::newRow("empty login") << ""
+                                     << "" << false;
+        QTest::newRow("known login, wrong password") << "admin"
+                                                     << "qualquer" << false;
+        QTest::newRow("known login, right password") << "admin"
+                                                     << "@admin" << true;
+    }
+
+    void everyAttemptDerivesOneKey()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
+        LoginDialog dialog;
+        ModalAnswerer answerer;
+        const quint64 before = PasswordHash::derivationCount();
+        const Attempt a = attempt(dialog, answerer, login, password, false);
+        QCOMPARE(PasswordHash::derivationCount(), before + 1);
+        QCOMPARE(a.result == int(QDialog::Accepted), accepted);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        if (!accepted) {
+            QCOMPARE(answerer.boxes.size(), 1);
+            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+        }
     }
 };
 

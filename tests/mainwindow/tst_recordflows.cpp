@@ -25,9 +25,6 @@ namespace {
 const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
 const QString savedText = QStringLiteral("Novo cadastro salvo com sucesso!");
 
-// The colours the test camera cycles through, a few frames each.
-const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
-
 // Ids "#TX-<from>" .. "#TX-<from+count-1>", wrapping at 1,000,000, all taken by old visits.
 void takeIds(qint64 from, int count)
 {
@@ -68,10 +65,7 @@ private slots:
         TestDatabase::useOwnDatabase(QStringLiteral("zt_recordflows"));
         QVERIFY(TestDatabase::connect());
         QVERIFY(videoDir.isValid());
-        QList<QColor> frames;
-        for (int i = 0; i < 600; ++i)
-            frames << cameraColours.at((i / 6) % cameraColours.size());
-        QVERIFY(TestVideo::write(videoPath(), QSize(640, 480), frames));
+        QVERIFY(TestVideo::writeColourCycle(videoPath()));
         TestVideo::useAsCamera(videoPath());
     }
 
@@ -127,20 +121,21 @@ private slots:
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
 
-    void editKeepsTheIdAndAuthorizes_data()
+    void editKeepsTheIdAndTheStatus_data()
     {
         QTest::addColumn<bool>("retake");
         QTest::newRow("stored photo kept") << false;
         QTest::newRow("photo taken again") << true;
     }
 
-    void editKeepsTheIdAndAuthorizes()
+    void editKeepsTheIdAndTheStatus()
     {
         QFETCH(bool, retake);
         const QString id = QStringLiteral("#TX-777");
         const QString other = QStringLiteral("#TX-9");
         storeVisit(other, QStringLiteral("Visitante Novo"), QStringLiteral("2024-05-02 09:00:00"));
-        // Not authorised yet and no exit stored: the dialog offers opening time plus one hour.
+        // Not authorised and no exit stored: the dialog offers opening time plus one hour, and
+        // saving leaves both as they were.
         TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-05-01 08:30:00"))
                                     .id(id)
                                     .name(QStringLiteral("Visitante Dois"))
@@ -153,7 +148,6 @@ private slots:
 
         ModalAnswerer answerer;
         QColor captured;
-        QDateTime offeredExit;
         answerer
             .thenOrClose([&](QWidget *modal) {
                 const RegistrationForm form(modal);
@@ -167,7 +161,6 @@ private slots:
                     QVERIFY(captured.isValid());
                 }
                 retype(form.plate, QStringLiteral("XYZ9K87"));
-                offeredExit = form.exit->dateTime();
                 form.saveAndExpectClosed();
             })
             .click(QStringLiteral("Entendi"));
@@ -180,12 +173,11 @@ private slots:
 
         QCOMPARE(recordCount(), 2);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
+        // The form has no status and the exit editor was left alone: both stay as stored.
+        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("DENIED"));
         QCOMPARE(column(QStringLiteral("data_entrada"), id).toDateTime(),
                  QDateTime(QDate(2024, 5, 1), QTime(8, 30)));
-        QCOMPARE(column(QStringLiteral("data_saida"), id).toDateTime(),
-                 QDateTime::fromString(offeredExit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QVERIFY(column(QStringLiteral("data_saida IS NULL"), id).toBool());
         QCOMPARE(column(otherColumns, other).toString(), untouched);
 
         const QImage photo =
@@ -201,7 +193,7 @@ private slots:
         const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
         QCOMPARE(f->table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("DENIED"));
     }
 
     void cancelChangesNothing_data()

@@ -376,8 +376,8 @@ QImage TestScreens::render(Scene scene)
         QTest::mouseClick(f.table->viewport(), Qt::LeftButton, {}, f.buttonCentre(1, false));
         if (!answerer.waitUntilDone() || answerer.boxes.size() != 1 ||
             answerer.boxes.first().text !=
-                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002?\nEssa ação "
-                               "não pode ser desfeita.")) {
+                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002 (Visitante "
+                               "Teste)?\nEssa ação não pode ser desfeita.")) {
             QTest::qFail("the delete question did not come as expected", __FILE__, __LINE__);
             return {};
         }

@@ -122,7 +122,8 @@ void insertRow(const AccessRecord &r, const QVariant &photoBytes)
     const bool ok = exec(
         QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, "
                        "data_entrada, data_saida, status, imagem) VALUES (:id, :nome, :telefone, "
-                       ":email, :placa, :modelo, :entrada, :saida, :status, :imagem)"),
+                       ":email, :placa, :modelo, CAST(:entrada AS TIMESTAMP), "
+                       "CAST(:saida AS TIMESTAMP), :status, :imagem)"),
         {{QStringLiteral(":id"), r.id},
          {QStringLiteral(":nome"), r.nome},
          {QStringLiteral(":telefone"), r.telefone},

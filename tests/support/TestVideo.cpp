@@ -51,6 +51,15 @@ bool write(const QString &path, QSize size, const QList<QColor> &frames)
                        [&](int i) { return flat(size, frames.at(i)); });
 }
 
+bool writeColourCycle(const QString &path)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QList<QColor> frames;
+    for (int i = 0; i < 600; ++i)
+        frames << colours.at((i / 6) % colours.size());
+    return write(path, QSize(640, 480), frames);
+}
+
 void useAsCamera(const QString &path)
 {
     const std::string file = path.toStdString();

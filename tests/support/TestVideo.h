@@ -16,6 +16,9 @@ namespace TestVideo {
 bool write(const QString &path, const QList<QImage> &frames);
 // The same for frames of one flat colour each, made one at a time as they are written.
 bool write(const QString &path, QSize size, const QList<QColor> &frames);
+// Twenty seconds of 640x480 frames cycling through red, green, blue and yellow, six frames each:
+// a camera whose picture keeps changing, so that a capture is told apart from what came before.
+bool writeColourCycle(const QString &path);
 // Makes the main window open this file instead of camera 0, through the camera code linked
 // into the test rather than the camera module.
 void useAsCamera(const QString &path);
