@@ -55,8 +55,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
 
 Zandrel::~Zandrel()
 {
-    if (capture.isOpened())
-        capture.release();
+    releaseCamera();
 }
 
 void Zandrel::setupUi()
