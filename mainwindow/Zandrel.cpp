@@ -56,8 +56,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
 
 Zandrel::~Zandrel()
 {
-    if (capture.isOpened())
-        capture.release();
+    releaseCamera();
 }
 
 void Zandrel::setupUi()

@@ -180,6 +180,11 @@ void RegistrationDialog::showPhoto(const QImage &photo)
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void RegistrationDialog::setPhotoSource(std::function<QImage()> source)
+{
+    photoSource = std::move(source);
+}
+
 void RegistrationDialog::setCameraAvailable(bool available)
 {
     cameraAvailable = available;
@@ -230,8 +235,8 @@ void RegistrationDialog::toggleCapture()
         captureButton->setText(QStringLiteral("📸 Capturar Foto"));
         captureButton->setObjectName(QStringLiteral("BtnCapture"));
         setStyleSheet(styleSheet());
-        // No frame will come to replace the dropped photo on view.
-        if (!cameraAvailable) {
+        // No frame has come, and none may, to replace the dropped photo on view.
+        if (!cameraAvailable || lastFrame.isNull()) {
             previewLabel->clear();
             showCameraState();
         }
@@ -240,7 +245,10 @@ void RegistrationDialog::toggleCapture()
     if (lastFrame.isNull())
         return;
 
-    capturedPhoto = lastFrame.copy();
+    if (photoSource)
+        capturedPhoto = photoSource();
+    if (capturedPhoto.isNull())
+        capturedPhoto = lastFrame.copy();
     photoCaptured = true;
     captureButton->setText(QStringLiteral("🔄 Desfazer Captura"));
     captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));

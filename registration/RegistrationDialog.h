@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QVariantList>
+#include <functional>
 
 class QDateTimeEdit;
 class QLabel;
@@ -22,7 +23,8 @@ public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
 
-    // The size the photo is shown at; the edit flow reads the stored photo at this size.
+    // The size of the live picture and of the photo on view: the camera shrinks its frames to fit
+    // it, and the edit flow reads the stored photo at this size.
     static constexpr QSize previewSize{320, 240};
 
     // In edit mode, every field the operator left as it was shown comes back exactly as it was
@@ -33,9 +35,13 @@ public:
     // already stored and need not be written again. Always true for a new record, and true
     // once the operator agreed to save without a photo.
     bool photoChanged() const;
+    // Where a capture takes its photo from: the camera's frame at full resolution, current at
+    // the time of the click. Without one, the frame on view becomes the photo.
+    void setPhotoSource(std::function<QImage()> source);
 
-    // Without a camera the preview says so, and a record may be saved without a photo once the
-    // operator agrees.
+    // False once the camera is known not to work: the preview says so, and a record may be
+    // saved without a photo once the operator agrees. While a camera is opening or open the
+    // preview waits for its frames and a photo is required.
     void setCameraAvailable(bool available);
 
     // Closing a form that holds changes asks first; an unchanged one closes at once.
@@ -69,6 +75,7 @@ private:
     Prefilled<QDateTime> entrada, saida;
     QImage lastFrame;
     QImage capturedPhoto;
+    std::function<QImage()> photoSource;
     QLabel *previewLabel = nullptr;
     QPushButton *captureButton = nullptr;
     QLineEdit *nameEdit = nullptr;

@@ -314,6 +314,9 @@ login_geometry=$(geometry_of "$login")
 wait_painted "$login_geometry" '#238636' 2000 || fail "the login dialog was never painted"
 save_window login.png "$login_geometry"
 
+# The camera's libraries come only with the camera module, which the main window loads.
+! grep -q 'libopencv' "/proc/$first_pid/maps" || fail "OpenCV is loaded before the login"
+
 step "logging in as admin"
 xdotool windowfocus --sync "$login"
 xdotool type --delay 40 admin
@@ -356,6 +359,13 @@ main=$(find_window "KTZ - Portaria Eletrônica") || fail "the main window did no
 state=$(xprop -id "$main" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_MAXIMIZED_HORZ* && $state == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||
     fail "the main window was not shown maximised ($state)"
+# The installed program finds its camera module (there is no camera here, so it opens none).
+for _ in $(seq 1 100); do
+    grep -q 'libzandrel-camera' "/proc/$first_pid/maps" && break
+    sleep 0.1
+done
+grep -q 'libzandrel-camera' "/proc/$first_pid/maps" || fail "the camera module was not loaded"
+! grep -q 'Módulo de captura' "$work/program.log" || fail "the camera module did not load"
 main_geometry=$(geometry_of "$main")
 IFS='x+' read -r main_w main_h main_x main_y <<<"$main_geometry"
 ((main_w >= 1000 && main_h >= 600)) || fail "the main window is only $main_geometry"

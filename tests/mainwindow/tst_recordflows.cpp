@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -565,7 +566,8 @@ private slots:
         TestVideo::useNoCamera();
         const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
         QVERIFY(openWindow());
-        QVERIFY(!f->window->cameraAvailable());
+        // The camera opens on a thread of its own: the dialog opens once it is known to be missing.
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
 
         ModalAnswerer answerer;
         bool keptOnCancel = false;
@@ -633,7 +635,7 @@ private slots:
     void withCameraThePhotoIsRequired()
     {
         QVERIFY(openWindow());
-        QVERIFY(f->window->cameraAvailable());
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
         ModalAnswerer answerer;
         answerer
             .thenOrClose([&](QWidget *modal) {
@@ -653,6 +655,78 @@ private slots:
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(recordCount(), 0);
+    }
+
+    void dialogFollowsTheOpeningCamera_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the camera opens") << true;
+        QTest::newRow("no camera after all") << false;
+    }
+
+    // A dialog opened while the camera is still opening waits for it with a photo required, then
+    // shows its picture once it opens, or says that it is missing and offers to save without one.
+    void dialogFollowsTheOpeningCamera()
+    {
+        QFETCH(bool, opens);
+        auto release = std::make_shared<QSemaphore>();
+        TestVideo::useSlowCamera(opens ? videoPath() : QString(), release);
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        QVERIFY(openWindow());
+        // A failed check leaves the opening waiting; the window's end waits for it.
+        const auto releaseAtEnd = qScopeGuard([release] { release->release(); });
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+        const QString name = QStringLiteral("Visitante Um");
+        ModalAnswerer answerer;
+        QColor captured;
+        answerer.thenOrClose([&](QWidget *modal) {
+            const RegistrationForm form(modal);
+            QVERIFY(form.complete());
+            QCOMPARE(form.preview->text(), RegistrationText::waiting);
+            QVERIFY(form.preview->pixmap().isNull());
+            QTest::keyClicks(form.name, name);
+            // Still opening: a photo is required, nothing is asked.
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            QVERIFY(modal->isVisible());
+            QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+            QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+            release->release();
+            if (opens) {
+                QTRY_VERIFY_WITH_TIMEOUT(!form.preview->pixmap().isNull(), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+                captured = form.captureNextFrame();
+                QVERIFY(captured.isValid());
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(form.preview->text(),
+                                          QStringLiteral("Câmera indisponível"), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
+                QVERIFY(form.preview->pixmap().isNull());
+            }
+            form.saveAndExpectClosed();
+        });
+        if (!opens)
+            answerer.click(QStringLiteral("Salvar sem Foto"));
+        answerer.click(QStringLiteral("Entendi"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+
+        QCOMPARE(answerer.boxes.size(), opens ? 1 : 2);
+        if (!opens)
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sem Foto"));
+        COMPARE_BOX(answerer.boxes.last(), QStringLiteral("Sucesso"), savedText,
+                    QMessageBox::Information);
+        const QString id = TestDatabase::idOf(name);
+        QCOMPARE(recordCount(), 1);
+        if (opens) {
+            const QImage photo =
+                QImage::fromData(column(QStringLiteral("imagem"), id).toByteArray(), "JPG");
+            QCOMPARE(photo.size(), QSize(640, 480));
+            QVERIFY(nearColour(centreOf(photo), captured));
+        } else {
+            QVERIFY(column(QStringLiteral("imagem IS NULL"), id).toBool());
+        }
     }
 };
 

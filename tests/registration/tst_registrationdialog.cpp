@@ -281,6 +281,9 @@ private slots:
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);
         QVERIFY(edit.getRecord().imagem.isNull());
+        // No frame has come to take the dropped photo's place: the preview waits for the camera.
+        QVERIFY(shown.preview->pixmap().isNull());
+        QCOMPARE(shown.preview->text(), waiting);
         // No frame has come since: there is nothing to capture.
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);

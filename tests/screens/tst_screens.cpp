@@ -338,6 +338,14 @@ QImage TestScreens::render(Scene scene)
             insertThreeRecords();
         WindowFixture f;
         f.window->show();
+        // The camera opens on a thread of its own; the picture shows the dialog once it is known
+        // to be missing.
+        if (!QTest::qWaitFor(
+                [&] { return f.window->cameraState() == Zandrel::CameraState::Unavailable; },
+                10000)) {
+            QTest::qFail("the missing camera was not noticed", __FILE__, __LINE__);
+            return {};
+        }
         QImage image;
         ModalAnswerer answerer;
         grabThenClick(answerer, &image, QStringLiteral("Cancelar"), [scene](QWidget *dialog) {

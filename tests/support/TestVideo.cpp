@@ -2,6 +2,7 @@
 
 #include "TestImages.h"
 #include "camera/CameraSource.h"
+#include "camera/opencv/OpenCvCamera.h"
 
 #include <functional>
 #include <opencv2/core.hpp>
@@ -62,12 +63,22 @@ bool writeColourCycle(const QString &path)
 void useAsCamera(const QString &path)
 {
     const std::string file = path.toStdString();
-    CameraSource::setOpener([file](cv::VideoCapture &capture) { capture.open(file, cv::CAP_ANY); });
+    CameraSource::setOpener(
+        [file]() -> std::unique_ptr<CameraDevice> { return OpenCvCamera::openFile(file); });
 }
 
 void useNoCamera()
 {
-    CameraSource::setOpener([](cv::VideoCapture &) {});
+    CameraSource::setOpener([] { return std::unique_ptr<CameraDevice>(); });
+}
+
+void useSlowCamera(const QString &path, std::shared_ptr<QSemaphore> release)
+{
+    const std::string file = path.toStdString();
+    CameraSource::setOpener([file, release]() -> std::unique_ptr<CameraDevice> {
+        release->acquire();
+        return file.empty() ? nullptr : OpenCvCamera::openFile(file);
+    });
 }
 
 void useRealCamera()

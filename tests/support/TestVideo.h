@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QSemaphore>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 // Test videos that stand in for the desk's camera, written as MJPG in an AVI container at 30
 // frames a second, so that the real capture code reads real frames.
@@ -17,10 +19,14 @@ bool write(const QString &path, QSize size, const QList<QColor> &frames);
 // Twenty seconds of 640x480 frames cycling through red, green, blue and yellow, six frames each:
 // a camera whose picture keeps changing, so that a capture is told apart from what came before.
 bool writeColourCycle(const QString &path);
-// Makes the main window open this file instead of camera 0.
+// Makes the main window open this file instead of camera 0, through the camera code linked
+// into the test rather than the camera module.
 void useAsCamera(const QString &path);
 // Makes the main window find no camera at all.
 void useNoCamera();
+// A camera slow to open: the window's opening waits until release is released, then opens this
+// file, or finds no camera when the path is empty.
+void useSlowCamera(const QString &path, std::shared_ptr<QSemaphore> release);
 // Back to camera 0.
 void useRealCamera();
 
