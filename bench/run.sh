@@ -4,6 +4,7 @@
 # cluster; a named one alone, `camera` standing for bench/camera.sh.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
 #   bash bench/run.sh BUILD_DIR gatehouse_bench [--records N] [--rounds N] [--lookups N]
+#   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
 #   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

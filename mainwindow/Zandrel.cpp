@@ -1,6 +1,7 @@
 // Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
+#include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "storage/RecordPhoto.h"
@@ -106,6 +107,8 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addSpacing(10);
+    sidebarLayout->addWidget(new AccountButtons(currentUser));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());

@@ -1,6 +1,8 @@
 #include "storage/Database.h"
 
+#include "accounts/AccountSchema.h"
 #include "app/MessageBox.h"
+#include "audit/AuditSchema.h"
 #include "storage/Accounts.h"
 #include "storage/Settings.h"
 
@@ -34,9 +36,11 @@ const char *const createPlateIndex =
     "(upper(regexp_replace(placa, '[[:space:]-]', '', 'g')), data_entrada DESC NULLS LAST)";
 
 // Unquoted names fold to lower case. A failed CREATE matters only when the table is missing:
-// a role without the right to create tables may still work on existing ones.
+// a role without the right to create tables may still work on existing ones. Without the audit
+// trail and the failed logins no login could be recorded, so they are needed as much.
 const char *const tablesExist =
-    "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL";
+    "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL "
+    "AND to_regclass('auditoria') IS NOT NULL AND to_regclass('falhaslogin') IS NOT NULL";
 
 // Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
 // the order in which an ambiguous date input is read.
@@ -62,6 +66,10 @@ bool bootstrapSchema(const Settings &settings, QString *error)
         if (!query.exec(QString::fromLatin1(statement)) && firstError.isEmpty())
             firstError = query.lastError().text();
     }
+    // The new columns before the seeding, which relies on their defaults.
+    QSqlDatabase db = QSqlDatabase::database();
+    AccountSchema::create(db);
+    AuditSchema::create(db);
     QSqlQuery check;
     if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
         !check.value(0).toBool()) {

@@ -111,10 +111,11 @@ private slots:
                               "data_saida timestamp without time zone",
                               "status character varying(20)", "imagem bytea"}));
         QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
-        QCOMPARE(columnsOf(QStringLiteral("usuarios")),
-                 (QStringList{"id integer serial", "nome character varying(100)",
-                              "login character varying(50)", "senha character varying(50)",
-                              "perfil character varying(20)"}));
+        QCOMPARE(
+            columnsOf(QStringLiteral("usuarios")),
+            (QStringList{"id integer serial", "nome character varying(100)",
+                         "login character varying(50)", "senha character varying(50)",
+                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean"}));
         QCOMPARE(keysOf(QStringLiteral("usuarios")),
                  (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
 
