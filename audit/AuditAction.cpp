@@ -23,6 +23,10 @@ const QHash<QString, QString> &captions()
         {recordDeleted, QStringLiteral("Cadastro excluído")},
         {departure, QStringLiteral("Saída registrada")},
         {exported, QStringLiteral("Exportação")},
+        {settingsChanged, QStringLiteral("Configurações alteradas")},
+        {retentionApplied, QStringLiteral("Retenção aplicada")},
+        {subjectExported, QStringLiteral("Dados do titular exportados")},
+        {subjectAnonymised, QStringLiteral("Titular anonimizado")},
     };
     return table;
 }

@@ -24,6 +24,12 @@ inline const QString recordDeleted = QStringLiteral("registro_excluido");
 inline const QString departure = QStringLiteral("saida_registrada");
 inline const QString exported = QStringLiteral("exportacao");
 
+// Data protection (privacy/, retention/): never the personal data itself, only counts and ids.
+inline const QString settingsChanged = QStringLiteral("configuracoes_alteradas");
+inline const QString retentionApplied = QStringLiteral("retencao_aplicada");
+inline const QString subjectExported = QStringLiteral("titular_exportado");
+inline const QString subjectAnonymised = QStringLiteral("titular_anonimizado");
+
 // The caption shown for a stored action; an unknown one is shown as stored.
 QString caption(const QString &action);
 // Every action above.

@@ -4,6 +4,7 @@
 #include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "retention/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,10 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     setupUi();
     startCamera();
     loadRecords();
+    // Applies the retention periods once the window is up, then every hour.
+    auto *retention = new RetentionScheduler(currentUser.login, this);
+    connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);
+    retention->start();
 }
 
 Zandrel::~Zandrel()
@@ -267,12 +272,14 @@ void Zandrel::updateDetails()
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
 
-    const QImage photo = loadRecordPhoto(rec.id, photoLabel->size());
-    if (photo.isNull()) {
+    const StoredPhoto photo = loadStoredPhoto(rec.id, photoLabel->size());
+    if (photo.image.isNull()) {
         photoLabel->clear();
-        photoLabel->setText(QStringLiteral("Sem Foto"));
+        photoLabel->setText(photo.expired ? QStringLiteral("Foto expirada")
+                                          : QStringLiteral("Sem Foto"));
         return;
     }
-    photoLabel->setPixmap(QPixmap::fromImage(photo).scaled(photoLabel->size(), Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
+    photoLabel->setPixmap(
+        QPixmap::fromImage(photo.image)
+            .scaled(photoLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

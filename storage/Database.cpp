@@ -3,6 +3,7 @@
 #include "accounts/AccountSchema.h"
 #include "app/MessageBox.h"
 #include "audit/AuditSchema.h"
+#include "privacy/PrivacySchema.h"
 #include "storage/Accounts.h"
 #include "storage/Settings.h"
 
@@ -37,10 +38,14 @@ const char *const createPlateIndex =
 
 // Unquoted names fold to lower case. A failed CREATE matters only when the table is missing:
 // a role without the right to create tables may still work on existing ones. Without the audit
-// trail and the failed logins no login could be recorded, so they are needed as much.
+// trail and the failed logins no login could be recorded, so they are needed as much; without
+// the settings and the expired-photo mark, retention could not run and every photo read fails.
 const char *const tablesExist =
     "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL "
-    "AND to_regclass('auditoria') IS NOT NULL AND to_regclass('falhaslogin') IS NOT NULL";
+    "AND to_regclass('auditoria') IS NOT NULL AND to_regclass('falhaslogin') IS NOT NULL "
+    "AND to_regclass('configuracoes') IS NOT NULL AND EXISTS (SELECT 1 FROM pg_attribute "
+    "WHERE attrelid = to_regclass('controleacesso') AND attname = 'foto_expirada' "
+    "AND NOT attisdropped)";
 
 // Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
 // the order in which an ambiguous date input is read.
@@ -70,6 +75,7 @@ bool bootstrapSchema(const Settings &settings, QString *error)
     QSqlDatabase db = QSqlDatabase::database();
     AccountSchema::create(db);
     AuditSchema::create(db);
+    PrivacySchema::create(db);
     QSqlQuery check;
     if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
         !check.value(0).toBool()) {

@@ -8,3 +8,11 @@
 // that is gone, or a failed read, gives a null image. With a size, a larger photo is decoded
 // straight down to fit inside it, aspect kept; see RecordFormat::decodePhoto.
 QImage loadRecordPhoto(const QString &id, QSize fitInto = {});
+
+// The same, and whether the record has no photo because retention removed it (then the image is
+// null rather than the placeholder of a record that never had one).
+struct StoredPhoto {
+    QImage image;
+    bool expired = false;
+};
+StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto = {});

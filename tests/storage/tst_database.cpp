@@ -103,14 +103,18 @@ private slots:
     {
         QVERIFY(TestDatabase::connect());
 
-        QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
-                 (QStringList{"id character varying(50)", "nome character varying(100)",
-                              "telefone character varying(20)", "email character varying(100)",
-                              "placa character varying(20)", "modelo character varying(50)",
-                              "data_entrada timestamp without time zone",
-                              "data_saida timestamp without time zone",
-                              "status character varying(20)", "imagem bytea"}));
+        QCOMPARE(
+            columnsOf(QStringLiteral("controleacesso")),
+            (QStringList{"id character varying(50)", "nome character varying(100)",
+                         "telefone character varying(20)", "email character varying(100)",
+                         "placa character varying(20)", "modelo character varying(50)",
+                         "data_entrada timestamp without time zone",
+                         "data_saida timestamp without time zone", "status character varying(20)",
+                         "imagem bytea", "foto_expirada boolean"}));
         QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
+        QCOMPARE(columnsOf(QStringLiteral("configuracoes")),
+                 (QStringList{"chave text", "valor text"}));
+        QCOMPARE(keysOf(QStringLiteral("configuracoes")), QStringList{"PRIMARY KEY(chave)"});
         QCOMPARE(
             columnsOf(QStringLiteral("usuarios")),
             (QStringList{"id integer serial", "nome character varying(100)",
@@ -190,10 +194,33 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].login, QStringLiteral("norte"));
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
+        // Its columns stay as they were; only the expired-photo mark is added.
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
-                 (QStringList{"id character varying(50)", "nome character varying(10)"}));
+                 (QStringList{"id character varying(50)", "nome character varying(10)",
+                              "foto_expirada boolean"}));
         // The next start, in the next test's init, is not to meet this table.
         TestDatabase::dropTables();
+    }
+
+    // A records table of an earlier version, with its rows, gains the expired-photo mark with
+    // its default, and the earlier version's own insert, which names only its ten columns, still
+    // works on it.
+    void earlierRecordsTableUpgradesInPlace()
+    {
+        TestDatabase::exec(QStringLiteral(
+            "CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, nome VARCHAR(100), "
+            "telefone VARCHAR(20), email VARCHAR(100), placa VARCHAR(20), modelo VARCHAR(50), "
+            "data_entrada TIMESTAMP, data_saida TIMESTAMP, status VARCHAR(20), imagem BYTEA)"));
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-01-02 10:00:00")));
+        const QString before = TestDatabase::contents();
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(TestDatabase::contents(), before);
+        QCOMPARE(TestDatabase::column(QStringLiteral("foto_expirada"), QStringLiteral("VIS-1")),
+                 QVariant(false));
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-01-03 10:00:00")));
+        QCOMPARE(TestDatabase::column(QStringLiteral("foto_expirada"), QStringLiteral("VIS-2")),
+                 QVariant(false));
+        QCOMPARE(TestDatabase::recordCount(), 2);
     }
 
     void missingInitialPasswordSkipsThatAccount()

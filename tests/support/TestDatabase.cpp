@@ -94,7 +94,8 @@ void disconnect()
 
 void dropTables()
 {
-    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
+                        "Configuracoes"));
 }
 
 void reset()

@@ -23,7 +23,7 @@ bool connect();
 // Closes and removes the default connection, as before the program's start.
 void disconnect();
 // Drops every table of the program and bootstraps them again: empty records, the two seeded
-// accounts, an empty audit trail and no failed logins.
+// accounts, an empty audit trail, no failed logins and no desk settings.
 void reset();
 // Drops every table of the program without creating them again.
 void dropTables();

@@ -1,5 +1,6 @@
 #include "TestRecords.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 RecordBuilder::RecordBuilder(int number, const QString &entry)
@@ -80,4 +81,11 @@ qint64 drawnAfter(const QString &id, qint64 fromMs)
 {
     const qint64 number = drawnIdNumber(id);
     return number < 0 ? -1 : ((number - fromMs) % 1000000 + 1000000) % 1000000;
+}
+
+QString entryDaysAgo(double days)
+{
+    return QDateTime::currentDateTime()
+        .addSecs(-qint64(days * 24 * 60 * 60))
+        .toString(RecordFormat::dateTimeFormat);
 }

@@ -29,6 +29,10 @@ private:
     AccessRecord record;
 };
 
+// The entry date-time this many days before now, in the form the records hold; a negative
+// number of days lies ahead.
+QString entryDaysAgo(double days);
+
 // The number of a drawn id, "#TX-" and 0 to 999999 without leading zeros; -1 for any other id.
 qint64 drawnIdNumber(const QString &id);
 // How many milliseconds after fromMs an id drawn from the clock was drawn, modulo 1,000,000;

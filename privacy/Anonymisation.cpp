@@ -1,0 +1,99 @@
+#include "privacy/Anonymisation.h"
+
+#include "audit/AuditedTransaction.h"
+#include "storage/AccessRecord.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// A visit that still holds something of its visitor, so that a visit is anonymised only once.
+const char *const countOlder =
+    "SELECT count(*) FROM ControleAcesso WHERE data_entrada < CAST(:corte AS TIMESTAMP) AND "
+    "(nome IS DISTINCT FROM :anonimo OR COALESCE(telefone, '') <> '' OR "
+    "COALESCE(email, '') <> '' OR COALESCE(placa, '') <> '' OR COALESCE(modelo, '') <> '' OR "
+    "imagem IS NOT NULL)";
+
+// The same visits as countOlder. Every column that identifies the visitor is cleared;
+// foto_expirada is computed from the photo as it was, before it is cleared.
+const char *const anonymiseOlder =
+    "UPDATE ControleAcesso SET nome = :anonimo, telefone = '', email = '', placa = '', "
+    "modelo = '', foto_expirada = (foto_expirada OR COALESCE(octet_length(imagem), 0) > 0), "
+    "imagem = NULL WHERE data_entrada < CAST(:corte AS TIMESTAMP) AND "
+    "(nome IS DISTINCT FROM :anonimo OR COALESCE(telefone, '') <> '' OR "
+    "COALESCE(email, '') <> '' OR COALESCE(placa, '') <> '' OR COALESCE(modelo, '') <> '' OR "
+    "imagem IS NOT NULL)";
+
+// The same values by id; the ids travel as one JSON array, which needs no quoting of its own.
+const char *const anonymiseById =
+    "UPDATE ControleAcesso SET nome = :anonimo, telefone = '', email = '', placa = '', "
+    "modelo = '', foto_expirada = (foto_expirada OR COALESCE(octet_length(imagem), 0) > 0), "
+    "imagem = NULL WHERE id IN (SELECT jsonb_array_elements_text(CAST(:ids AS jsonb))) "
+    "RETURNING id";
+
+} // namespace
+
+namespace Anonymisation {
+
+bool isAnonymised(const AccessRecord &record)
+{
+    return record.nome == anonymisedName && record.telefone.isEmpty() && record.email.isEmpty() &&
+           record.placa.isEmpty() && record.modelo.isEmpty();
+}
+
+QVariant cutoff(const QDateTime &now, int days)
+{
+    if (days <= 0)
+        return QVariant(QMetaType::fromType<QString>());
+    return now.addDays(-days).toString(RecordFormat::dateTimeFormat);
+}
+
+bool countOlderThan(QSqlDatabase &db, const QVariant &cutoff, int *count, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(countOlder));
+    query.bindValue(QStringLiteral(":corte"), cutoff);
+    query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    *count = query.value(0).toInt();
+    return true;
+}
+
+bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *count)
+{
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(anonymiseOlder));
+    query.bindValue(QStringLiteral(":corte"), cutoff);
+    query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
+    if (!tx.run(query))
+        return false;
+    *count = query.numRowsAffected();
+    return true;
+}
+
+bool anonymiseIds(AuditedTransaction &tx, const QStringList &ids, QStringList *anonymised)
+{
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(anonymiseById));
+    query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
+    query.bindValue(
+        QStringLiteral(":ids"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+    if (!tx.run(query))
+        return false;
+    anonymised->clear();
+    while (query.next())
+        *anonymised << query.value(0).toString();
+    return true;
+}
+
+} // namespace Anonymisation

@@ -1,0 +1,180 @@
+#include "retention/RetentionJob.h"
+
+#include "audit/AuditedTransaction.h"
+#include "privacy/Anonymisation.h"
+#include "privacy/PrivacyAudit.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char *const tryLock = "SELECT pg_try_advisory_xact_lock(CAST(:chave AS BIGINT))";
+const char *const waitLock = "SELECT pg_advisory_xact_lock(CAST(:chave AS BIGINT))";
+
+// The server's clock, so that every desk compares with the same one.
+const char *const selectLastRun = "SELECT (SELECT valor FROM Configuracoes WHERE chave = :chave), "
+                                  "CAST(floor(extract(epoch FROM now())) AS BIGINT)";
+
+const char *const noteRun =
+    "INSERT INTO Configuracoes (chave, valor) "
+    "VALUES (:chave, CAST(CAST(floor(extract(epoch FROM now())) AS BIGINT) AS TEXT)) "
+    "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
+
+// A visit about to be anonymised loses its photo with its data: it is not counted here.
+const char *const countPhotos =
+    "SELECT count(*) FROM ControleAcesso WHERE octet_length(imagem) > 0 "
+    "AND data_entrada < CAST(:fotos AS TIMESTAMP) "
+    "AND (data_entrada < CAST(:dados AS TIMESTAMP)) IS NOT TRUE";
+
+// Runs after the anonymisation, whose visits have no photo left.
+const char *const removePhotos =
+    "UPDATE ControleAcesso SET imagem = NULL, foto_expirada = TRUE "
+    "WHERE octet_length(imagem) > 0 AND data_entrada < CAST(:fotos AS TIMESTAMP)";
+
+const QString scheduledTrigger = QStringLiteral("agendada");
+
+// The query is the caller's, on the transaction's connection, to read the answer from.
+bool lock(AuditedTransaction &tx, const char *statement, QSqlQuery *query)
+{
+    query->prepare(QString::fromLatin1(statement));
+    query->bindValue(QStringLiteral(":chave"), RetentionJob::lockKey);
+    return tx.run(*query);
+}
+
+// Whether a desk ran the job less than the gap ago, by the server's clock.
+bool ranRecently(AuditedTransaction &tx, bool *recent)
+{
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(selectLastRun));
+    query.bindValue(QStringLiteral(":chave"), RetentionJob::lastRunKey);
+    if (!tx.run(query))
+        return false;
+    *recent = false;
+    if (query.next()) {
+        bool ok = false;
+        const qint64 last = query.value(0).toString().toLongLong(&ok);
+        const qint64 now = query.value(1).toLongLong();
+        // An unreadable note, or one from the future, does not hold a run back.
+        *recent = ok && last <= now && now - last < RetentionJob::minimumGapSeconds;
+    }
+    return true;
+}
+
+} // namespace
+
+RetentionJob::RetentionJob(QSqlDatabase db, const QString &login)
+    : db(std::move(db))
+    , login(login)
+{
+}
+
+RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)
+{
+    Outcome outcome;
+    bool ok = false;
+    // Read first without the lock: with both periods at 0, as at first, nothing is locked.
+    DeskSettings::Values periods = DeskSettings::load(db, &ok, &outcome.error);
+    if (!ok)
+        return outcome;
+    if (periods.photoDays == 0 && periods.dataDays == 0) {
+        outcome.result = Result::NothingToDo;
+        return outcome;
+    }
+
+    AuditedTransaction tx(db);
+    QSqlQuery locked(tx.database());
+    if (!lock(tx, tryLock, &locked)) {
+        outcome.error = tx.errorText();
+        return outcome;
+    }
+    if (!locked.next() || !locked.value(0).toBool()) {
+        outcome.result = Result::Busy;
+        return outcome;
+    }
+    // Under the lock: a settings change that was saved meanwhile is seen here.
+    periods = DeskSettings::load(db, &ok, &outcome.error);
+    if (!ok)
+        return outcome;
+    if (periods.photoDays == 0 && periods.dataDays == 0) {
+        outcome.result = Result::NothingToDo;
+        return outcome;
+    }
+    bool recent = false;
+    if (!ranRecently(tx, &recent)) {
+        outcome.error = tx.errorText();
+        return outcome;
+    }
+    if (recent) {
+        outcome.result = Result::RecentlyRun;
+        return outcome;
+    }
+    Counts counts;
+    if (!apply(tx, login, periods, now, scheduledTrigger, &counts) || !tx.commit()) {
+        outcome.error = tx.errorText();
+        return outcome;
+    }
+    outcome.result = Result::Applied;
+    outcome.counts = counts;
+    return outcome;
+}
+
+bool RetentionJob::preview(QSqlDatabase db, const DeskSettings::Values &periods,
+                           const QDateTime &now, Counts *counts, QString *error)
+{
+    *counts = {};
+    const QVariant photoCutoff = Anonymisation::cutoff(now, periods.photoDays);
+    const QVariant dataCutoff = Anonymisation::cutoff(now, periods.dataDays);
+    if (!dataCutoff.isNull() &&
+        !Anonymisation::countOlderThan(db, dataCutoff, &counts->recordsAnonymised, error))
+        return false;
+    if (photoCutoff.isNull())
+        return true;
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(countPhotos));
+    query.bindValue(QStringLiteral(":fotos"), photoCutoff);
+    query.bindValue(QStringLiteral(":dados"), dataCutoff);
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    counts->photosRemoved = query.value(0).toInt();
+    return true;
+}
+
+bool RetentionJob::waitForLock(AuditedTransaction &tx)
+{
+    QSqlQuery locked(tx.database());
+    return lock(tx, waitLock, &locked);
+}
+
+bool RetentionJob::apply(AuditedTransaction &tx, const QString &login,
+                         const DeskSettings::Values &periods, const QDateTime &now,
+                         const QString &trigger, Counts *counts)
+{
+    *counts = {};
+    const QVariant photoCutoff = Anonymisation::cutoff(now, periods.photoDays);
+    const QVariant dataCutoff = Anonymisation::cutoff(now, periods.dataDays);
+    if (!dataCutoff.isNull() &&
+        !Anonymisation::anonymiseOlderThan(tx, dataCutoff, &counts->recordsAnonymised))
+        return false;
+    if (!photoCutoff.isNull()) {
+        QSqlQuery remove(tx.database());
+        remove.prepare(QString::fromLatin1(removePhotos));
+        remove.bindValue(QStringLiteral(":fotos"), photoCutoff);
+        if (!tx.run(remove))
+            return false;
+        counts->photosRemoved = remove.numRowsAffected();
+    }
+    QSqlQuery note(tx.database());
+    note.prepare(QString::fromLatin1(noteRun));
+    note.bindValue(QStringLiteral(":chave"), lastRunKey);
+    if (!tx.run(note))
+        return false;
+    if (!counts->any())
+        return true;
+    return tx.append(
+        PrivacyAudit::retentionApplied(login, {counts->photosRemoved, counts->recordsAnonymised,
+                                               periods, photoCutoff, dataCutoff, trigger}));
+}
