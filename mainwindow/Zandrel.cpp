@@ -4,6 +4,7 @@
 #include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "privacy/PrivacyButtons.h"
 #include "retention/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
 
@@ -114,6 +115,9 @@ QWidget *Zandrel::createSidebar()
     sidebarLayout->addWidget(userBox);
     sidebarLayout->addSpacing(10);
     sidebarLayout->addWidget(new AccountButtons(currentUser));
+    auto *privacyButtons = new PrivacyButtons(currentUser);
+    connect(privacyButtons, &PrivacyButtons::recordsChanged, this, &Zandrel::loadRecords);
+    sidebarLayout->addWidget(privacyButtons);
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());

@@ -3,6 +3,7 @@
 // window starts, with its "Foto expirada".
 #include "AuditRows.h"
 #include "ModalAnswerer.h"
+#include "RetentionRun.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
@@ -13,7 +14,6 @@
 #include "privacy/DeskSettings.h"
 #include "privacy/SettingsUpdate.h"
 #include "retention/RetentionJob.h"
-#include "retention/RetentionScheduler.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -188,31 +188,6 @@ void insertBatch(int count)
                        "decode(repeat('ab', 4000), 'hex') FROM generate_series(1, :n) AS g"),
         {{QStringLiteral(":n"), count}}));
 }
-
-// Watches the window's retention from before its first run, which comes with the event loop.
-class FirstRun {
-public:
-    explicit FirstRun(const WindowFixture &f)
-    {
-        QObject::connect(f.window->findChild<RetentionScheduler *>(), &RetentionScheduler::ran,
-                         f.window.get(), [this](const RetentionJob::Outcome &o) {
-                             outcome = o;
-                             ran = true;
-                         });
-    }
-
-    // Waits for the run and says how it ended.
-    RetentionJob::Outcome wait()
-    {
-        if (!QTest::qWaitFor([this] { return ran; }, 10000))
-            QTest::qFail("the window's retention never ran", __FILE__, __LINE__);
-        return outcome;
-    }
-
-private:
-    RetentionJob::Outcome outcome;
-    bool ran = false;
-};
 
 } // namespace
 
@@ -467,7 +442,7 @@ private slots:
         const QString before = TestDatabase::contents();
         WindowFixture f(QStringLiteral("comum"), QStringLiteral("Operador"),
                         QStringLiteral("user"));
-        FirstRun firstRun(f);
+        FirstRetentionRun firstRun(f);
         // Built, not yet run: the run waits for the event loop, after the first paint's turn.
         QCOMPARE(TestDatabase::contents(), before);
         QCOMPARE(f.table->rowCount(), 6);
@@ -498,7 +473,7 @@ private slots:
         TestDatabase::insertRow(RecordBuilder(3, entryDaysAgo(101)), TestDatabase::nullPhoto());
         storePeriods(90, 0);
         WindowFixture f;
-        FirstRun firstRun(f);
+        FirstRetentionRun firstRun(f);
         QVERIFY(f.show());
         QCOMPARE(firstRun.wait().counts.photosRemoved, 1);
         QCOMPARE(loadedIds(), (QStringList{"VIS-1", "VIS-2", "VIS-3"}));

@@ -15,18 +15,22 @@
 #include "audit/AuditChain.h"
 #include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "privacy/DataSubjectDialog.h"
+#include "privacy/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +55,9 @@ enum class Scene {
     OperatorNew,
     PasswordForced,
     Audit,
+    Settings,
+    ApplyPeriods,
+    DataSubject,
 };
 
 // The detailed photo as the store holds it.
@@ -66,6 +73,8 @@ QByteArray portraitJpeg()
 
 // Three visitors, newest first as the table lists them; the second has the detailed photo.
 const QString secondId = QStringLiteral("VIS-0002");
+const UserInfo admin{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                     QStringLiteral("admin")};
 const QString email = QStringLiteral("visitante@exemplo.com");
 const QString leftAt = QStringLiteral("2026-05-04 18:00:00");
 
@@ -144,6 +153,8 @@ void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &button
     });
 }
 
+using DialogFields::field;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -200,6 +211,9 @@ private slots:
         QTest::newRow("operator-new") << Scene::OperatorNew;
         QTest::newRow("password-forced") << Scene::PasswordForced;
         QTest::newRow("audit") << Scene::Audit;
+        QTest::newRow("settings") << Scene::Settings;
+        QTest::newRow("apply-periods") << Scene::ApplyPeriods;
+        QTest::newRow("data-subject") << Scene::DataSubject;
     }
 
     void looksAsItsReference()
@@ -454,6 +468,53 @@ QImage TestScreens::render(Scene scene)
         const QList<QDateEdit *> edits = dialog.findChildren<QDateEdit *>();
         for (int i = 0; i < edits.size(); ++i)
             edits[i]->setDate(QDate(2026, 4, 4).addDays(30 * i));
+        return grabSettled(&dialog);
+    }
+    case Scene::Settings: {
+        SettingsDialog dialog(admin, {90, 0, 8});
+        return grabSettled(&dialog);
+    }
+    case Scene::ApplyPeriods: {
+        // Entries counted back from now, so that the counts are the same on every day.
+        for (int number = 1; number <= 3; ++number)
+            TestDatabase::insertRow(RecordBuilder(number, entryDaysAgo(100 * number)),
+                                    jpegBytes({64, 48}, Qt::gray));
+        SettingsDialog dialog(admin, {0, 0, 8});
+        dialog.show();
+        field<QSpinBox>(&dialog, QStringLiteral("Guardar fotos por (dias)"))->setValue(90);
+        field<QSpinBox>(&dialog, QStringLiteral("Guardar dados pessoais por (dias)"))
+            ->setValue(250);
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        DialogFields::click(&dialog, QStringLiteral("Salvar"));
+        if (answerer.boxes.size() != 1 ||
+            answerer.boxes.first().title != QStringLiteral("Aplicar Períodos")) {
+            QTest::qFail("the question did not come as expected", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::DataSubject: {
+        insertThreeRecords();
+        // A second visit of the same visitor.
+        TestDatabase::insertRow(RecordBuilder(4, QStringLiteral("2026-04-28 16:45:00"))
+                                    .id(QStringLiteral("VIS-0004"))
+                                    .name(QStringLiteral("Visitante Teste"))
+                                    .phone(QStringLiteral("21 91234-5678"))
+                                    .email(email)
+                                    .plate(QStringLiteral("ABC1D23"))
+                                    .model(QStringLiteral("Sedan Prata")));
+        DataSubjectDialog dialog(admin);
+        field<QComboBox>(&dialog, QStringLiteral("Buscar por:"))->setCurrentIndex(0);
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+            if (edit->placeholderText().startsWith(QStringLiteral("Telefone")))
+                edit->setText(QStringLiteral("(21) 91234-5678"));
+        }
+        dialog.show();
+        DialogFields::click(&dialog, QStringLiteral("🔍 Buscar"));
+        DialogFields::edit(&dialog, QStringLiteral("Motivo:"))
+            ->setText(QStringLiteral("Pedido do titular em 04/05/2026"));
         return grabSettled(&dialog);
     }
     }

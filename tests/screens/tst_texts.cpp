@@ -12,6 +12,8 @@
 #include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "privacy/DataSubjectDialog.h"
+#include "privacy/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
 
 #include <QAbstractButton>
@@ -38,6 +40,8 @@ enum class Scene {
     PasswordForced,
     PasswordReset,
     Audit,
+    Settings,
+    DataSubject,
 };
 
 // A paint device that keeps only the texts drawn on it, with where each line begins.
@@ -211,6 +215,8 @@ const QStringList sidebarTop{
     "button: 👥 Operadores",
     "button: 📜 Auditoria",
     "button: 🔑 Alterar Senha",
+    "button: ⚙️ Configurações",
+    "button: 🔎 Titular de Dados",
     "label: Detalhes do Visitante",
 };
 
@@ -370,6 +376,42 @@ private slots:
                            "label: Depois",
                            "button: 🔒 Verificar Integridade",
                            "button: Fechar"};
+        QTest::newRow("settings")
+            << Scene::Settings
+            << QStringList{"title: Configurações",
+                           "label: ⚙️ Configurações",
+                           "label: Valem para todas as estações. Fotos e dados pessoais de visitas "
+                           "mais antigas que o período são apagados de hora em hora; a visita "
+                           "fica, com código, datas e status. Com 0, guarda para sempre.",
+                           "label: Guardar fotos por (dias)",
+                           "label: Guardar dados pessoais por (dias)",
+                           "label: Permanência longa a partir de (horas)"} +
+                   formButtons;
+        QTest::newRow("data subject")
+            << Scene::DataSubject
+            << QStringList{"title: Titular de Dados",
+                           "label: 🔎 Titular de Dados",
+                           "label: Atenda ao pedido de um visitante sobre os seus dados: encontre "
+                           "todas as visitas dele e exporte-as para entregar a ele, ou "
+                           "anonimize-as. O nome só encontra o nome completo, para que ninguém de "
+                           "mesmo primeiro nome apareça.",
+                           "label: Buscar por:",
+                           "placeholder: Telefone com DDD, como foi cadastrado",
+                           "button: 🔍 Buscar",
+                           "header: Código",
+                           "header: Nome",
+                           "header: Telefone",
+                           "header: E-mail",
+                           "header: Placa",
+                           "header: Entrada",
+                           "label: Busque pelo telefone, pelo e-mail ou pelo nome completo do "
+                           "titular.",
+                           "label: Motivo:",
+                           "placeholder: Por que anonimizar, por exemplo: pedido do titular em "
+                           "04/05/2026",
+                           "button: Exportar",
+                           "button: Anonimizar",
+                           "button: Fechar"};
     }
 
     void everyTextWordForWord()
@@ -436,6 +478,19 @@ private slots:
         case Scene::Audit: {
             // An empty trail: nothing selected.
             AuditDialog dialog;
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::Settings: {
+            SettingsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                           QStringLiteral("admin")},
+                                  {});
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::DataSubject: {
+            DataSubjectDialog dialog(UserInfo{QStringLiteral("Administrador"),
+                                              QStringLiteral("admin"), QStringLiteral("admin")});
             QCOMPARE(shownTexts(&dialog), texts);
             break;
         }

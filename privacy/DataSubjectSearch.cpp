@@ -1,0 +1,141 @@
+#include "privacy/DataSubjectSearch.h"
+
+#include "privacy/Anonymisation.h"
+#include "search/SearchText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+// Every visit's texts: the match is made with the program's own folding, the same as the search
+// of the records table, and a request is rare enough to read them all.
+const char *const selectVisits = "SELECT id, nome, telefone, email, placa, modelo, "
+                                 "data_entrada::text AS data_entrada, "
+                                 "data_saida::text AS data_saida, status "
+                                 "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
+
+QString foldedName(const QString &text)
+{
+    return SearchText::fold(text).simplified();
+}
+
+QString foldedEmail(const QString &text)
+{
+    QString folded = SearchText::fold(text);
+    folded.removeIf([](QChar ch) { return ch.isSpace(); });
+    return folded;
+}
+
+// The form in which the key and the visit's field are compared.
+QString formOf(DataSubjectSearch::Key key, const QString &text)
+{
+    switch (key) {
+    case DataSubjectSearch::Key::Phone:
+        return SearchText::digits(text);
+    case DataSubjectSearch::Key::Email:
+        return foldedEmail(text);
+    case DataSubjectSearch::Key::Name:
+        break;
+    }
+    return foldedName(text);
+}
+
+const QString &fieldOf(DataSubjectSearch::Key key, const AccessRecord &record)
+{
+    switch (key) {
+    case DataSubjectSearch::Key::Phone:
+        return record.telefone;
+    case DataSubjectSearch::Key::Email:
+        return record.email;
+    case DataSubjectSearch::Key::Name:
+        break;
+    }
+    return record.nome;
+}
+
+} // namespace
+
+namespace DataSubjectSearch {
+
+QString kindName(Key key)
+{
+    switch (key) {
+    case Key::Phone:
+        return QStringLiteral("telefone");
+    case Key::Email:
+        return QStringLiteral("email");
+    case Key::Name:
+        break;
+    }
+    return QStringLiteral("nome");
+}
+
+bool isUsable(Key key, const QString &typed)
+{
+    const QString form = formOf(key, typed);
+    switch (key) {
+    case Key::Phone:
+        return form.size() >= minimumPhoneDigits;
+    case Key::Email:
+        return form.contains(u'@');
+    case Key::Name:
+        break;
+    }
+    return std::any_of(form.cbegin(), form.cend(), [](QChar ch) { return ch.isLetter(); });
+}
+
+bool matches(Key key, const QString &typed, const AccessRecord &record)
+{
+    return isUsable(key, typed) && !Anonymisation::isAnonymised(record) &&
+           formOf(key, fieldOf(key, record)) == formOf(key, typed);
+}
+
+QList<AccessRecord> find(Key key, const QString &typed, bool *ok, QString *error)
+{
+    QList<AccessRecord> found;
+    *ok = true;
+    if (!isUsable(key, typed))
+        return found;
+    const QString wanted = formOf(key, typed);
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    *ok = query.exec(QString::fromLatin1(selectVisits));
+    if (*ok) {
+        const QSqlRecord columns = query.record();
+        const int idCol = columns.indexOf(QStringLiteral("id"));
+        const int nomeCol = columns.indexOf(QStringLiteral("nome"));
+        const int telefoneCol = columns.indexOf(QStringLiteral("telefone"));
+        const int emailCol = columns.indexOf(QStringLiteral("email"));
+        const int placaCol = columns.indexOf(QStringLiteral("placa"));
+        const int modeloCol = columns.indexOf(QStringLiteral("modelo"));
+        const int entradaCol = columns.indexOf(QStringLiteral("data_entrada"));
+        const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
+        const int statusCol = columns.indexOf(QStringLiteral("status"));
+        while (query.next()) {
+            AccessRecord rec;
+            rec.id = query.value(idCol).toString();
+            rec.nome = query.value(nomeCol).toString();
+            rec.telefone = query.value(telefoneCol).toString();
+            rec.email = query.value(emailCol).toString();
+            rec.placa = query.value(placaCol).toString();
+            rec.modelo = query.value(modeloCol).toString();
+            rec.data_entrada = query.value(entradaCol).toString();
+            rec.data_saida = query.value(saidaCol).toString();
+            rec.status = query.value(statusCol).toString();
+            if (!Anonymisation::isAnonymised(rec) && formOf(key, fieldOf(key, rec)) == wanted)
+                found.append(std::move(rec));
+        }
+        // The rows come one by one: the connection can fail after the first ones.
+        *ok = query.lastError().type() == QSqlError::NoError;
+    }
+    if (!*ok) {
+        *error = query.lastError().text();
+        return {};
+    }
+    return found;
+}
+
+} // namespace DataSubjectSearch

@@ -1,0 +1,89 @@
+#include "privacy/PrivacyButtons.h"
+
+#include "accounts/AccountStore.h"
+#include "app/MessageBox.h"
+#include "privacy/DataSubjectDialog.h"
+#include "privacy/DeskSettings.h"
+#include "privacy/SettingsDialog.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace {
+
+QPushButton *sidebarButton(const QString &text, const QString &objectName)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+PrivacyButtons::PrivacyButtons(const UserInfo &user, QWidget *parent)
+    : QWidget(parent)
+    , user(user)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    // The same exact comparison that decides the records' actions column.
+    if (user.profile != QLatin1String("admin")) {
+        setVisible(false);
+        return;
+    }
+    QPushButton *settings =
+        sidebarButton(QStringLiteral("⚙️ Configurações"), QStringLiteral("BtnSettings"));
+    QPushButton *subject =
+        sidebarButton(QStringLiteral("🔎 Titular de Dados"), QStringLiteral("BtnDataSubject"));
+    grid->addWidget(settings, 0, 0);
+    grid->addWidget(subject, 1, 0);
+    connect(settings, &QPushButton::clicked, this, &PrivacyButtons::openSettings);
+    connect(subject, &QPushButton::clicked, this, &PrivacyButtons::openDataSubject);
+}
+
+PrivacyButtons::~PrivacyButtons() = default;
+
+bool PrivacyButtons::stillAdmin()
+{
+    // The settings and the visitors' data: only for whoever is an administrator right now.
+    QString error;
+    if (AccountStore::isActiveAdmin(user.login, &error))
+        return true;
+    showMessage(window(), QStringLiteral("Acesso Negado"),
+                error.isEmpty()
+                    ? QStringLiteral("Apenas administradores ativos podem fazer isso.")
+                    : QStringLiteral("Falha ao consultar a conta no PostgreSQL:\n") + error,
+                QMessageBox::Critical);
+    return false;
+}
+
+void PrivacyButtons::openSettings()
+{
+    if (!stillAdmin())
+        return;
+    bool ok = false;
+    QString error;
+    const DeskSettings::Values current = DeskSettings::load(QSqlDatabase::database(), &ok, &error);
+    if (!ok) {
+        showMessage(window(), QStringLiteral("Erro ao Carregar"),
+                    QStringLiteral("Falha ao ler as configurações no PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
+    SettingsDialog dialog(user, current, window());
+    dialog.exec();
+    if (dialog.changedRecords())
+        emit recordsChanged();
+}
+
+void PrivacyButtons::openDataSubject()
+{
+    if (!stillAdmin())
+        return;
+    DataSubjectDialog dialog(user, window());
+    dialog.exec();
+    if (dialog.changedRecords())
+        emit recordsChanged();
+}

@@ -1,0 +1,62 @@
+#include "privacy/SubjectRequest.h"
+
+#include "audit/AuditedTransaction.h"
+#include "export/CsvExport.h"
+#include "privacy/Anonymisation.h"
+#include "privacy/PrivacyAudit.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace SubjectRequest {
+
+QString proposedPath()
+{
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return QFileInfo(CsvExport::proposedPath())
+        .dir()
+        .filePath(QStringLiteral("titular-") + date + QStringLiteral(".csv"));
+}
+
+ExportResult exportTo(const QString &path, const QString &login, DataSubjectSearch::Key key,
+                      const QList<AccessRecord> &records, QString *error)
+{
+    QStringList ids;
+    for (const AccessRecord &record : records)
+        ids << record.id;
+    // The event first, committed only once the file is complete: no export goes unrecorded.
+    AuditedTransaction tx;
+    if (!tx.append(PrivacyAudit::subjectExported(login, DataSubjectSearch::kindName(key), ids))) {
+        *error = tx.errorText();
+        return ExportResult::AuditFailed;
+    }
+    if (!CsvExport::writeFile(records, path, error))
+        return ExportResult::FileFailed;
+    if (!tx.commit()) {
+        QFile::remove(path);
+        *error = tx.errorText();
+        return ExportResult::AuditFailed;
+    }
+    return ExportResult::Exported;
+}
+
+bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
+               const QString &reason, QStringList *anonymised, QString *error)
+{
+    anonymised->clear();
+    AuditedTransaction tx;
+    QStringList found;
+    if (!Anonymisation::anonymiseIds(tx, ids, &found) ||
+        !tx.append(PrivacyAudit::subjectAnonymised(login, DataSubjectSearch::kindName(key), found,
+                                                   reason)) ||
+        !tx.commit()) {
+        *error = tx.errorText();
+        return false;
+    }
+    *anonymised = found;
+    return true;
+}
+
+} // namespace SubjectRequest

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "privacy/DataSubjectSearch.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What an administrator does for a data subject with the visits found: export them for the
+// person, or anonymise them. Each is stored together with its audit event, or not at all.
+namespace SubjectRequest {
+
+enum class ExportResult { Exported, FileFailed, AuditFailed };
+
+// The proposed path of today's file, in the operator's documents folder: "titular-yyyy-MM-dd.csv".
+QString proposedPath();
+
+// Writes the visits to path in the format of the records export and records the export, by the
+// key's kind and the ids, in the audit trail. A file that cannot be written is not recorded; one
+// whose record fails is removed again. error holds the reason of a failure.
+ExportResult exportTo(const QString &path, const QString &login, DataSubjectSearch::Key key,
+                      const QList<AccessRecord> &records, QString *error);
+
+// Anonymises the visits with these ids, with the administrator's reason, in one transaction with
+// its audit event; anonymised gets the ids that were found. False, with the server's text in
+// error, when nothing was changed.
+bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
+               const QString &reason, QStringList *anonymised, QString *error);
+
+} // namespace SubjectRequest
