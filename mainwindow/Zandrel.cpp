@@ -276,14 +276,14 @@ void Zandrel::updateDetails()
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
 
-    const StoredPhoto photo = loadStoredPhoto(rec.id, photoLabel->size());
-    if (photo.image.isNull()) {
+    const StoredPhoto stored = loadStoredPhoto(rec.id, photoLabel->size());
+    const QImage &photo = stored.image;
+    if (stored.expired || photo.isNull()) {
         photoLabel->clear();
-        photoLabel->setText(photo.expired ? QStringLiteral("Foto expirada")
-                                          : QStringLiteral("Sem Foto"));
+        photoLabel->setText(stored.expired ? QStringLiteral("Foto expirada")
+                                           : QStringLiteral("Sem Foto"));
         return;
     }
-    photoLabel->setPixmap(
-        QPixmap::fromImage(photo.image)
-            .scaled(photoLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    photoLabel->setPixmap(QPixmap::fromImage(photo).scaled(photoLabel->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
 }

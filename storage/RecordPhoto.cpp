@@ -26,7 +26,6 @@ StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto)
     // A record removed meanwhile, or a failed read, has no photo to show.
     if (!query.exec() || !query.next())
         return {};
-    if (query.value(1).toBool())
-        return {QImage(), true};
-    return {RecordFormat::decodePhoto(query.value(0).toByteArray(), fitInto), false};
+    return {RecordFormat::decodePhoto(query.value(0).toByteArray(), fitInto),
+            query.value(1).toBool()};
 }

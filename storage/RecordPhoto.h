@@ -9,8 +9,8 @@
 // straight down to fit inside it, aspect kept; see RecordFormat::decodePhoto.
 QImage loadRecordPhoto(const QString &id, QSize fitInto = {});
 
-// The same, and whether the record has no photo because retention removed it (then the image is
-// null rather than the placeholder of a record that never had one).
+// The same, and whether the record has no photo because retention removed it. Its image is then
+// the placeholder, as for a record that never had one, so that an edit keeps working.
 struct StoredPhoto {
     QImage image;
     bool expired = false;
