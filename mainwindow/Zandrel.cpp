@@ -3,18 +3,20 @@
 
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "mainwindow/RecordListEditor.h"
+#include "mainwindow/RecordsTableModel.h"
 #include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int actionsColumn = 4;
+constexpr int actionsColumn = RecordsTableModel::actionsColumn;
 constexpr int rowHeight = 45;
 
 const char *const windowStyle =
@@ -33,10 +35,10 @@ const char *const windowStyle =
     "QLabel#Title { font-size: 24px; font-weight: bold; color: #ffffff; }"
     "QLabel#DetailTitle { font-size: 16px; font-weight: bold; color: #58a6ff; "
     "margin-bottom: 5px; }"
-    "QTableWidget { background-color: transparent; color: #c9d1d9; border: none; "
+    "QTableView { background-color: transparent; color: #c9d1d9; border: none; "
     "gridline-color: #30363d; font-size: 13px; }"
-    "QTableWidget::item { padding: 10px; border-bottom: 1px solid #30363d; }"
-    "QTableWidget::item:selected { background-color: #1f6feb; color: white; }"
+    "QTableView::item { padding: 10px; border-bottom: 1px solid #30363d; }"
+    "QTableView::item:selected { background-color: #1f6feb; color: white; }"
     "QHeaderView::section { background-color: transparent; color: #8b949e; font-weight: bold; "
     "border: none; border-bottom: 1px solid #30363d; padding: 10px; text-align: left; }";
 
@@ -178,13 +180,13 @@ QWidget *Zandrel::createContent()
     return content;
 }
 
-// The empty table with its columns; refreshTable fills the rows.
-QTableWidget *Zandrel::createRecordsTable()
+// The table with its columns over the model of accessRecords, which holds the rows.
+QTableView *Zandrel::createRecordsTable()
 {
-    recordsTable = new QTableWidget(0, 5);
-    recordsTable->setHorizontalHeaderLabels(
-        {QStringLiteral("Nome do Visitante"), QStringLiteral("Placa"),
-         QStringLiteral("Data Entrada"), QStringLiteral("Status"), QStringLiteral("Ações")});
+    recordsTable = new QTableView;
+    recordsModel = new RecordsTableModel(this);
+    recordList = std::make_unique<RecordListEditor>(recordsModel);
+    recordsTable->setModel(recordsModel);
     QHeaderView *horizontal = recordsTable->horizontalHeader();
     horizontal->setSectionResizeMode(QHeaderView::Stretch);
     horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
@@ -221,24 +223,12 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
-    connect(recordsTable, &QTableWidget::itemSelectionChanged, this, &Zandrel::updateDetails);
+    connect(recordsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Zandrel::updateDetails);
 }
 
-void Zandrel::refreshTable()
+void Zandrel::showNewest()
 {
-    const QBrush statusBrush(QColor(QStringLiteral("#3fb950")));
-    recordsTable->setRowCount(0);
-    recordsTable->setRowCount(int(accessRecords.size()));
-    for (int i = 0; i < accessRecords.size(); ++i) {
-        const AccessRecord &rec = accessRecords.at(i);
-        recordsTable->setItem(i, 0, new QTableWidgetItem(rec.nome));
-        recordsTable->setItem(i, 1, new QTableWidgetItem(rec.placa));
-        recordsTable->setItem(i, 2, new QTableWidgetItem(rec.data_entrada));
-        auto *status = new QTableWidgetItem(rec.status);
-        status->setForeground(statusBrush);
-        recordsTable->setItem(i, 3, status);
-    }
-
     if (accessRecords.isEmpty()) {
         nameLabel->setText(QStringLiteral("Nome: -"));
         vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
@@ -246,14 +236,20 @@ void Zandrel::refreshTable()
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
     }
+    // As after a reload, which starts from no selection: the panel is filled anew even when
+    // row 0 was selected before and its record changed.
+    recordsTable->selectionModel()->clear();
+    if (!accessRecords.isEmpty())
+        recordsTable->selectRow(0);
 }
 
 void Zandrel::updateDetails()
 {
-    const QList<QTableWidgetItem *> selected = recordsTable->selectedItems();
+    // The ranges, not every selected cell: selecting all of a large table stays cheap.
+    const QItemSelection selected = recordsTable->selectionModel()->selection();
     if (selected.isEmpty())
         return;
-    const int row = selected.first()->row();
+    const int row = selected.first().top();
     if (row < 0 || row >= accessRecords.size())
         return;
     const AccessRecord &rec = accessRecords.at(row);

@@ -4,14 +4,17 @@
 #include "storage/AccessRecord.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <opencv2/videoio.hpp>
 
 class QLabel;
 class QPushButton;
 class QSqlQuery;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class RecordActionsDelegate;
+class RecordListEditor;
+class RecordsTableModel;
 
 // The gatehouse main window: the records table, the visitor details, the camera and the
 // dialogs that register and correct visitors.
@@ -24,8 +27,8 @@ public:
     ~Zandrel() override;
 
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
-    // outcome and reload on success; their result lets the dialog flows offer the same form
-    // again after a failure.
+    // outcome and on success change the one record in the list and the table, as a reload would
+    // show it; their result lets the dialog flows offer the same form again after a failure.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     bool updateRecord(const AccessRecord &record);
@@ -46,9 +49,11 @@ private:
     QWidget *createSidebar();
     QWidget *createDetailsPanel();
     QWidget *createContent();
-    QTableWidget *createRecordsTable();
+    QTableView *createRecordsTable();
     void createConnections();
-    void refreshTable();
+    // After every change of the list: the table shows it as a reload does, with the newest
+    // record selected, or the empty details panel.
+    void showNewest();
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer.
@@ -58,7 +63,9 @@ private:
     UserInfo currentUser;
     cv::VideoCapture capture;
     QTimer *frameTimer = nullptr;
-    QTableWidget *recordsTable = nullptr;
+    QTableView *recordsTable = nullptr;
+    RecordsTableModel *recordsModel = nullptr;
+    std::unique_ptr<RecordListEditor> recordList;
     QLabel *photoLabel = nullptr;
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config dpkg-dev
-    qt6-base-dev libqt6sql6-psql
+    qt6-base-dev libqt6sql6-psql libpq-dev
     libopencv-dev libsodium-dev
     postgresql
     fonts-noto-color-emoji

@@ -1,38 +1,26 @@
 // Zandrel members: the store operations on table ControleAcesso.
 #include "app/MessageBox.h"
+#include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
-#include "storage/RecordId.h"
+#include "storage/RecordInsertion.h"
+#include "storage/RecordLoader.h"
+#include "storage/StoredRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTableWidget>
 
 namespace {
-
-// Every column but the photo: photos are read one at a time, when a record is shown or edited.
-// The server writes the date-times in the record's text form: the driver's conversion through a
-// local QDateTime costs more than all the rest of a load. The ORDER BY names the table's column,
-// so the rows are sorted by the timestamp, not by its text.
-const char *const selectAll = "SELECT id, nome, telefone, email, placa, modelo, "
-                              "to_char(data_entrada, 'YYYY-MM-DD HH24:MI:SS') AS data_entrada, "
-                              "to_char(data_saida, 'YYYY-MM-DD HH24:MI:SS') AS data_saida, status "
-                              "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
-
-const char *const insertStatement =
-    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
-    ":data_entrada, :data_saida, :status, :imagem)";
 
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
-    "imagem=:imagem WHERE id=:id";
+    "imagem=:imagem WHERE id=:id "
+    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status";
 
-const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
-
-// SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
-const QString uniqueViolation = QStringLiteral("23505");
+// The entry time finds the record in the sorted list without a walk.
+const char *const deleteStatement =
+    "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
 // A prepared write. Qt's driver reports a statement that the server refused to prepare with a
 // meaningless error of its own at execution; the server's error from preparing is the real one.
@@ -55,47 +43,16 @@ private:
     QSqlError prepareError;
 };
 
-// Bounds the redraws of a taken id, so a table with almost every number taken still ends.
-constexpr int maxIdDraws = 1000;
-
 } // namespace
 
 void Zandrel::loadRecords()
 {
-    accessRecords.clear();
-    QSqlQuery query;
-    // Forward-only: the rows are read once, in order, without the driver keeping them all.
-    query.setForwardOnly(true);
-    if (query.exec(QString::fromLatin1(selectAll))) {
-        const QSqlRecord columns = query.record();
-        const int idCol = columns.indexOf(QStringLiteral("id"));
-        const int nomeCol = columns.indexOf(QStringLiteral("nome"));
-        const int telefoneCol = columns.indexOf(QStringLiteral("telefone"));
-        const int emailCol = columns.indexOf(QStringLiteral("email"));
-        const int placaCol = columns.indexOf(QStringLiteral("placa"));
-        const int modeloCol = columns.indexOf(QStringLiteral("modelo"));
-        const int entradaCol = columns.indexOf(QStringLiteral("data_entrada"));
-        const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
-        const int statusCol = columns.indexOf(QStringLiteral("status"));
-        if (query.size() > 0)
-            accessRecords.reserve(query.size());
-        while (query.next()) {
-            AccessRecord rec;
-            rec.id = query.value(idCol).toString();
-            rec.nome = query.value(nomeCol).toString();
-            rec.telefone = query.value(telefoneCol).toString();
-            rec.email = query.value(emailCol).toString();
-            rec.placa = query.value(placaCol).toString();
-            rec.modelo = query.value(modeloCol).toString();
-            rec.data_entrada = query.value(entradaCol).toString();
-            rec.data_saida = query.value(saidaCol).toString();
-            rec.status = query.value(statusCol).toString();
-            accessRecords.append(std::move(rec));
-        }
-    }
-    refreshTable();
-    if (recordsTable->rowCount() > 0)
-        recordsTable->selectRow(0);
+    QList<AccessRecord> records;
+    QString error;
+    // A load that fails is silent and leaves the list empty.
+    RecordLoader::fetchAll(&records, &error);
+    recordList->replaceAll(std::move(records));
+    showNewest();
 }
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
@@ -114,31 +71,18 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record)
 
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    Statement insert(insertStatement);
-    bindRecordValues(insert.query, record);
-    bool stored = insert.exec();
-
-    // A drawn id can be taken by an earlier visit: draw the next one instead of failing.
-    if (RecordId::isDrawn(record.id)) {
-        QString id = record.id;
-        for (int draw = 1;
-             !stored && draw <= maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
-             ++draw) {
-            id = RecordId::next(id);
-            insert.query.bindValue(QStringLiteral(":id"), id);
-            stored = insert.exec();
-        }
-    }
-
-    if (!stored) {
+    AccessRecord stored;
+    QSqlError error;
+    if (!RecordInsertion::insert(record, &stored, &error)) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + insert.error().text(),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error.text(),
                     QMessageBox::Critical);
         return false;
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
-    loadRecords();
+    recordList->insert(stored);
+    showNewest();
     return true;
 }
 
@@ -152,10 +96,18 @@ bool Zandrel::updateRecord(const AccessRecord &record)
                     QMessageBox::Critical);
         return false;
     }
+    // The row as stored; none when the record was gone meanwhile.
+    const bool found = update.query.next();
+    const AccessRecord stored = found ? storedRecord(update.query) : AccessRecord();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
-    loadRecords();
+    if (!found) {
+        loadRecords();
+        return true;
+    }
+    recordList->update(stored);
+    showNewest();
     return true;
 }
 
@@ -174,7 +126,14 @@ void Zandrel::deleteRecord(const QString &id)
                     QMessageBox::Critical);
         return;
     }
+    const bool found = remove.query.next();
+    const QString entry = found ? remove.query.value(0).toString() : QString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    loadRecords();
+    if (!found) {
+        loadRecords();
+        return;
+    }
+    recordList->remove(id, entry);
+    showNewest();
 }

@@ -2,6 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
+#include "storage/RecordIndexes.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
@@ -20,6 +21,10 @@ const char *const createAccountsTable =
     "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
     "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
+// Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
+// its layout.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+
 } // namespace
 
 void bootstrapSchema(const Settings &settings)
@@ -27,6 +32,7 @@ void bootstrapSchema(const Settings &settings)
     QSqlQuery query;
     query.exec(QString::fromLatin1(createRecordsTable));
     query.exec(QString::fromLatin1(createAccountsTable));
+    createRecordIndexes();
 
     Accounts::seed(settings);
 }
@@ -47,6 +53,14 @@ bool connectDatabase()
         const QString error = db.lastError().text();
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
                     QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
+    QSqlQuery session;
+    if (!session.exec(QString::fromLatin1(sessionSetUp))) {
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") +
+                        session.lastError().text(),
                     QMessageBox::Critical);
         return false;
     }

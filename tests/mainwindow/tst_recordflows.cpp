@@ -113,11 +113,11 @@ private slots:
         QVERIFY(nearColour(centreOf(photo), captured));
 
         // Reloaded: the new visit is the newest, so it is row 0, and row 0 is selected.
-        QCOMPARE(f->table->rowCount(), 2);
+        QCOMPARE(f->rowCount(), 2);
         QCOMPARE(accessRecords.at(0).id, id);
-        QCOMPARE(f->table->item(0, 0)->text(), QStringLiteral("Visitante Um"));
-        QCOMPARE(f->table->item(0, 3)->text(), QStringLiteral("AUTHORIZED"));
-        QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante Antigo"));
+        QCOMPARE(f->cell(0, 0), QStringLiteral("Visitante Um"));
+        QCOMPARE(f->cell(0, 3), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->cell(1, 0), QStringLiteral("Visitante Antigo"));
         QCOMPARE(f->table->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
@@ -195,8 +195,8 @@ private slots:
 
         const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
-        QCOMPARE(f->table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->cell(row, 1), QStringLiteral("XYZ9K87"));
+        QCOMPARE(f->cell(row, 3), QStringLiteral("AUTHORIZED"));
     }
 
     void cancelChangesNothing_data()
@@ -247,7 +247,7 @@ private slots:
 
         QVERIFY(answerer.boxes.isEmpty());
         QCOMPARE(contents(), before);
-        QCOMPARE(f->table->rowCount(), 2);
+        QCOMPARE(f->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 1);
     }
@@ -273,7 +273,7 @@ private slots:
             storeVisit(id, name, QStringLiteral("2024-05-01 08:30:00"),
                        jpegBytes(QSize(320, 240), Qt::blue));
         QVERIFY(openWindow());
-        const int shownRows = f->table->rowCount();
+        const int shownRows = f->rowCount();
         // Stored behind the window's back: only a reload would bring it into the table.
         storeVisit(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
                    QStringLiteral("2020-01-01 08:00:00"));
@@ -307,7 +307,7 @@ private slots:
                 const RegistrationForm form(modal);
                 QCOMPARE(modal, first.data());
                 QCOMPARE(contents(), before);
-                QCOMPARE(f->table->rowCount(), shownRows);
+                QCOMPARE(f->rowCount(), shownRows);
                 QCOMPARE(form.name->text(), name);
                 QCOMPARE(form.plate->text(), tooLongPlate);
                 QCOMPARE(form.capture->text(), buttonText);
@@ -360,7 +360,13 @@ private slots:
             QImage::fromData(column(QStringLiteral("imagem"), storedId).toByteArray(), "JPG");
         QVERIFY(!photo.isNull());
         QVERIFY(nearColour(centreOf(photo), captured));
-        QCOMPARE(f->table->rowCount(), 2);
+        // The save changed the one record in place; the visit stored behind the window's back
+        // comes with the next full load.
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(f->cell(0, 1), QStringLiteral("ABC1D23"));
+        QCOMPARE(accessRecords.at(0).id, storedId);
+        f->window->loadRecords();
+        QCOMPARE(f->rowCount(), 2);
     }
 
     // The ids drawn around the moment of saving are taken: the store moves on to a free one.
@@ -415,9 +421,10 @@ private slots:
 
         QTest::newRow("free id") << "#TX-42" << 43 << 5 << "#TX-42";
         QTest::newRow("wraps after 999999") << "#TX-999999" << 999999 << 1 << "#TX-0";
-        QTest::newRow("1000th redraw still tried")
+        QTest::newRow("1000 taken after the drawn one")
             << "#TX-500000" << 500000 << 1000 << "#TX-501000";
-        QTest::newRow("no 1001st redraw") << "#TX-500000" << 500000 << 1001 << "";
+        QTest::newRow("1001 taken after the drawn one")
+            << "#TX-500000" << 500000 << 1001 << "#TX-501001";
         // Ids of another form are never redrawn.
         QTest::newRow("leading zero") << "#TX-0500" << 0 << 0 << "";
         QTest::newRow("legacy id") << "LEGADO-1" << 0 << 0 << "";

@@ -334,7 +334,7 @@ QImage TestScreens::render(Scene scene)
         WindowFixture f;
         f.window->resize(1280, 800);
         if (scene == Scene::MainWithRecords) {
-            if (f.table->rowCount() != 3) {
+            if (f.rowCount() != 3) {
                 QTest::qFail("the three records are not listed", __FILE__, __LINE__);
                 return {};
             }

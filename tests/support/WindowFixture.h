@@ -2,9 +2,10 @@
 
 #include "mainwindow/Zandrel.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <memory>
 
 // The main window's title, which its message boxes name as their parent's.
@@ -25,10 +26,19 @@ struct WindowFixture {
     void clickDelete(int row) { clickRowButton(row, false); }
     void clickRowButton(int row, bool edit);
     QPoint buttonCentre(int row, bool edit) const;
+    // The row of the first selected cell, as the details panel reads it; -1 for none.
     int selectedRow() const;
 
+    // What the table shows: its rows, the text of a cell, a header, a cell's text colour.
+    int rowCount() const;
+    QString cell(int row, int column) const;
+    QString header(int column) const;
+    QColor foreground(int row, int column) const;
+    // Every row's texts, the selected rows and the details panel, in one text to compare.
+    QString shown() const;
+
     std::unique_ptr<Zandrel> window;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
     QLabel *photoLabel = nullptr;
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;

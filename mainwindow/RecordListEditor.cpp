@@ -1,0 +1,85 @@
+#include "mainwindow/RecordListEditor.h"
+
+#include "mainwindow/RecordsTableModel.h"
+#include "storage/RecordOrder.h"
+
+#include <algorithm>
+
+RecordListEditor::RecordListEditor(RecordsTableModel *model)
+    : model(model)
+{
+}
+
+void RecordListEditor::replaceAll(QList<AccessRecord> records)
+{
+    model->beginResetModel();
+    accessRecords.swap(records);
+    model->endResetModel();
+    // The old records are freed after the view has let go of them.
+    records.clear();
+}
+
+int RecordListEditor::placeFor(const AccessRecord &record) const
+{
+    const auto place =
+        std::lower_bound(accessRecords.cbegin(), accessRecords.cend(), record, RecordOrder::before);
+    return int(place - accessRecords.cbegin());
+}
+
+int RecordListEditor::rowOf(const QString &id, const QString &entry) const
+{
+    // The sorted place of (entry, id) is where the record is, if the list has it with that time.
+    AccessRecord probe;
+    probe.id = id;
+    probe.data_entrada = entry;
+    const int place = placeFor(probe);
+    if (place < accessRecords.size() && accessRecords.at(place).id == id)
+        return place;
+    for (int row = 0; row < accessRecords.size(); ++row) {
+        if (accessRecords.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+int RecordListEditor::insert(const AccessRecord &record)
+{
+    const int row = placeFor(record);
+    model->beginInsertRows({}, row, row);
+    accessRecords.insert(row, record);
+    model->endInsertRows();
+    return row;
+}
+
+int RecordListEditor::update(const AccessRecord &record)
+{
+    const int from = rowOf(record.id, record.data_entrada);
+    if (from < 0)
+        return insert(record);
+
+    // Its place among the others: the rows before it are unchanged by taking it out.
+    int to = placeFor(record);
+    if (to > from)
+        --to;
+    if (to != from) {
+        // QAbstractItemModel counts the destination in rows before the move.
+        model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        accessRecords.move(from, to);
+        model->endMoveRows();
+    }
+    accessRecords[to] = record;
+    emit model->dataChanged(model->index(to, 0),
+                            model->index(to, RecordsTableModel::actionsColumn));
+    return to;
+}
+
+bool RecordListEditor::remove(const QString &id, const QString &entry)
+{
+    const int row = rowOf(id, entry);
+    if (row < 0)
+        return false;
+    model->beginRemoveRows({}, row, row);
+    accessRecords.removeAt(row);
+    model->endRemoveRows();
+    return true;
+}

@@ -1,0 +1,206 @@
+#include "storage/RecordLoader.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <array>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace {
+
+// One snapshot for the count and the rows, so that the list is reserved at its size.
+const char *const beginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+const char *const countAll = "SELECT count(*) FROM ControleAcesso";
+// The date-times as the server's text under DateStyle ISO: exact, and the cheapest form to
+// read. The order is total (the id decides between equal times) and served by the index of
+// RecordIndexes.cpp; the table's columns are named, so the rows are sorted by the timestamp.
+const char *const declareRows =
+    "DECLARE zandrel_load NO SCROLL CURSOR FOR SELECT id, nome, telefone, email, placa, modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status "
+    "FROM ControleAcesso "
+    "ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
+// In batches, so that the client library never holds the whole table at once.
+const char *const fetchBatch = "FETCH FORWARD 20000 FROM zandrel_load";
+const char *const closeRows = "CLOSE zandrel_load";
+const char *const endRead = "COMMIT";
+const char *const abandonRead = "ROLLBACK";
+
+const char *const columnNames[] = {"id",     "nome",         "telefone",   "email", "placa",
+                                   "modelo", "data_entrada", "data_saida", "status"};
+constexpr int columnCount = 9;
+
+PGconn *connectionHandle()
+{
+    const QVariant handle = QSqlDatabase::database().driver()->handle();
+    // The driver's type name is that of the struct behind the PGconn typedef.
+    if (!handle.isValid() || (std::strcmp(handle.typeName(), "pg_conn*") != 0 &&
+                              std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// A result that clears itself.
+class Result {
+public:
+    Result(PGconn *conn, const char *sql)
+        : result(PQexec(conn, sql))
+    {
+    }
+    ~Result() { PQclear(result); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+
+    bool ok(ExecStatusType expected) const { return PQresultStatus(result) == expected; }
+    PGresult *get() const { return result; }
+
+private:
+    PGresult *result;
+};
+
+// Values that repeat from row to row (a status, a car model) share one string.
+class SharedTexts {
+public:
+    QString get(const char *value, int length)
+    {
+        for (Entry &entry : entries) {
+            if (entry.bytes.size() == length &&
+                std::memcmp(entry.bytes.constData(), value, size_t(length)) == 0)
+                return entry.text;
+        }
+        Entry &entry = entries[next];
+        next = (next + 1) % entries.size();
+        entry.bytes = QByteArray(value, length);
+        entry.text = QString::fromUtf8(value, length);
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Entry, 8> entries;
+    size_t next = 0;
+};
+
+// Texts of one batch appended to the list; false when a column is missing.
+bool appendRows(PGresult *rows, QList<AccessRecord> *records, SharedTexts &statuses,
+                SharedTexts &models)
+{
+    std::array<int, columnCount> col{};
+    for (int c = 0; c < columnCount; ++c) {
+        col[size_t(c)] = PQfnumber(rows, columnNames[c]);
+        if (col[size_t(c)] < 0)
+            return false;
+    }
+    const auto text = [rows](int row, int column) {
+        const int length = PQgetlength(rows, row, column);
+        return length == 0 ? QString() : QString::fromUtf8(PQgetvalue(rows, row, column), length);
+    };
+    const auto shared = [rows](int row, int column, SharedTexts &pool) {
+        const int length = PQgetlength(rows, row, column);
+        return length == 0 ? QString() : pool.get(PQgetvalue(rows, row, column), length);
+    };
+    const int count = PQntuples(rows);
+    for (int row = 0; row < count; ++row) {
+        AccessRecord &rec = records->emplace_back();
+        rec.id = text(row, col[0]);
+        rec.nome = text(row, col[1]);
+        rec.telefone = text(row, col[2]);
+        rec.email = text(row, col[3]);
+        rec.placa = text(row, col[4]);
+        rec.modelo = shared(row, col[5], models);
+        rec.data_entrada = text(row, col[6]);
+        rec.data_saida = text(row, col[7]);
+        rec.status = shared(row, col[8], statuses);
+    }
+    return true;
+}
+
+QString errorOf(PGconn *conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+// The rows, inside a transaction that the caller opened and ends.
+bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
+{
+    {
+        const Result count(conn, countAll);
+        if (!count.ok(PGRES_TUPLES_OK) || PQntuples(count.get()) != 1) {
+            *error = errorOf(conn);
+            return false;
+        }
+        records->reserve(qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
+    }
+    const Result declared(conn, declareRows);
+    if (!declared.ok(PGRES_COMMAND_OK)) {
+        *error = errorOf(conn);
+        return false;
+    }
+    SharedTexts statuses;
+    SharedTexts models;
+    for (;;) {
+        const Result batch(conn, fetchBatch);
+        if (!batch.ok(PGRES_TUPLES_OK)) {
+            *error = errorOf(conn);
+            return false;
+        }
+        if (PQntuples(batch.get()) == 0)
+            break;
+        if (!appendRows(batch.get(), records, statuses, models)) {
+            *error = QStringLiteral("coluna ausente no resultado");
+            return false;
+        }
+    }
+    const Result closed(conn, closeRows);
+    if (!closed.ok(PGRES_COMMAND_OK)) {
+        *error = errorOf(conn);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace RecordLoader {
+
+bool fetchAll(QList<AccessRecord> *records, QString *error)
+{
+    records->clear();
+    PGconn *conn = connectionHandle();
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        *error = conn ? errorOf(conn) : QStringLiteral("sem conexão com o PostgreSQL");
+        return false;
+    }
+    // Inside a transaction of the caller's the rows are read in it; the connection must not be
+    // busy with another statement.
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) {
+        *error = QStringLiteral("conexão ocupada com outro comando");
+        return false;
+    }
+    const bool ownTransaction = state == PQTRANS_IDLE;
+    if (ownTransaction) {
+        const Result begun(conn, beginRead);
+        if (!begun.ok(PGRES_COMMAND_OK)) {
+            *error = errorOf(conn);
+            return false;
+        }
+    }
+    bool read = readRows(conn, records, error);
+    if (ownTransaction) {
+        const Result ended(conn, read ? endRead : abandonRead);
+        if (read && !ended.ok(PGRES_COMMAND_OK)) {
+            *error = errorOf(conn);
+            read = false;
+        }
+    }
+    if (!read)
+        records->clear();
+    return read;
+}
+
+} // namespace RecordLoader
