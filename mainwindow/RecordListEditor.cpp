@@ -3,6 +3,8 @@
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/RecordOrder.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 RecordListEditor::RecordListEditor(RecordsTableModel *model)
@@ -15,8 +17,8 @@ void RecordListEditor::replaceAll(QList<AccessRecord> records)
     model->beginResetModel();
     accessRecords.swap(records);
     model->endResetModel();
-    // The old records are freed after the view has let go of them.
-    records.clear();
+    // The old records are freed once the window shows the new ones.
+    QTimer::singleShot(0, model, [old = std::move(records)] {});
 }
 
 int RecordListEditor::placeFor(const AccessRecord &record) const

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <future>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace {
 
@@ -22,7 +24,7 @@ const char *const declareRows =
     "FROM ControleAcesso "
     "ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
 // In batches, so that the client library never holds the whole table at once.
-const char *const fetchBatch = "FETCH FORWARD 20000 FROM zandrel_load";
+const char *const fetchBatch = "FETCH FORWARD 5000 FROM zandrel_load";
 const char *const closeRows = "CLOSE zandrel_load";
 const char *const endRead = "COMMIT";
 const char *const abandonRead = "ROLLBACK";
@@ -44,6 +46,10 @@ PGconn *connectionHandle()
 // A result that clears itself.
 class Result {
 public:
+    explicit Result(PGresult *result = nullptr)
+        : result(result)
+    {
+    }
     Result(PGconn *conn, const char *sql)
         : result(PQexec(conn, sql))
     {
@@ -51,6 +57,29 @@ public:
     ~Result() { PQclear(result); }
     Result(const Result &) = delete;
     Result &operator=(const Result &) = delete;
+    Result(Result &&other) noexcept
+        : result(std::exchange(other.result, nullptr))
+    {
+    }
+    Result &operator=(Result &&other) noexcept
+    {
+        std::swap(result, other.result);
+        return *this;
+    }
+
+    // The result of the statement sent last, once the connection is free again.
+    static PGresult *take(PGconn *conn)
+    {
+        PGresult *first = PQgetResult(conn);
+        while (PGresult *more = PQgetResult(conn))
+            PQclear(more);
+        return first;
+    }
+    void reset(PGresult *next)
+    {
+        PQclear(result);
+        result = next;
+    }
 
     bool ok(ExecStatusType expected) const { return PQresultStatus(result) == expected; }
     PGresult *get() const { return result; }
@@ -85,9 +114,9 @@ private:
     size_t next = 0;
 };
 
-// Texts of one batch appended to the list; false when a column is missing.
-bool appendRows(PGresult *rows, QList<AccessRecord> *records, SharedTexts &statuses,
-                SharedTexts &models)
+// The records of one batch, written into the list's records from `first` on; false when a
+// column is missing.
+bool convertRows(PGresult *rows, AccessRecord *first, SharedTexts &statuses, SharedTexts &models)
 {
     std::array<int, columnCount> col{};
     for (int c = 0; c < columnCount; ++c) {
@@ -105,7 +134,7 @@ bool appendRows(PGresult *rows, QList<AccessRecord> *records, SharedTexts &statu
     };
     const int count = PQntuples(rows);
     for (int row = 0; row < count; ++row) {
-        AccessRecord &rec = records->emplace_back();
+        AccessRecord &rec = first[row];
         rec.id = text(row, col[0]);
         rec.nome = text(row, col[1]);
         rec.telefone = text(row, col[2]);
@@ -133,7 +162,8 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
             *error = errorOf(conn);
             return false;
         }
-        records->reserve(qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
+        // The rows are written in place, so the list has its size before the first arrives.
+        records->resize(qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
     }
     const Result declared(conn, declareRows);
     if (!declared.ok(PGRES_COMMAND_OK)) {
@@ -142,18 +172,41 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
     }
     SharedTexts statuses;
     SharedTexts models;
-    for (;;) {
-        const Result batch(conn, fetchBatch);
-        if (!batch.ok(PGRES_TUPLES_OK)) {
-            *error = errorOf(conn);
-            return false;
-        }
-        if (PQntuples(batch.get()) == 0)
-            break;
-        if (!appendRows(batch.get(), records, statuses, models)) {
+    // Three things at once: the server reads the next batch and the client library takes it in
+    // while a second thread turns the last one into records. Allocating the texts (and, the
+    // first time, the memory under them) costs as much as the fetch itself.
+    if (!PQsendQuery(conn, fetchBatch)) {
+        *error = errorOf(conn);
+        return false;
+    }
+    Result batch(Result::take(conn));
+    qsizetype filled = 0;
+    while (batch.ok(PGRES_TUPLES_OK) && PQntuples(batch.get()) > 0) {
+        const bool sent = PQsendQuery(conn, fetchBatch);
+        const Result converting(std::move(batch));
+        // Rows beyond the count cannot be in the same snapshot; the list grows all the same.
+        const qsizetype rows = PQntuples(converting.get());
+        if (filled + rows > records->size())
+            records->resize(filled + rows);
+        std::future<bool> conversion =
+            std::async(std::launch::async, convertRows, converting.get(), records->data() + filled,
+                       std::ref(statuses), std::ref(models));
+        filled += rows;
+        if (sent)
+            batch = Result(Result::take(conn));
+        if (!conversion.get()) {
             *error = QStringLiteral("coluna ausente no resultado");
             return false;
         }
+        if (!sent) {
+            *error = errorOf(conn);
+            return false;
+        }
+    }
+    records->resize(filled);
+    if (!batch.ok(PGRES_TUPLES_OK)) {
+        *error = errorOf(conn);
+        return false;
     }
     const Result closed(conn, closeRows);
     if (!closed.ok(PGRES_COMMAND_OK)) {
