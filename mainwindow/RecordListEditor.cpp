@@ -6,6 +6,29 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Moves one record from a row to another by moving the records between as bytes, which a
+// relocatable type allows: QList::move swaps them one by one.
+void relocate(QList<AccessRecord> &list, qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    AccessRecord *data = list.data();
+    alignas(AccessRecord) unsigned char held[sizeof(AccessRecord)];
+    std::memcpy(static_cast<void *>(held), static_cast<void *>(data + from), sizeof(AccessRecord));
+    if (from < to)
+        std::memmove(static_cast<void *>(data + from), static_cast<void *>(data + from + 1),
+                     size_t(to - from) * sizeof(AccessRecord));
+    else
+        std::memmove(static_cast<void *>(data + to + 1), static_cast<void *>(data + to),
+                     size_t(from - to) * sizeof(AccessRecord));
+    std::memcpy(static_cast<void *>(data + to), static_cast<void *>(held), sizeof(AccessRecord));
+}
+
+} // namespace
 
 RecordListEditor::RecordListEditor(RecordsTableModel *model)
     : model(model)
@@ -48,14 +71,21 @@ int RecordListEditor::insert(const AccessRecord &record)
 {
     const int row = placeFor(record);
     model->beginInsertRows({}, row, row);
-    accessRecords.insert(row, record);
+    // The list keeps room before its first record: a row in the upper half moves the records
+    // above it, not those below.
+    if (row < accessRecords.size() / 2) {
+        accessRecords.prepend(record);
+        relocate(accessRecords, 0, row);
+    } else {
+        accessRecords.insert(row, record);
+    }
     model->endInsertRows();
     return row;
 }
 
-int RecordListEditor::update(const AccessRecord &record)
+int RecordListEditor::update(const AccessRecord &record, const QString &oldEntry)
 {
-    const int from = rowOf(record.id, record.data_entrada);
+    const int from = rowOf(record.id, oldEntry);
     if (from < 0)
         return insert(record);
 
@@ -66,7 +96,7 @@ int RecordListEditor::update(const AccessRecord &record)
     if (to != from) {
         // QAbstractItemModel counts the destination in rows before the move.
         model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        accessRecords.move(from, to);
+        relocate(accessRecords, from, to);
         model->endMoveRows();
     }
     accessRecords[to] = record;
@@ -81,7 +111,12 @@ bool RecordListEditor::remove(const QString &id, const QString &entry)
     if (row < 0)
         return false;
     model->beginRemoveRows({}, row, row);
-    accessRecords.removeAt(row);
+    if (row < accessRecords.size() / 2) {
+        relocate(accessRecords, row, 0);
+        accessRecords.removeFirst();
+    } else {
+        accessRecords.removeAt(row);
+    }
     model->endRemoveRows();
     return true;
 }

@@ -17,8 +17,9 @@ public:
     // Puts a record at its place; returns its row.
     int insert(const AccessRecord &record);
     // The record with this id takes the new values and moves when its place changed; a record
-    // the list does not hold yet is inserted. Returns its row.
-    int update(const AccessRecord &record);
+    // the list does not hold yet is inserted. oldEntry, its data_entrada before the change,
+    // finds it without a walk. Returns its row.
+    int update(const AccessRecord &record, const QString &oldEntry);
     // Removes the record with this id; entry is its data_entrada as stored, which finds it
     // without a walk when the list holds that time. Returns whether it was there.
     bool remove(const QString &id, const QString &entry = {});

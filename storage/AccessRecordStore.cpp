@@ -11,12 +11,15 @@
 
 namespace {
 
+// Returns the row as stored and its entry time before, which finds the record in the sorted
+// list without a walk.
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=:data_entrada, data_saida=:data_saida, status=:status, "
-    "imagem=:imagem WHERE id=:id "
+    "imagem=:imagem FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso "
+    "WHERE id = :id) AS anterior WHERE id=:id "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status";
+    "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
 // The entry time finds the record in the sorted list without a walk.
 const char *const deleteStatement =
@@ -99,6 +102,8 @@ bool Zandrel::updateRecord(const AccessRecord &record)
     // The row as stored; none when the record was gone meanwhile.
     const bool found = update.query.next();
     const AccessRecord stored = found ? storedRecord(update.query) : AccessRecord();
+    const QString oldEntry =
+        found ? update.query.value(QStringLiteral("entrada_anterior")).toString() : QString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
@@ -106,7 +111,7 @@ bool Zandrel::updateRecord(const AccessRecord &record)
         loadRecords();
         return true;
     }
-    recordList->update(stored);
+    recordList->update(stored, oldEntry);
     showNewest();
     return true;
 }

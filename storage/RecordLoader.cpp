@@ -29,6 +29,9 @@ const char *const closeRows = "CLOSE zandrel_load";
 const char *const endRead = "COMMIT";
 const char *const abandonRead = "ROLLBACK";
 
+// Records for which the list keeps room before its first one.
+constexpr qsizetype roomBefore = 4096;
+
 const char *const columnNames[] = {"id",     "nome",         "telefone",   "email", "placa",
                                    "modelo", "data_entrada", "data_saida", "status"};
 constexpr int columnCount = 9;
@@ -162,8 +165,10 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
             *error = errorOf(conn);
             return false;
         }
-        // The rows are written in place, so the list has its size before the first arrives.
-        records->resize(qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
+        // The rows are written in place, so the list has its size before the first arrives,
+        // and room before them for the visits registered next (RecordListEditor).
+        records->resize(roomBefore +
+                        qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
     }
     const Result declared(conn, declareRows);
     if (!declared.ok(PGRES_COMMAND_OK)) {
@@ -180,7 +185,7 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
         return false;
     }
     Result batch(Result::take(conn));
-    qsizetype filled = 0;
+    qsizetype filled = roomBefore;
     while (batch.ok(PGRES_TUPLES_OK) && PQntuples(batch.get()) > 0) {
         const bool sent = PQsendQuery(conn, fetchBatch);
         const Result converting(std::move(batch));
@@ -204,6 +209,8 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
         }
     }
     records->resize(filled);
+    // Removing the first records leaves their room free, without moving the others.
+    records->remove(0, roomBefore);
     if (!batch.ok(PGRES_TUPLES_OK)) {
         *error = errorOf(conn);
         return false;
