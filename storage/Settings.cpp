@@ -1,10 +1,13 @@
 #include "storage/Settings.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "zandrel.settings")
 
 struct Key {
     const char *iniKey;
@@ -19,16 +22,47 @@ constexpr Key userKey{"database/user", "ZANDREL_DB_USER"};
 constexpr Key passwordKey{"database/password", "ZANDREL_DB_PASSWORD"};
 constexpr Key adminKey{"accounts/admin_password", "ZANDREL_ADMIN_PASSWORD"};
 constexpr Key operatorKey{"accounts/operator_password", "ZANDREL_OPERATOR_PASSWORD"};
+constexpr Key overstayKey{"desk/overstay_hours", "ZANDREL_OVERSTAY_HOURS"};
+
+// A year: a longer limit would never show.
+constexpr int maxOverstayHours = 24 * 365;
+
+struct Found {
+    QString value;
+    bool fromEnvironment = false;
+};
 
 // The environment wins over the file; a key found in neither stays unset.
-std::optional<QString> lookup(const QSettings &file, const Key &key)
+std::optional<Found> find(const QSettings &file, const Key &key)
 {
     if (qEnvironmentVariableIsSet(key.envVar))
-        return qEnvironmentVariable(key.envVar);
+        return Found{qEnvironmentVariable(key.envVar), true};
     const QVariant value = file.value(QLatin1String(key.iniKey));
     if (value.isValid())
-        return value.toString();
+        return Found{value.toString(), false};
     return std::nullopt;
+}
+
+std::optional<QString> lookup(const QSettings &file, const Key &key)
+{
+    if (auto found = find(file, key))
+        return std::move(found->value);
+    return std::nullopt;
+}
+
+// Where a value came from, for a warning about it.
+QString origin(const QSettings &file, const Key &key, const Found &found)
+{
+    return found.fromEnvironment
+               ? QStringLiteral("na variável %1 (%2)")
+                     .arg(QLatin1String(key.envVar), QLatin1String(key.iniKey))
+               : QStringLiteral("em %1 (%2)").arg(QLatin1String(key.iniKey), file.fileName());
+}
+
+// A value on one line, whatever it holds.
+QString oneLine(QString value)
+{
+    return value.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
 }
 
 } // namespace
@@ -39,6 +73,23 @@ QString Settings::filePath()
         return qEnvironmentVariable("ZANDREL_CONFIG");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Zandrel/zandrel.ini");
+}
+
+int Settings::overstayHours()
+{
+    const QSettings file(filePath(), QSettings::IniFormat);
+    const auto found = find(file, overstayKey);
+    if (!found)
+        return defaultOverstayHours;
+    bool ok = false;
+    const int hours = found->value.toInt(&ok);
+    if (ok && hours >= 1 && hours <= maxOverstayHours)
+        return hours;
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Limite de permanência inválido \"%1\" %2; usando o padrão de %3 horas.")
+               .arg(oneLine(found->value), origin(file, overstayKey, *found))
+               .arg(defaultOverstayHours);
+    return defaultOverstayHours;
 }
 
 Settings Settings::load()
