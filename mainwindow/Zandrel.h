@@ -7,6 +7,7 @@
 #include <memory>
 #include <opencv2/videoio.hpp>
 
+class DeparturePanel;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
@@ -70,6 +71,7 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
 };
