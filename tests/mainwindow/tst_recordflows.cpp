@@ -6,8 +6,10 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "registration/RegistrationDialog.h"
+#include "storage/RecordInsertion.h"
 
 #include <QPointer>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -421,13 +423,42 @@ private slots:
 
         QTest::newRow("free id") << "#TX-42" << 43 << 5 << "#TX-42";
         QTest::newRow("wraps after 999999") << "#TX-999999" << 999999 << 1 << "#TX-0";
-        QTest::newRow("1000 taken after the drawn one")
-            << "#TX-500000" << 500000 << 1000 << "#TX-501000";
-        QTest::newRow("1001 taken after the drawn one")
-            << "#TX-500000" << 500000 << 1001 << "#TX-501001";
+        // The statement looks through the 1000 numbers after a taken one.
+        QTest::newRow("window nearly full") << "#TX-500000" << 500000 << 1000 << "#TX-501000";
+        QTest::newRow("window full: seven digits")
+            << "#TX-500000" << 500000 << 1001 << "#TX-1000000";
+        QTest::newRow("window wraps past 999999") << "#TX-999500" << 999500 << 600 << "#TX-100";
+        QTest::newRow("seven-digit id kept when free") << "#TX-1234567" << 43 << 5 << "#TX-1234567";
         // Ids of another form are never redrawn.
         QTest::newRow("leading zero") << "#TX-0500" << 0 << 0 << "";
         QTest::newRow("legacy id") << "LEGADO-1" << 0 << 0 << "";
+    }
+
+    // Every number of one to six digits taken: new ids go on with seven, then the next; a drawn
+    // number that is free again is used; an id of another form is stored as it is.
+    void fullDrawnSpaceGoesOnWithSevenDigits()
+    {
+        takeIds(0, 1000000);
+        QCOMPARE(recordCount(), 1000000);
+        const auto store = [](const QString &id) {
+            AccessRecord stored;
+            QSqlError error;
+            const AccessRecord record = RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
+                                            .id(id)
+                                            .photo(flat(QSize(16, 12), Qt::red));
+            if (!RecordInsertion::insert(record, &stored, &error))
+                return QStringLiteral("refused: ") + error.text();
+            return stored.id;
+        };
+        QCOMPARE(store(QStringLiteral("#TX-123")), QStringLiteral("#TX-1000000"));
+        QCOMPARE(store(QStringLiteral("#TX-999999")), QStringLiteral("#TX-1000001"));
+        QCOMPARE(store(QStringLiteral("#TX-1000001")), QStringLiteral("#TX-1000002"));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = '#TX-500'")));
+        QCOMPARE(store(QStringLiteral("#TX-500")), QStringLiteral("#TX-500"));
+        QCOMPARE(store(QStringLiteral("LEGADO-7")), QStringLiteral("LEGADO-7"));
+        QVERIFY(store(QStringLiteral("LEGADO-7")).startsWith(QStringLiteral("refused: ")));
+        QCOMPARE(recordCount(), 1000000 + 4);
     }
 
     // The store on its own, with ids chosen by the test instead of the clock.
