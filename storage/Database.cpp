@@ -2,6 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
+#include "storage/ConnectionOptions.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
@@ -53,13 +54,7 @@ bool connectDatabase()
 {
     const Settings settings = Settings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.databaseName);
-    db.setUserName(settings.userName);
-    // Without a password setting libpq's own password file and environment apply.
-    if (settings.password)
-        db.setPassword(*settings.password);
+    ConnectionOptions::configure(db, settings);
 
     if (!db.open()) {
         const QString error = db.lastError().text();

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "storage/ConnectionOptions.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
 
@@ -59,12 +60,8 @@ QSqlDatabase openConnection(const QString &connection, const QString &database)
 {
     const Settings settings = Settings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
+    ConnectionOptions::configure(db, settings);
     db.setDatabaseName(database);
-    db.setUserName(settings.userName);
-    if (settings.password)
-        db.setPassword(*settings.password);
     if (!db.open())
         qWarning("test server not reachable: %s", qPrintable(db.lastError().text()));
     return db;
