@@ -3,11 +3,11 @@
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
 #include "storage/PasswordHash.h"
+#include "storage/SqlStatement.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -75,11 +75,11 @@ void LoginDialog::attemptLogin()
     const QString password = passwordEdit->text().trimmed();
 
     // The password never travels to the database: the stored hash is checked here.
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(accountByLogin));
-    query.bindValue(QStringLiteral(":l"), login);
+    SqlStatement select(accountByLogin,
+                        [&](QSqlQuery &bound) { bound.bindValue(QStringLiteral(":l"), login); });
+    QSqlQuery &query = select.query();
     // A NULL password never matched in the database either.
-    const bool found = query.exec() && query.next() && !query.value(2).isNull();
+    const bool found = select.exec() && query.next() && !query.value(2).isNull();
     const PasswordHash::Match match =
         found ? PasswordHash::verify(password, query.value(2).toString())
               : PasswordHash::Match::Refused;

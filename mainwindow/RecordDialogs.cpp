@@ -1,4 +1,5 @@
 // Zandrel members: the flows that run the registration dialog.
+#include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
@@ -40,8 +41,15 @@ void Zandrel::openEditRecordDialog(const QString &id)
     }
     if (!found)
         return;
-    // The list holds no photos: the dialog gets the stored one, read now.
-    targetRecord.imagem = loadRecordPhoto(targetRecord.id);
+    // The list holds no photos: the dialog gets the stored one, read now. Without it a save
+    // would store the record without its photo, so no dialog opens when the read fails.
+    QString error;
+    if (!readRecordPhoto(targetRecord.id, &targetRecord.imagem, &error)) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Não foi possível consultar o banco de dados:\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
 
     RegistrationDialog dialog(this, &targetRecord);
     dialog.setCameraAvailable(cameraAvailable());

@@ -2,7 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
-#include "storage/ConnectionOptions.h"
+#include "storage/Connection.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
@@ -53,11 +53,8 @@ void bootstrapSchema(const Settings &settings)
 bool connectDatabase()
 {
     const Settings settings = Settings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver);
-    ConnectionOptions::configure(db, settings);
-
-    if (!db.open()) {
-        const QString error = db.lastError().text();
+    QString error;
+    if (!Connection::open(settings, &error)) {
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
                     QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
                     QMessageBox::Critical);

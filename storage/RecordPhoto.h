@@ -6,3 +6,6 @@
 // The photo of one record, read and decoded on demand: the loaded list holds no photos. A record
 // that is gone, or a failed read, gives a null image.
 QImage loadRecordPhoto(const QString &id);
+// The same, telling a failed read apart: false, with the error text, when the photo could not be
+// read; a record that is gone is no failure.
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error);

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "storage/Connection.h"
 #include "storage/ConnectionOptions.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
@@ -75,11 +76,7 @@ bool connect()
 
 void disconnect()
 {
-    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
+    Connection::release();
 }
 
 void dropTables()
