@@ -2,7 +2,9 @@
 #include "mainwindow/Zandrel.h"
 
 #include "app/LogOff.h"
+#include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
@@ -107,6 +109,7 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addWidget(new ConnectionStatus(Connection::instance()));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());
@@ -221,6 +224,9 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    // Whatever changed while the server was out of reach shows once it is back.
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::restored, this, &Zandrel::loadRecords);
     connect(recordsTable, &QTableWidget::itemSelectionChanged, this, &Zandrel::updateDetails);
 }
 

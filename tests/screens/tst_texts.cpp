@@ -189,6 +189,7 @@ const QStringList sidebarTop{
     "label: KTZ",
     "label: 👤 Usuário: Administrador\n🛡️ Perfil: admin",
     "button: 🚪 Logoff",
+    "label: 🟢 Conectado",
     "label: Detalhes do Visitante",
 };
 
