@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTimer>
 #include <QVariant>
 #include <libpq-fe.h>
 
@@ -132,15 +133,39 @@ bool Connection::recover()
     seenAttempt = std::max(seenAttempt, attempt);
     QString error;
     if (!reachable || !reopen(&error)) {
-        setState(false);
+        goDown(attempt);
         return false;
     }
     setState(true);
     return true;
 }
 
+bool Connection::comeBack()
+{
+    quint64 attempt = 0;
+    if (!probe->latest(&attempt) || attempt <= downAttempt)
+        return false;
+    seenAttempt = std::max(seenAttempt, attempt);
+    QString error;
+    if (!reopen(&error))
+        return false;
+    setState(true);
+    // After the statement that asked: the list is not reloaded in the middle of a write.
+    QTimer::singleShot(0, this, [this] { emit restored(); });
+    return true;
+}
+
 void Connection::lost()
 {
+    quint64 attempt = 0;
+    probe->latest(&attempt);
+    goDown(attempt);
+}
+
+void Connection::goDown(quint64 attempt)
+{
+    // Only an attempt after this one tells that the server is back.
+    downAttempt = attempt;
     setState(false);
 }
 
@@ -170,7 +195,7 @@ void Connection::probed(quint64 attempt, bool reachable, const QString &error)
         }
     } else if (!reachable && up) {
         qCWarning(lcConnection).noquote() << "server unreachable:" << error;
-        setState(false);
+        goDown(attempt);
     }
 }
 

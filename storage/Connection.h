@@ -42,6 +42,9 @@ public:
     // After a statement failed on a broken connection: reopens the default connection when the
     // probe reaches a server within about a second. False leaves the state down.
     bool recover();
+    // While down, before a statement fails for want of a server: reopens the default connection
+    // at once when an attempt of the probe after the one that found the server gone reached it.
+    bool comeBack();
     // A statement found no server.
     void lost();
 
@@ -62,10 +65,12 @@ private:
     bool reopen(QString *error);
     void probed(quint64 attempt, bool reachable, const QString &error);
     void setState(bool up);
+    void goDown(quint64 attempt);
 
     const Settings settings;
     bool up = true;
     quint64 seenAttempt = 0;
+    quint64 downAttempt = 0;
     std::unique_ptr<StatementWatchdog> watchdog;
     std::unique_ptr<ConnectionProbe> probe;
 };

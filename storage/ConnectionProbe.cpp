@@ -59,6 +59,13 @@ bool ConnectionProbe::checkNow(int timeoutMs, quint64 *attempt)
     return attempts != before && lastReached;
 }
 
+bool ConnectionProbe::latest(quint64 *attempt)
+{
+    const QMutexLocker lock(&mutex);
+    *attempt = attempts;
+    return attempts > 0 && lastReached;
+}
+
 void ConnectionProbe::kick()
 {
     const QMutexLocker lock(&mutex);

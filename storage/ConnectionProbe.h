@@ -34,6 +34,9 @@ public:
     // ended after this call reached a server, and its number. Blocks the calling thread, never
     // beyond timeoutMs.
     bool checkNow(int timeoutMs, quint64 *attempt);
+    // Whether the latest attempt reached a server, and its number; 0 before the first. Does not
+    // wait.
+    bool latest(quint64 *attempt);
     // Starts an attempt now, without waiting.
     void kick();
     // When the server last answered the probe.

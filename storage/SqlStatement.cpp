@@ -33,7 +33,7 @@ bool SqlStatement::exec()
     if (!connection)
         return run();
     // Known to be down: no statement that could only wait for a server that is not there.
-    if (!connection->isUp()) {
+    if (!connection->isUp() && !connection->comeBack()) {
         current = QSqlQuery();
         lastError = QSqlError(QString(), noConnectionText, QSqlError::ConnectionError);
         connectionLost = true;
