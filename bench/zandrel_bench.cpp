@@ -141,7 +141,8 @@ QString multiRowInsert(int rows)
     QString sql = QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, "
                                  "modelo, data_entrada, data_saida, status, imagem) VALUES ");
     for (int r = 0; r < rows; ++r)
-        sql += (r ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,?)");
+        sql += (r ? QStringLiteral(",") : QString()) +
+               QStringLiteral("(?,?,?,?,?,?,CAST(? AS TIMESTAMP),CAST(? AS TIMESTAMP),?,?)");
     return sql;
 }
 

@@ -66,15 +66,27 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
 
     editMode = true;
     editRecordId = record->id;
-    fill(nameEdit, record->nome);
-    fill(phoneEdit, record->telefone);
-    fill(emailEdit, record->email);
-    fill(plateEdit, record->placa);
-    fill(modelEdit, record->modelo);
+    storedStatus = record->status;
+    // What each widget shows after taking the value is what "unchanged" is compared with
+    // later: a text the mask reshaped or a date the editor moved into its range counts as
+    // unchanged, and then the stored value goes back as it was.
+    const auto prefillText = [](QLineEdit *edit, const QString &stored) {
+        fill(edit, stored);
+        return Prefilled<QString>{stored, edit->text()};
+    };
+    nome = prefillText(nameEdit, record->nome);
+    telefone = prefillText(phoneEdit, record->telefone);
+    email = prefillText(emailEdit, record->email);
+    placa = prefillText(plateEdit, record->placa);
+    modelo = prefillText(modelEdit, record->modelo);
     // An unparseable date is invalid and ignored, so the editor keeps its opening value.
-    entryEdit->setDateTime(
-        QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
-    exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
+    const auto prefillDate = [](QDateTimeEdit *edit, const QString &stored) {
+        edit->setDateTime(QDateTime::fromString(stored, RecordFormat::dateTimeFormat));
+        return Prefilled<QDateTime>{stored, edit->dateTime()};
+    };
+    entrada = prefillDate(entryEdit, record->data_entrada);
+    saida = prefillDate(exitEdit, record->data_saida);
+    keptStoredPhoto = true;
     if (!record->imagem.isNull()) {
         capturedPhoto = record->imagem;
         photoCaptured = true;
@@ -97,7 +109,7 @@ void RegistrationDialog::setupUi()
     auto *leftColumn = new QVBoxLayout;
     previewLabel = new QLabel(waitingText);
     previewLabel->setAlignment(Qt::AlignCenter);
-    previewLabel->setFixedSize(320, 240);
+    previewLabel->setFixedSize(previewSize);
     previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
@@ -168,6 +180,11 @@ void RegistrationDialog::showPhoto(const QImage &photo)
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void RegistrationDialog::setPhotoSource(std::function<QImage()> source)
+{
+    photoSource = std::move(source);
+}
+
 void RegistrationDialog::setCameraAvailable(bool available)
 {
     cameraAvailable = available;
@@ -211,14 +228,15 @@ void RegistrationDialog::updateLiveFeed(const QImage &img)
 
 void RegistrationDialog::toggleCapture()
 {
+    keptStoredPhoto = false;
     if (photoCaptured) {
         photoCaptured = false;
         capturedPhoto = QImage();
         captureButton->setText(QStringLiteral("📸 Capturar Foto"));
         captureButton->setObjectName(QStringLiteral("BtnCapture"));
         setStyleSheet(styleSheet());
-        // No frame will come to replace the dropped photo on view.
-        if (!cameraAvailable) {
+        // No frame has come, and none may, to replace the dropped photo on view.
+        if (!cameraAvailable || lastFrame.isNull()) {
             previewLabel->clear();
             showCameraState();
         }
@@ -227,7 +245,10 @@ void RegistrationDialog::toggleCapture()
     if (lastFrame.isNull())
         return;
 
-    capturedPhoto = lastFrame.copy();
+    if (photoSource)
+        capturedPhoto = photoSource();
+    if (capturedPhoto.isNull())
+        capturedPhoto = lastFrame.copy();
     photoCaptured = true;
     captureButton->setText(QStringLiteral("🔄 Desfazer Captura"));
     captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
@@ -267,8 +288,12 @@ void RegistrationDialog::validateAndAccept()
         if (askQuestion(this, QStringLiteral("Sem Foto"),
                         QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
                         {QStringLiteral("Salvar sem Foto"), ButtonColour::Green},
-                        {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
+                        {QStringLiteral("Cancelar"), ButtonColour::Neutral})) {
+            // The record is stored without a photo, also when an edit opened with one whose
+            // bytes could not be shown.
+            keptStoredPhoto = false;
             accept();
+        }
         return;
     }
     captureButton->setStyleSheet(QStringLiteral("border: 2px solid red;"));
@@ -276,16 +301,31 @@ void RegistrationDialog::validateAndAccept()
 
 AccessRecord RegistrationDialog::getRecord()
 {
+    const auto text = [this](const QLineEdit *edit, const Prefilled<QString> &field) {
+        return editMode && edit->text() == field.shown ? field.stored : edit->text();
+    };
+    const auto dateTime = [this](const QDateTimeEdit *edit, const Prefilled<QDateTime> &field) {
+        return editMode && edit->dateTime() == field.shown
+                   ? field.stored
+                   : edit->dateTime().toString(RecordFormat::dateTimeFormat);
+    };
+
     AccessRecord rec;
     rec.id = editMode ? editRecordId : RecordId::draw(QDateTime::currentMSecsSinceEpoch());
-    rec.nome = nameEdit->text();
-    rec.telefone = phoneEdit->text();
-    rec.email = emailEdit->text();
-    rec.placa = plateEdit->text();
-    rec.modelo = modelEdit->text();
-    rec.data_entrada = entryEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.data_saida = exitEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.status = QStringLiteral("AUTHORIZED");
+    rec.nome = text(nameEdit, nome);
+    rec.telefone = text(phoneEdit, telefone);
+    rec.email = text(emailEdit, email);
+    rec.placa = text(plateEdit, placa);
+    rec.modelo = text(modelEdit, modelo);
+    rec.data_entrada = dateTime(entryEdit, entrada);
+    rec.data_saida = dateTime(exitEdit, saida);
+    // The form has no status field: an edit keeps whatever the record had.
+    rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     return rec;
+}
+
+bool RegistrationDialog::photoChanged() const
+{
+    return !keptStoredPhoto;
 }

@@ -2,6 +2,7 @@
 
 #include "storage/ConnectionOptions.h"
 #include "storage/ConnectionProbe.h"
+#include "storage/Database.h"
 #include "storage/StatementWatchdog.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,11 @@ bool Connection::openAndSetUp(QSqlDatabase &db, QString *error)
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
+        return false;
+    }
+    // What the statements rely on is per session: a new session gets it again.
+    if (!setUpSession(db, error)) {
+        db.close();
         return false;
     }
     return true;

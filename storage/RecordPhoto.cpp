@@ -11,7 +11,7 @@ const char *const selectPhoto = "SELECT imagem FROM ControleAcesso WHERE id = :i
 
 } // namespace
 
-bool readRecordPhoto(const QString &id, QImage *photo, QString *error)
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto)
 {
     SqlStatement select(selectPhoto,
                         [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
@@ -23,14 +23,14 @@ bool readRecordPhoto(const QString &id, QImage *photo, QString *error)
     }
     // A record removed meanwhile has no photo to show.
     *photo = select.query().next()
-                 ? RecordFormat::decodePhoto(select.query().value(0).toByteArray())
+                 ? RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto)
                  : QImage();
     return true;
 }
 
-QImage loadRecordPhoto(const QString &id)
+QImage loadRecordPhoto(const QString &id, QSize fitInto)
 {
     QImage photo;
-    readRecordPhoto(id, &photo, nullptr);
+    readRecordPhoto(id, &photo, nullptr, fitInto);
     return photo;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and drives THAT Zandrel on a virtual X display as an
-# operator would: log in as admin, look at the records, open the registration dialog and copy its
-# entry date-time, log off and close the fresh login dialog of the restarted program. The program
-# runs in the C locale, as on a machine set up for no language.
+# operator would: log in as admin, choose admin's own password as the first login asks, look at
+# the records, open the registration dialog and copy its entry date-time, log off and close the
+# fresh login dialog of the restarted program. The program runs in the C locale, as on a machine
+# set up for no language.
 #   e2e_real_binary.sh BUILD_DIR SOURCE_DIR      (ZANDREL_CONFIG names the suite's settings file)
-# Screenshots go to BUILD_DIR/e2e/screenshots: login.png, main.png, registration.png.
+# Screenshots go to BUILD_DIR/e2e/screenshots: login.png, password.png, main.png,
+# registration.png.
 set -euo pipefail
 # The script's own tools read and print UTF-8; the program gets the C locale of its own below.
 export LC_ALL=C.UTF-8
@@ -312,12 +314,42 @@ login_geometry=$(geometry_of "$login")
 wait_painted "$login_geometry" '#238636' 2000 || fail "the login dialog was never painted"
 save_window login.png "$login_geometry"
 
+# The camera's libraries come only with the camera module, which the main window loads.
+! grep -q 'libopencv' "/proc/$first_pid/maps" || fail "OpenCV is loaded before the login"
+
 step "logging in as admin"
 xdotool windowfocus --sync "$login"
 xdotool type --delay 40 admin
 xdotool key Tab
 xdotool type --delay 40 "$admin_password"
 xdotool key Return
+
+# --- The new password that the first login asks for ------------------------------------------
+
+step "choosing admin's own password"
+change=$(find_window "Alterar Senha") || fail "the first login did not ask for a new password"
+[[ $(xdotool getwindowpid "$change") == "$first_pid" ]] || fail "the password dialog is another process"
+[[ -z $(windows_titled "KTZ - Portaria Eletrônica") ]] ||
+    fail "the main window opened before the new password was chosen"
+change_geometry=$(geometry_of "$change")
+wait_painted "$change_geometry" '#238636' 500 || fail "the password dialog was never painted"
+save_window password.png "$change_geometry"
+new_password="Portaria-$(head -c 9 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+xdotool windowfocus --sync "$change"
+xdotool type --delay 20 "$admin_password"
+xdotool key Tab
+xdotool type --delay 20 "$new_password"
+xdotool key Tab
+xdotool type --delay 20 "$new_password"
+xdotool key Return
+done_box=$(find_window "Sucesso") || fail "no success box after the new password"
+xdotool windowfocus --sync "$done_box"
+xdotool key Return 2>/dev/null || true
+must_change=$(psql_on "$database" -At -c "SELECT trocar_senha FROM Usuarios WHERE login = 'admin'")
+[[ $must_change == f ]] || fail "admin still has to change the password ($must_change)"
+changes=$(psql_on "$database" -At -c \
+    "SELECT count(*) FROM Auditoria WHERE acao = 'senha_alterada' AND operador = 'admin'")
+[[ $changes == 1 ]] || fail "the password change is not in the audit trail ($changes rows)"
 
 # --- Main window -----------------------------------------------------------------------------
 
@@ -327,6 +359,13 @@ main=$(find_window "KTZ - Portaria Eletrônica") || fail "the main window did no
 state=$(xprop -id "$main" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_MAXIMIZED_HORZ* && $state == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||
     fail "the main window was not shown maximised ($state)"
+# The installed program finds its camera module (there is no camera here, so it opens none).
+for _ in $(seq 1 100); do
+    grep -q 'libzandrel-camera' "/proc/$first_pid/maps" && break
+    sleep 0.1
+done
+grep -q 'libzandrel-camera' "/proc/$first_pid/maps" || fail "the camera module was not loaded"
+! grep -q 'Módulo de captura' "$work/program.log" || fail "the camera module did not load"
 main_geometry=$(geometry_of "$main")
 IFS='x+' read -r main_w main_h main_x main_y <<<"$main_geometry"
 ((main_w >= 1000 && main_h >= 600)) || fail "the main window is only $main_geometry"

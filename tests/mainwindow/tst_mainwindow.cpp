@@ -254,7 +254,7 @@ private slots:
         f.clickDelete(2);
         QVERIFY(cancel.waitUntilDone());
         QCOMPARE(cancel.boxes.size(), 1);
-        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3?")));
+        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3 (Visitante 3)?")));
         QCOMPARE(f.selectedRow(), 0);
 
         ModalAnswerer confirm;

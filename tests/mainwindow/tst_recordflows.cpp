@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -23,9 +24,6 @@ namespace {
 // as in an older database whose columns differ.
 const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
 const QString savedText = QStringLiteral("Novo cadastro salvo com sucesso!");
-
-// The colours the test camera cycles through, a few frames each.
-const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
 // Ids "#TX-<from>" .. "#TX-<from+count-1>", wrapping at 1,000,000, all taken by old visits.
 void takeIds(qint64 from, int count)
@@ -67,10 +65,7 @@ private slots:
         TestDatabase::useOwnDatabase(QStringLiteral("zt_recordflows"));
         QVERIFY(TestDatabase::connect());
         QVERIFY(videoDir.isValid());
-        QList<QColor> frames;
-        for (int i = 0; i < 600; ++i)
-            frames << cameraColours.at((i / 6) % cameraColours.size());
-        QVERIFY(TestVideo::write(videoPath(), QSize(640, 480), frames));
+        QVERIFY(TestVideo::writeColourCycle(videoPath()));
         TestVideo::useAsCamera(videoPath());
     }
 
@@ -126,20 +121,21 @@ private slots:
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
 
-    void editKeepsTheIdAndAuthorizes_data()
+    void editKeepsTheIdAndTheStatus_data()
     {
         QTest::addColumn<bool>("retake");
         QTest::newRow("stored photo kept") << false;
         QTest::newRow("photo taken again") << true;
     }
 
-    void editKeepsTheIdAndAuthorizes()
+    void editKeepsTheIdAndTheStatus()
     {
         QFETCH(bool, retake);
         const QString id = QStringLiteral("#TX-777");
         const QString other = QStringLiteral("#TX-9");
         storeVisit(other, QStringLiteral("Visitante Novo"), QStringLiteral("2024-05-02 09:00:00"));
-        // Not authorised yet and no exit stored: the dialog offers opening time plus one hour.
+        // Not authorised and no exit stored: the dialog offers opening time plus one hour, and
+        // saving leaves both as they were.
         TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-05-01 08:30:00"))
                                     .id(id)
                                     .name(QStringLiteral("Visitante Dois"))
@@ -152,7 +148,6 @@ private slots:
 
         ModalAnswerer answerer;
         QColor captured;
-        QDateTime offeredExit;
         answerer
             .thenOrClose([&](QWidget *modal) {
                 const RegistrationForm form(modal);
@@ -166,7 +161,6 @@ private slots:
                     QVERIFY(captured.isValid());
                 }
                 retype(form.plate, QStringLiteral("XYZ9K87"));
-                offeredExit = form.exit->dateTime();
                 form.saveAndExpectClosed();
             })
             .click(QStringLiteral("Entendi"));
@@ -179,12 +173,11 @@ private slots:
 
         QCOMPARE(recordCount(), 2);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
+        // The form has no status and the exit editor was left alone: both stay as stored.
+        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("DENIED"));
         QCOMPARE(column(QStringLiteral("data_entrada"), id).toDateTime(),
                  QDateTime(QDate(2024, 5, 1), QTime(8, 30)));
-        QCOMPARE(column(QStringLiteral("data_saida"), id).toDateTime(),
-                 QDateTime::fromString(offeredExit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QVERIFY(column(QStringLiteral("data_saida IS NULL"), id).toBool());
         QCOMPARE(column(otherColumns, other).toString(), untouched);
 
         const QImage photo =
@@ -200,7 +193,7 @@ private slots:
         const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
         QCOMPARE(f->table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("DENIED"));
     }
 
     void cancelChangesNothing_data()
@@ -573,7 +566,8 @@ private slots:
         TestVideo::useNoCamera();
         const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
         QVERIFY(openWindow());
-        QVERIFY(!f->window->cameraAvailable());
+        // The camera opens on a thread of its own: the dialog opens once it is known to be missing.
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
 
         ModalAnswerer answerer;
         bool keptOnCancel = false;
@@ -641,7 +635,7 @@ private slots:
     void withCameraThePhotoIsRequired()
     {
         QVERIFY(openWindow());
-        QVERIFY(f->window->cameraAvailable());
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
         ModalAnswerer answerer;
         answerer
             .thenOrClose([&](QWidget *modal) {
@@ -661,6 +655,78 @@ private slots:
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(recordCount(), 0);
+    }
+
+    void dialogFollowsTheOpeningCamera_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the camera opens") << true;
+        QTest::newRow("no camera after all") << false;
+    }
+
+    // A dialog opened while the camera is still opening waits for it with a photo required, then
+    // shows its picture once it opens, or says that it is missing and offers to save without one.
+    void dialogFollowsTheOpeningCamera()
+    {
+        QFETCH(bool, opens);
+        auto release = std::make_shared<QSemaphore>();
+        TestVideo::useSlowCamera(opens ? videoPath() : QString(), release);
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        QVERIFY(openWindow());
+        // A failed check leaves the opening waiting; the window's end waits for it.
+        const auto releaseAtEnd = qScopeGuard([release] { release->release(); });
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+        const QString name = QStringLiteral("Visitante Um");
+        ModalAnswerer answerer;
+        QColor captured;
+        answerer.thenOrClose([&](QWidget *modal) {
+            const RegistrationForm form(modal);
+            QVERIFY(form.complete());
+            QCOMPARE(form.preview->text(), RegistrationText::waiting);
+            QVERIFY(form.preview->pixmap().isNull());
+            QTest::keyClicks(form.name, name);
+            // Still opening: a photo is required, nothing is asked.
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            QVERIFY(modal->isVisible());
+            QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+            QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+            release->release();
+            if (opens) {
+                QTRY_VERIFY_WITH_TIMEOUT(!form.preview->pixmap().isNull(), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+                captured = form.captureNextFrame();
+                QVERIFY(captured.isValid());
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(form.preview->text(),
+                                          QStringLiteral("Câmera indisponível"), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
+                QVERIFY(form.preview->pixmap().isNull());
+            }
+            form.saveAndExpectClosed();
+        });
+        if (!opens)
+            answerer.click(QStringLiteral("Salvar sem Foto"));
+        answerer.click(QStringLiteral("Entendi"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+
+        QCOMPARE(answerer.boxes.size(), opens ? 1 : 2);
+        if (!opens)
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sem Foto"));
+        COMPARE_BOX(answerer.boxes.last(), QStringLiteral("Sucesso"), savedText,
+                    QMessageBox::Information);
+        const QString id = TestDatabase::idOf(name);
+        QCOMPARE(recordCount(), 1);
+        if (opens) {
+            const QImage photo =
+                QImage::fromData(column(QStringLiteral("imagem"), id).toByteArray(), "JPG");
+            QCOMPARE(photo.size(), QSize(640, 480));
+            QVERIFY(nearColour(centreOf(photo), captured));
+        } else {
+            QVERIFY(column(QStringLiteral("imagem IS NULL"), id).toBool());
+        }
     }
 };
 

@@ -55,15 +55,17 @@ PY
 start_display "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export QT_QPA_PLATFORM=xcb OPENCV_LOG_LEVEL=ERROR LUMIQ_VIDEO=$work/camera.avi
 
-title='Lumiq - Captura'
-windows() { xdotool search --onlyvisible --name "^$title " 2>/dev/null || true; }
+# The whole name, the tag too: it is what the operator looks for on screen.
+title='Lumiq - Captura (webcam 0)'
+pattern='^Lumiq - Captura \(webcam 0\)$'
+windows() { xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true; }
 
 # Starts the tool; win is its preview window once it is on screen.
 start() {
     "$lumiq" >"$work/stdout" 2>"$work/stderr" &
     pid=$!
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title " | head -n 1) ||
-        fail "no window \"$title …\" appeared"
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1) ||
+        fail "no window \"$title\" appeared"
 }
 
 # Waits at most 5 s for the tool to end; fails if a preview window shows up again meanwhile.

@@ -148,6 +148,7 @@ private slots:
         QFETCH(QDateTime, exit);
         const QImage photo = record.imagem;
 
+        const AccessRecord stored = record;
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
         RegistrationDialog edit(nullptr, &record);
         const QDateTime after = QDateTime::currentDateTime();
@@ -187,10 +188,17 @@ private slots:
         const AccessRecord out = edit.getRecord();
         QCOMPARE(out.id, QStringLiteral("#TX-4321"));
         QCOMPARE(out.nome, QStringLiteral("Visitante 2-B"));
-        QCOMPARE(out.status, QStringLiteral("AUTHORIZED"));
-        QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
-        QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
+        // Nothing was touched: the status is kept, and the dates come back as stored, also
+        // those the editors could not show.
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
+        QCOMPARE(out.data_entrada, stored.data_entrada);
+        QCOMPARE(out.data_saida, stored.data_saida);
+        if (entry.isValid())
+            QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
+        if (exit.isValid())
+            QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
         QCOMPARE(out.imagem, photoHeld ? photo : QImage());
+        QVERIFY(!edit.photoChanged());
     }
 
     void liveFrameFitsThePreview_data()
@@ -273,6 +281,9 @@ private slots:
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);
         QVERIFY(edit.getRecord().imagem.isNull());
+        // No frame has come to take the dropped photo's place: the preview waits for the camera.
+        QVERIFY(shown.preview->pixmap().isNull());
+        QCOMPARE(shown.preview->text(), waiting);
         // No frame has come since: there is nothing to capture.
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);
@@ -505,6 +516,116 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void editReturnsWhatTheOperatorChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("field"); // the record field that then comes from the form
+        QTest::addColumn<QString>("value");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("name retyped") << "name"
+                                      << "nome"
+                                      << "Visitante Novo";
+        QTest::newRow("phone retyped") << "phone"
+                                       << "telefone"
+                                       << "(21) 98765-4321";
+        QTest::newRow("plate retyped") << "plate"
+                                       << "placa"
+                                       << "XYZ9K87";
+        QTest::newRow("entry moved") << "entry"
+                                     << "data_entrada"
+                                     << "2024-05-01 10:00:00";
+        QTest::newRow("exit set where none was stored") << "exit"
+                                                        << "data_saida"
+                                                        << "2024-05-01 11:00:00";
+        // Typed over and put back as it was shown: unchanged, so the stored text stays.
+        QTest::newRow("phone put back") << "phone back"
+                                        << ""
+                                        << "";
+    }
+
+    // An edit of a record that the form cannot show as stored.
+    void editReturnsWhatTheOperatorChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        AccessRecord stored = storedRecord();
+        stored.telefone = QStringLiteral("+351 912345678");
+        stored.data_entrada = QStringLiteral("0001-01-01 00:00:00");
+        stored.data_saida = QString();
+        openEdit(stored);
+        const QString shownPhone = form->phone->text();
+        QCOMPARE(shownPhone, QStringLiteral("(35) 19123-4567"));
+        QCOMPARE(form->entry->date(), form->entry->minimumDate());
+
+        if (change == QLatin1String("name"))
+            retype(form->name, value);
+        else if (change == QLatin1String("phone"))
+            retype(form->phone, QStringLiteral("21987654321"));
+        else if (change == QLatin1String("phone back")) {
+            retype(form->phone, QStringLiteral("11"));
+            retype(form->phone, QStringLiteral("35191234567"));
+        } else if (change == QLatin1String("plate"))
+            retype(form->plate, value);
+        else if (change == QLatin1String("entry"))
+            form->entry->setDateTime(QDateTime::fromString(value, dateFormat));
+        else if (change == QLatin1String("exit"))
+            form->exit->setDateTime(QDateTime::fromString(value, dateFormat));
+        if (change == QLatin1String("phone back"))
+            QCOMPARE(form->phone->text(), shownPhone);
+
+        AccessRecord expected = stored;
+        if (field == QLatin1String("nome"))
+            expected.nome = value;
+        else if (field == QLatin1String("telefone"))
+            expected.telefone = value;
+        else if (field == QLatin1String("placa"))
+            expected.placa = value;
+        else if (field == QLatin1String("data_entrada"))
+            expected.data_entrada = value;
+        else if (field == QLatin1String("data_saida"))
+            expected.data_saida = value;
+        const AccessRecord out = dialog->getRecord();
+        QCOMPARE(out.id, expected.id);
+        QCOMPARE(out.nome, expected.nome);
+        QCOMPARE(out.telefone, expected.telefone);
+        QCOMPARE(out.email, expected.email);
+        QCOMPARE(out.placa, expected.placa);
+        QCOMPARE(out.modelo, expected.modelo);
+        QCOMPARE(out.data_entrada, expected.data_entrada);
+        QCOMPARE(out.data_saida, expected.data_saida);
+        // A stored NULL stays NULL, not an empty text.
+        QCOMPARE(out.data_saida.isNull(), expected.data_saida.isNull());
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
+    }
+
+    void photoChangedOnlyByTheCamera()
+    {
+        QVERIFY(dialog->photoChanged());
+
+        const AccessRecord stored = storedRecord();
+        openEdit(stored);
+        QVERIFY(!dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QVERIFY(!dialog->photoChanged());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::green));
+
+        AccessRecord noPhoto = stored;
+        noPhoto.imagem = QImage();
+        openEdit(noPhoto);
+        QVERIFY(!dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
     }
 
     void realNamesCanBeTyped_data()
@@ -938,29 +1059,39 @@ private slots:
     {
         QTest::addColumn<bool>("camera");
         QTest::addColumn<bool>("edit");
+        // Whether the edited record opens with a photo; a stored one that cannot be shown opens
+        // without.
+        QTest::addColumn<bool>("storedPhoto");
         QTest::addColumn<QString>("answer"); // "-": none is asked; empty: Escape on the question
         QTest::addColumn<bool>("accepted");
         QTest::newRow("camera: the photo is required")
-            << true << false << QStringLiteral("-") << false;
+            << true << false << false << QStringLiteral("-") << false;
         QTest::newRow("no camera, Salvar sem Foto")
-            << false << false << QStringLiteral("Salvar sem Foto") << true;
+            << false << false << false << QStringLiteral("Salvar sem Foto") << true;
         QTest::newRow("no camera, Cancelar")
-            << false << false << QStringLiteral("Cancelar") << false;
-        QTest::newRow("no camera, Escape") << false << false << QString() << false;
+            << false << false << false << QStringLiteral("Cancelar") << false;
+        QTest::newRow("no camera, Escape") << false << false << false << QString() << false;
         QTest::newRow("no camera, edit, photo dropped, Salvar sem Foto")
-            << false << true << QStringLiteral("Salvar sem Foto") << true;
+            << false << true << true << QStringLiteral("Salvar sem Foto") << true;
+        QTest::newRow("no camera, edit without a photo, Salvar sem Foto")
+            << false << true << false << QStringLiteral("Salvar sem Foto") << true;
     }
 
     void savingWithoutCamera()
     {
         QFETCH(bool, camera);
         QFETCH(bool, edit);
+        QFETCH(bool, storedPhoto);
         QFETCH(QString, answer);
         QFETCH(bool, accepted);
         const bool asks = answer != QLatin1String("-");
 
-        if (edit)
-            openEdit(storedRecord());
+        if (edit) {
+            AccessRecord record = storedRecord();
+            if (!storedPhoto)
+                record.imagem = QImage();
+            openEdit(record);
+        }
         dialog->setCameraAvailable(camera);
         ModalAnswerer answerer;
         bool openAfterSave = false;
@@ -1002,8 +1133,11 @@ private slots:
                  (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
         QCOMPARE(box.buttonColours, (QList<QColor>{QColor(QStringLiteral("#238636")),
                                                    QColor(QStringLiteral("#30363d"))}));
-        if (accepted)
+        if (accepted) {
             QVERIFY(dialog->getRecord().imagem.isNull());
+            // The store writes the missing photo, as NULL.
+            QVERIFY(dialog->photoChanged());
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 // Each window in a fixed state, rendered on the offscreen platform and compared with its
 // reference picture in tests/screens/reference. scripts/update-references.sh writes them anew.
+#include "AuditRows.h"
+#include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "ReferenceImage.h"
 #include "TestDatabase.h"
@@ -7,7 +9,11 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/OperatorsDialog.h"
+#include "accounts/PasswordDialog.h"
 #include "app/MessageBox.h"
+#include "audit/AuditChain.h"
+#include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
 #include "registration/RegistrationDialog.h"
 
@@ -20,10 +26,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <algorithm>
 #include <functional>
 
@@ -39,6 +47,10 @@ enum class Scene {
     RegistrationEdit,
     DeleteQuestion,
     SaveError,
+    Operators,
+    OperatorNew,
+    PasswordForced,
+    Audit,
 };
 
 // The detailed photo as the store holds it.
@@ -92,7 +104,7 @@ bool editsText(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) ||
            qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QTextEdit *>(widget);
+           qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
 // The window as the operator sees it once everything pending has been laid out and painted.
@@ -113,14 +125,6 @@ QImage grabSettled(QWidget *window)
     return window->grab().toImage();
 }
 
-QAbstractButton *buttonWithText(QWidget *root, const QString &text)
-{
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 // Queues an answer that renders the modal window, then clicks its button with this text.
 void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &buttonText,
                    std::function<void(QWidget *)> prepare = {})
@@ -131,7 +135,7 @@ void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &button
         if (prepare)
             prepare(modal);
         *image = grabSettled(modal);
-        if (QAbstractButton *button = buttonWithText(modal, buttonText))
+        if (QAbstractButton *button = DialogFields::button(modal, buttonText))
             button->click();
         else {
             answerer.problems << QStringLiteral("no button \"%1\"").arg(buttonText);
@@ -192,6 +196,10 @@ private slots:
         QTest::newRow("registration-edit") << Scene::RegistrationEdit;
         QTest::newRow("delete-question") << Scene::DeleteQuestion;
         QTest::newRow("save-error") << Scene::SaveError;
+        QTest::newRow("operators") << Scene::Operators;
+        QTest::newRow("operator-new") << Scene::OperatorNew;
+        QTest::newRow("password-forced") << Scene::PasswordForced;
+        QTest::newRow("audit") << Scene::Audit;
     }
 
     void looksAsItsReference()
@@ -330,6 +338,14 @@ QImage TestScreens::render(Scene scene)
             insertThreeRecords();
         WindowFixture f;
         f.window->show();
+        // The camera opens on a thread of its own; the picture shows the dialog once it is known
+        // to be missing.
+        if (!QTest::qWaitFor(
+                [&] { return f.window->cameraState() == Zandrel::CameraState::Unavailable; },
+                10000)) {
+            QTest::qFail("the missing camera was not noticed", __FILE__, __LINE__);
+            return {};
+        }
         QImage image;
         ModalAnswerer answerer;
         grabThenClick(answerer, &image, QStringLiteral("Cancelar"), [scene](QWidget *dialog) {
@@ -368,8 +384,8 @@ QImage TestScreens::render(Scene scene)
         QTest::mouseClick(f.table->viewport(), Qt::LeftButton, {}, f.buttonCentre(1, false));
         if (!answerer.waitUntilDone() || answerer.boxes.size() != 1 ||
             answerer.boxes.first().text !=
-                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002?\nEssa ação "
-                               "não pode ser desfeita.")) {
+                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002 (Visitante "
+                               "Teste)?\nEssa ação não pode ser desfeita.")) {
             QTest::qFail("the delete question did not come as expected", __FILE__, __LINE__);
             return {};
         }
@@ -392,6 +408,54 @@ QImage TestScreens::render(Scene scene)
         }
         return image;
     }
+    case Scene::Operators:
+    case Scene::OperatorNew: {
+        // The two seeded accounts.
+        OperatorsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                        QStringLiteral("admin")});
+        if (scene == Scene::Operators)
+            return grabSettled(&dialog);
+        dialog.show();
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        if (!DialogFields::click(&dialog, QStringLiteral("➕ Novo Operador")) ||
+            !answerer.problems.isEmpty() || answerer.pending() != 0) {
+            QTest::qFail("the new operator form was not answered", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::PasswordForced: {
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        PasswordDialog::changeOwn(nullptr, QStringLiteral("admin"),
+                                  PasswordDialog::Mode::ForcedChange);
+        if (!answerer.problems.isEmpty() || answerer.pending() != 0) {
+            QTest::qFail("the password dialog was not answered", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::Audit: {
+        // Forty events, five minutes apart from a fixed morning instead of the server's now, so
+        // that their times and hashes are the same on every run.
+        QSqlDatabase db = QSqlDatabase::database();
+        if (!AuditRows::fill(40) ||
+            !AuditRows::retime(QDateTime(QDate(2026, 5, 4), QTime(8, 5), QTimeZone::utc()),
+                               5 * 60) ||
+            !AuditChain::verify(db).intact()) {
+            QTest::qFail("the audit trail was not filled", __FILE__, __LINE__);
+            return {};
+        }
+        AuditDialog dialog;
+        // The period's editors, from and to, open around today; the picture needs fixed dates.
+        const QList<QDateEdit *> edits = dialog.findChildren<QDateEdit *>();
+        for (int i = 0; i < edits.size(); ++i)
+            edits[i]->setDate(QDate(2026, 4, 4).addDays(30 * i));
+        return grabSettled(&dialog);
+    }
     }
     return {};
 }
@@ -401,6 +465,8 @@ int main(int argc, char *argv[])
     // Everything that could make a picture depend on the machine or the caller's environment.
     qputenv("QT_QPA_PLATFORM",
             "offscreen:configfile=" + QFile::encodeName(screensDir + "/offscreen.json"));
+    // The audit trail shows its server times in the local time zone.
+    qputenv("TZ", "UTC");
     qputenv("FONTCONFIG_FILE", QFile::encodeName(screensDir + "/fonts.conf"));
     qputenv("LC_ALL", "C.UTF-8");
     for (const char *name :

@@ -1,11 +1,15 @@
-// Every title, label, button caption and placeholder of the three windows, word for word, in the
-// order the windows lay them out. The reference pictures show the same texts; a picture passes
+// Every title, label, button caption and placeholder of the windows, word for word, in the order
+// the windows lay them out. The reference pictures show the same texts; a picture passes
 // small differences, this list passes none.
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/AccountFormDialog.h"
+#include "accounts/OperatorsDialog.h"
+#include "accounts/PasswordDialog.h"
+#include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "registration/RegistrationDialog.h"
@@ -21,7 +25,20 @@
 
 namespace {
 
-enum class Scene { Login, MainEmpty, MainWithVisitor, RegistrationNew, RegistrationEdit };
+enum class Scene {
+    Login,
+    MainEmpty,
+    MainWithVisitor,
+    RegistrationNew,
+    RegistrationEdit,
+    Operators,
+    OperatorNew,
+    OperatorEdit,
+    PasswordChange,
+    PasswordForced,
+    PasswordReset,
+    Audit,
+};
 
 // A paint device that keeps only the texts drawn on it, with where each line begins.
 class TextRecorder : public QPaintDevice {
@@ -134,14 +151,16 @@ void collectWidget(QWidget *widget, QStringList &out)
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         if (!edit->placeholderText().isEmpty())
             out << QStringLiteral("placeholder: ") + edit->placeholderText();
-    } else if (auto *table = qobject_cast<QTableWidget *>(widget)) {
+    } else if (auto *table = qobject_cast<QTableView *>(widget)) {
         const QHeaderView *header = table->horizontalHeader();
         for (int visual = 0; visual < header->count(); ++visual) {
             const int column = header->logicalIndex(visual);
             if (!header->isSectionHidden(column))
-                out << QStringLiteral("header: ") + table->horizontalHeaderItem(column)->text();
+                out << QStringLiteral("header: ") +
+                           table->model()->headerData(column, Qt::Horizontal).toString();
         }
-        collectRowButtons(table, out);
+        if (auto *records = qobject_cast<QTableWidget *>(table))
+            collectRowButtons(records, out);
     } else if (qobject_cast<QDateTimeEdit *>(widget)) {
         // It shows a date-time, no words.
     } else if (widget->layout()) {
@@ -190,6 +209,9 @@ const QStringList sidebarTop{
     "label: 👤 Usuário: Administrador\n🛡️ Perfil: admin",
     "button: 🚪 Logoff",
     "label: 🟢 Conectado",
+    "button: 👥 Operadores",
+    "button: 📜 Auditoria",
+    "button: 🔑 Alterar Senha",
     "label: Detalhes do Visitante",
 };
 
@@ -209,6 +231,12 @@ const QStringList formLabels{
     "label: Placa do Veículo:", "label: Modelo:",   "label: Data/Hora Entrada:",
     "label: Data/Hora Saída:",  "button: Cancelar", "button: 💾 Salvar Cadastro",
 };
+
+const QString passwordRules =
+    QStringLiteral("A nova senha precisa ter pelo menos 10 caracteres, ser diferente do login e da "
+                   "senha atual e não estar entre as senhas mais usadas.");
+
+const QStringList formButtons{"button: Cancelar", "button: Salvar"};
 
 } // namespace
 
@@ -266,6 +294,83 @@ private slots:
             << QStringList{"title: Atualizar Cadastro de Visitante", "label with a picture",
                            "button: 🔄 Refazer Foto"} +
                    formLabels;
+        QTest::newRow("operators")
+            << Scene::Operators
+            << QStringList{"title: Operadores",
+                           "label: 👥 Operadores",
+                           "label: As contas de acesso ao sistema. Cada operador entra com o seu "
+                           "próprio login.",
+                           "header: Nome",
+                           "header: Login",
+                           "header: Perfil",
+                           "header: Ativo",
+                           "button: ➕ Novo Operador",
+                           "button: ✏️ Editar",
+                           "button: 🔑 Definir Senha",
+                           "button: ⛔ Desativar",
+                           "button: Fechar"};
+        QTest::newRow("new operator")
+            << Scene::OperatorNew
+            << QStringList{"title: Novo Operador",
+                           "label: ➕ Novo Operador",
+                           "label: No primeiro acesso o operador terá de trocar a senha inicial. A "
+                           "senha precisa ter pelo menos 10 caracteres, ser diferente do login e "
+                           "não estar entre as mais usadas.",
+                           "label: Nome:",
+                           "label: Login:",
+                           "label: Perfil:",
+                           "label: Senha inicial:",
+                           "label: Repita a senha:"} +
+                   formButtons;
+        QTest::newRow("edit operator")
+            << Scene::OperatorEdit
+            << QStringList{"title: Editar Operador", "label: ✏️ Editar Operador",
+                           "label: Nome:", "label: Login:", "label: Perfil:"} +
+                   formButtons;
+        QTest::newRow("own password")
+            << Scene::PasswordChange
+            << QStringList{"title: Alterar Senha",    "label: 🔑 Alterar Senha",
+                           "label: " + passwordRules, "label: Senha atual:",
+                           "label: Nova senha:",      "label: Repita a nova senha:"} +
+                   formButtons;
+        QTest::newRow("password at the first login")
+            << Scene::PasswordForced
+            << QStringList{"title: Alterar Senha",
+                           "label: 🔑 Alterar Senha",
+                           "label: Sua senha foi definida por outra pessoa. Escolha uma nova senha "
+                           "para continuar.\n" +
+                               passwordRules,
+                           "label: Senha atual:",
+                           "label: Nova senha:",
+                           "label: Repita a nova senha:"} +
+                   formButtons;
+        QTest::newRow("password set by an administrator")
+            << Scene::PasswordReset
+            << QStringList{"title: Definir Senha", "label: 🔑 Definir Senha de user",
+                           "label: O operador terá de trocá-la no próximo acesso.\n" +
+                               passwordRules,
+                           "label: Nova senha:", "label: Repita a nova senha:"} +
+                   formButtons;
+        QTest::newRow("audit trail")
+            << Scene::Audit
+            << QStringList{"title: Auditoria",
+                           "label: 📜 Auditoria",
+                           "label: Quem fez o quê, em qual estação e quando, do mais recente ao "
+                           "mais antigo. Selecione um evento para ver os valores antes e depois.",
+                           "placeholder: Buscar por login, ação, registro ou texto...",
+                           "button: Período:",
+                           "label: até",
+                           "button: 🔍 Buscar",
+                           "header: Data/Hora",
+                           "header: Operador",
+                           "header: Estação",
+                           "header: Ação",
+                           "header: Registro",
+                           "label: Nenhum evento selecionado",
+                           "label: Antes",
+                           "label: Depois",
+                           "button: 🔒 Verificar Integridade",
+                           "button: Fechar"};
     }
 
     void everyTextWordForWord()
@@ -296,6 +401,42 @@ private slots:
         }
         case Scene::RegistrationEdit: {
             RegistrationDialog dialog(nullptr, &visitor);
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::Operators: {
+            OperatorsDialog dialog(UserInfo{QStringLiteral("Administrador"),
+                                            QStringLiteral("admin"), QStringLiteral("admin")});
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::OperatorNew:
+        case Scene::OperatorEdit: {
+            const Account existing{1,
+                                   QStringLiteral("Operador"),
+                                   QStringLiteral("user"),
+                                   QStringLiteral("comum"),
+                                   true,
+                                   false};
+            AccountFormDialog dialog(nullptr, {},
+                                     scene == Scene::OperatorEdit ? &existing : nullptr);
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::PasswordChange:
+        case Scene::PasswordForced:
+        case Scene::PasswordReset: {
+            const PasswordDialog::Mode mode =
+                scene == Scene::PasswordChange   ? PasswordDialog::Mode::Change
+                : scene == Scene::PasswordForced ? PasswordDialog::Mode::ForcedChange
+                                                 : PasswordDialog::Mode::Reset;
+            PasswordDialog dialog(nullptr, mode, QStringLiteral("user"), {});
+            QCOMPARE(shownTexts(&dialog), texts);
+            break;
+        }
+        case Scene::Audit: {
+            // An empty trail: nothing selected.
+            AuditDialog dialog;
             QCOMPARE(shownTexts(&dialog), texts);
             break;
         }

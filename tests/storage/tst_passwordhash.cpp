@@ -113,6 +113,39 @@ private slots:
         QVERIFY(!stored.isEmpty());
         QCOMPARE(int(PasswordHash::verify(typed, stored)), expected);
     }
+
+    // Whatever the account stores, or when there is none, a login check costs one derivation.
+    void verifyLoginDerivesOneKey_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "-" for no account
+        QTest::addColumn<int>("expected");
+        const QString hashed = PasswordHash::hash(QStringLiteral("Portaria#2026"));
+        QTest::newRow("right password") << "Portaria#2026" << hashed << int(Match::Hashed);
+        QTest::newRow("wrong password") << "errada" << hashed << int(Match::Refused);
+        QTest::newRow("no account") << "Portaria#2026"
+                                    << "-" << int(Match::Refused);
+        QTest::newRow("no account, empty password") << ""
+                                                    << "-" << int(Match::Refused);
+        QTest::newRow("legacy plain text") << "admin123"
+                                           << "admin123" << int(Match::PlainText);
+        QTest::newRow("legacy plain text, wrong") << "admin"
+                                                  << "admin123" << int(Match::Refused);
+        QTest::newRow("malformed hash") << "x"
+                                        << "$a2$quebrado" << int(Match::Refused);
+    }
+
+    void verifyLoginDerivesOneKey()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        const std::optional<QString> account =
+            stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
+        const quint64 before = PasswordHash::derivationCount();
+        QCOMPARE(int(PasswordHash::verifyLogin(typed, account)), expected);
+        QCOMPARE(PasswordHash::derivationCount(), before + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPasswordHash)
