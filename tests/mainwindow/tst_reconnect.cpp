@@ -14,6 +14,7 @@
 #include "storage/SqlStatement.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -107,6 +108,7 @@ private slots:
     {
         QFETCH(Loss, loss);
         QVERIFY(openWindow());
+        QSignalSpy reconnected(Connection::instance(), &Connection::reconnected);
         const int pidBefore =
             TestDatabase::scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
         if (loss == Loss::ServerRestarted) {
@@ -148,6 +150,11 @@ private slots:
         QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() !=
                 pidBefore);
         QCOMPARE(status()->text(), ConnectionStatus::connectedText);
+        // The new session is set up as the first one was, and those who keep state on the
+        // connection were told.
+        QVERIFY(reconnected.count() >= 1);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SHOW DateStyle")).toString(),
+                 QStringLiteral("ISO, YMD"));
     }
 
     void outageKeepsTheDialogUntilTheServerIsBack_data()
