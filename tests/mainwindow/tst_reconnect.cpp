@@ -8,6 +8,7 @@
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/LoginAttempts.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "storage/Connection.h"
 #include "storage/RecordId.h"
@@ -260,6 +261,22 @@ private slots:
         QVERIFY(server.startAgain());
         QTRY_COMPARE_WITH_TIMEOUT(status()->text(), ConnectionStatus::connectedText, 15000);
         QCOMPARE(loadedIds(), QStringList{visitId});
+    }
+
+    // An audited write begins its transaction again after a cut, and none begins while down.
+    void auditedWriteAfterACutAndWhileDown()
+    {
+        cutDeskConnection();
+        QString error;
+        QVERIFY2(LoginAttempts::succeeded(QStringLiteral("admin"), false, &error),
+                 qPrintable(error));
+
+        QVERIFY(server.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(!Connection::instance()->isUp(), 15000);
+        error.clear();
+        QVERIFY(!LoginAttempts::succeeded(QStringLiteral("admin"), false, &error));
+        QCOMPARE(error, SqlStatement::noConnectionText);
+        QVERIFY(server.startAgain());
     }
 
     void repeatedInsertAfterACut_data()
