@@ -248,6 +248,10 @@ private slots:
     void editWhileDownSaysSo()
     {
         QVERIFY(openWindow());
+        QSignalSpy restored(Connection::instance(), &Connection::restored);
+        // Stored behind the window's back: only a reload brings it into the list.
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-05-03 08:00:00")));
+        QCOMPARE(loadedIds(), QStringList{visitId});
         QVERIFY(server.stop());
         QTRY_COMPARE_WITH_TIMEOUT(status()->text(), ConnectionStatus::reconnectingText, 15000);
         ModalAnswerer answerer;
@@ -260,7 +264,10 @@ private slots:
                         QMessageBox::Critical);
         QVERIFY(server.startAgain());
         QTRY_COMPARE_WITH_TIMEOUT(status()->text(), ConnectionStatus::connectedText, 15000);
-        QCOMPARE(loadedIds(), QStringList{visitId});
+        // Back by itself, the list is loaded once.
+        QCOMPARE(loadedIds(), (QStringList{visitId, QStringLiteral("VIS-2")}));
+        QTest::qWait(1200);
+        QCOMPARE(restored.count(), 1);
     }
 
     // An audited write begins its transaction again after a cut, and none begins while down.
