@@ -2,6 +2,7 @@
 #include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordId.h"
+#include "storage/SqlStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,29 +48,22 @@ const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
 const QString uniqueViolation = QStringLiteral("23505");
 
-// A prepared write. Qt's driver reports a statement that the server refused to prepare with a
-// meaningless error of its own at execution; the server's error from preparing is the real one.
-class Statement {
-public:
-    explicit Statement(const char *sql)
-    {
-        prepared = query.prepare(QString::fromLatin1(sql));
-        if (!prepared)
-            prepareError = query.lastError();
-    }
+// Whether the row stored under the id is exactly the record sent, photo bytes included: after
+// a reconnect, a repeated insert that meets its own id finds the first one landed.
+const char *const sameRowStored =
+    "SELECT count(*) FROM ControleAcesso WHERE id = :id AND nome IS NOT DISTINCT FROM :nome "
+    "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
+    "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
+    "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
+    "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem";
 
-    bool exec() { return prepared && query.exec(); }
-    QSqlError error() const { return prepared ? query.lastError() : prepareError; }
-    // After a successful exec: whether the statement found a row (the id may have been deleted
-    // at another desk meanwhile).
-    bool touchedARow() const { return query.numRowsAffected() > 0; }
-
-    QSqlQuery query;
-
-private:
-    bool prepared = false;
-    QSqlError prepareError;
-};
+// After a successful exec: whether the statement found a row (the id may have been deleted at
+// another desk meanwhile).
+bool touchedARow(SqlStatement &statement)
+{
+    return statement.query().numRowsAffected() > 0;
+}
 
 // Bounds the redraws of a taken id, so a table with almost every number taken still ends.
 constexpr int maxIdDraws = 1000;
@@ -83,11 +77,13 @@ QString vanished(const QString &id)
 
 void Zandrel::loadRecords()
 {
-    QSqlQuery query;
+    SqlStatement select(selectAll);
     // Forward-only: the rows are read once, in order, without the driver keeping them all.
-    query.setForwardOnly(true);
+    select.setForwardOnly(true);
+    QSqlQuery &query = select.query();
     QList<AccessRecord> loaded;
-    bool ok = query.exec(QString::fromLatin1(selectAll));
+    bool ok = select.exec();
+    QString error = select.errorText();
     if (ok) {
         const QSqlRecord columns = query.record();
         const int idCol = columns.indexOf(QStringLiteral("id"));
@@ -116,12 +112,13 @@ void Zandrel::loadRecords()
         }
         // The rows come one by one: the connection can fail after the first ones.
         ok = query.lastError().type() == QSqlError::NoError;
+        if (!ok)
+            error = query.lastError().text();
     }
     // No rows and no database must not look alike; the last good load stays on view.
     if (!ok) {
         showMessage(this, QStringLiteral("Erro ao Carregar"),
-                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") +
-                        query.lastError().text(),
+                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return;
     }
@@ -146,27 +143,47 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, Pho
         query.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
 }
 
+namespace {
+
+// Runs the insert of the record under `id`. A run repeated after a reconnect that meets its own
+// id counts as landed when the stored row is the one sent: the first run reached the server.
+bool insertLanded(SqlStatement &insert, const AccessRecord &record, const QString &id)
+{
+    if (insert.exec())
+        return true;
+    if (!insert.retried() || insert.error().nativeErrorCode() != uniqueViolation)
+        return false;
+    SqlStatement check(sameRowStored, [&](QSqlQuery &query) {
+        Zandrel::bindRecordValues(query, record);
+        query.bindValue(QStringLiteral(":id"), id);
+    });
+    return check.exec() && check.query().next() && check.query().value(0).toInt() == 1;
+}
+
+} // namespace
+
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    Statement insert(insertStatement);
-    bindRecordValues(insert.query, record);
-    bool stored = insert.exec();
+    QString id = record.id;
+    SqlStatement insert(insertStatement, [&](QSqlQuery &query) {
+        bindRecordValues(query, record);
+        query.bindValue(QStringLiteral(":id"), id);
+    });
+    bool stored = insertLanded(insert, record, id);
 
     // A drawn id can be taken by an earlier visit: draw the next one instead of failing.
     if (RecordId::isDrawn(record.id)) {
-        QString id = record.id;
         for (int draw = 1;
              !stored && draw <= maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
              ++draw) {
             id = RecordId::next(id);
-            insert.query.bindValue(QStringLiteral(":id"), id);
-            stored = insert.exec();
+            stored = insertLanded(insert, record, id);
         }
     }
 
     if (!stored) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + insert.error().text(),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + insert.errorText(),
                     QMessageBox::Critical);
         return false;
     }
@@ -178,15 +195,17 @@ bool Zandrel::insertRecord(const AccessRecord &record)
 
 bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
 {
-    Statement update(photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement);
-    bindRecordValues(update.query, record, photo);
+    SqlStatement update(photo == PhotoUpdate::Replace ? updateStatement
+                                                      : updateKeepingPhotoStatement,
+                        [&](QSqlQuery &query) { bindRecordValues(query, record, photo); });
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.error().text(),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
                     QMessageBox::Critical);
         return false;
     }
-    if (!update.touchedARow()) {
+    // Run again after a reconnect, it still finds the row its first run may have changed.
+    if (!touchedARow(update)) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
                     QMessageBox::Critical);
@@ -216,15 +235,17 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    Statement remove(deleteStatement);
-    remove.query.bindValue(QStringLiteral(":id"), id);
+    SqlStatement remove(deleteStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.error().text(),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
                     QMessageBox::Critical);
         return;
     }
-    if (!remove.touchedARow()) {
+    // Run again after a reconnect, it finds no row when its first run deleted it: the record is
+    // gone as asked.
+    if (!touchedARow(remove) && !remove.retried()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
                     QMessageBox::Critical);
