@@ -3,9 +3,11 @@
 
 #include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
+#include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsTableModel.h"
+#include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
@@ -109,6 +111,7 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addWidget(new ConnectionStatus(Connection::instance()));
     sidebarLayout->addSpacing(10);
     sidebarLayout->addWidget(new AccountButtons(currentUser));
     sidebarLayout->addSpacing(15);
@@ -225,6 +228,9 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    // Whatever changed while the server was out of reach shows once it is back.
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::restored, this, &Zandrel::loadRecords);
     connect(recordsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Zandrel::updateDetails);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
+#include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
 #include <QSqlError>
@@ -40,27 +41,6 @@ const char *const updateKeepingPhotoStatement =
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
-// A prepared write. Qt's driver reports a statement that the server refused to prepare with a
-// meaningless error of its own at execution; the server's error from preparing is the real one.
-class Statement {
-public:
-    explicit Statement(const char *sql)
-    {
-        prepared = query.prepare(QString::fromLatin1(sql));
-        if (!prepared)
-            prepareError = query.lastError();
-    }
-
-    bool exec() { return prepared && query.exec(); }
-    QSqlError error() const { return prepared ? query.lastError() : prepareError; }
-
-    QSqlQuery query;
-
-private:
-    bool prepared = false;
-    QSqlError prepareError;
-};
-
 QString vanished(const QString &id)
 {
     return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
@@ -71,9 +51,18 @@ QString vanished(const QString &id)
 void Zandrel::loadRecords()
 {
     QList<AccessRecord> records;
-    QString error;
+    // Through the same guard and reconnect as a statement.
+    SqlStatement load([&records](QSqlError *error) {
+        QString text;
+        if (RecordLoader::fetchAll(&records, &text))
+            return true;
+        *error = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
+    });
+    const bool ok = load.exec();
+    const QString error = load.errorText();
     // No rows and no database must not look alike; the last good load stays on view.
-    if (!RecordLoader::fetchAll(&records, &error)) {
+    if (!ok) {
         showMessage(this, QStringLiteral("Erro ao Carregar"),
                     QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") + error,
                     QMessageBox::Critical);
@@ -101,10 +90,10 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, Pho
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
     AccessRecord stored;
-    QSqlError error;
+    QString error;
     if (!RecordInsertion::insert(record, &stored, &error)) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error.text(),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return false;
     }
@@ -117,27 +106,34 @@ bool Zandrel::insertRecord(const AccessRecord &record)
 
 bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
 {
-    Statement update(photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement);
-    bindRecordValues(update.query, record, photo);
+    SqlStatement update(photo == PhotoUpdate::Replace ? updateStatement
+                                                      : updateKeepingPhotoStatement,
+                        [&](QSqlQuery &query) { bindRecordValues(query, record, photo); });
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.error().text(),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
                     QMessageBox::Critical);
         return false;
     }
-    // The row as stored; none when the record was deleted at another desk meanwhile.
-    if (!update.query.next()) {
+    // The row as stored; none when the record was deleted at another desk meanwhile. Run again
+    // after a reconnect, it still finds the row its first run may have changed.
+    if (!update.query().next()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
                     QMessageBox::Critical);
         loadRecords();
         return false;
     }
-    const AccessRecord stored = storedRecord(update.query);
-    const QString oldEntry = update.query.value(QStringLiteral("entrada_anterior")).toString();
+    const AccessRecord stored = storedRecord(update.query());
+    const QString oldEntry = update.query().value(QStringLiteral("entrada_anterior")).toString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
+    // Run again, it read as the entry before the one its first run may have stored already.
+    if (update.retried()) {
+        loadRecords();
+        return true;
+    }
     recordList->update(stored, oldEntry);
     showNewest();
     return true;
@@ -159,24 +155,30 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    Statement remove(deleteStatement);
-    remove.query.bindValue(QStringLiteral(":id"), id);
+    SqlStatement remove(deleteStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.error().text(),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
                     QMessageBox::Critical);
         return;
     }
-    if (!remove.query.next()) {
+    // Run again after a reconnect, it finds no row when its first run deleted it: the record is
+    // gone as asked.
+    const bool found = remove.query().next();
+    if (!found && !remove.retried()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
                     QMessageBox::Critical);
         loadRecords();
         return;
     }
-    const QString entry = remove.query.value(0).toString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    recordList->remove(id, entry);
+    if (!found) {
+        loadRecords();
+        return;
+    }
+    recordList->remove(id, remove.query().value(0).toString());
     showNewest();
 }

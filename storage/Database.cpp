@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "audit/AuditSchema.h"
 #include "storage/Accounts.h"
+#include "storage/Connection.h"
 #include "storage/RecordIndexes.h"
 #include "storage/Settings.h"
 
@@ -92,24 +93,8 @@ bool bootstrapSchema(const Settings &settings, QString *error)
 bool connectDatabase()
 {
     const Settings settings = Settings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.databaseName);
-    db.setUserName(settings.userName);
-    // Without a password setting libpq's own password file and environment apply.
-    if (settings.password)
-        db.setPassword(*settings.password);
-
-    if (!db.open()) {
-        const QString error = db.lastError().text();
-        showMessage(nullptr, QStringLiteral("Erro Crítico"),
-                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        return false;
-    }
     QString error;
-    if (!setUpSession(db, &error)) {
+    if (!Connection::open(settings, &error)) {
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
                     QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
                     QMessageBox::Critical);

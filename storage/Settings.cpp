@@ -24,6 +24,7 @@ constexpr Key userKey{"database/user", "ZANDREL_DB_USER"};
 constexpr Key passwordKey{"database/password", "ZANDREL_DB_PASSWORD"};
 constexpr Key adminKey{"accounts/admin_password", "ZANDREL_ADMIN_PASSWORD"};
 constexpr Key operatorKey{"accounts/operator_password", "ZANDREL_OPERATOR_PASSWORD"};
+constexpr Key optionsKey{"database/options", "ZANDREL_DB_OPTIONS"};
 
 constexpr int defaultPort = 5432;
 
@@ -211,16 +212,28 @@ std::optional<QString> lookup(const QSettings &file, const Key &key)
     return std::nullopt;
 }
 
+// One port, or a comma-separated list of them, one per host.
+std::optional<QList<int>> parsePorts(const QString &value)
+{
+    QList<int> ports;
+    for (const QString &each : value.split(u',')) {
+        bool ok = false;
+        const int port = each.trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return std::nullopt;
+        ports << port;
+    }
+    return ports;
+}
+
 // An invalid port is reported once and replaced by the default.
-int portSetting(const QSettings &file)
+QList<int> portSetting(const QSettings &file)
 {
     const auto found = find(file, portKey);
     if (!found)
-        return defaultPort;
-    bool ok = false;
-    const int port = found->value.toInt(&ok);
-    if (ok && port > 0 && port < 65536)
-        return port;
+        return {defaultPort};
+    if (const auto ports = parsePorts(found->value))
+        return *ports;
     const QString where =
         found->fromEnvironment
             ? QStringLiteral("na variável %1 (%2)")
@@ -233,7 +246,7 @@ int portSetting(const QSettings &file)
         << QStringLiteral("Porta inválida \"%1\" %2; usando a porta padrão %3.")
                .arg(shown, where)
                .arg(defaultPort);
-    return defaultPort;
+    return {defaultPort};
 }
 
 } // namespace
@@ -252,11 +265,12 @@ Settings Settings::load()
     Settings s;
     s.driver = lookup(file, driverKey).value_or(s.driver);
     s.host = lookup(file, hostKey).value_or(s.host);
-    s.port = portSetting(file);
+    s.ports = portSetting(file);
     s.databaseName = lookup(file, nameKey).value_or(s.databaseName);
     s.userName = lookup(file, userKey).value_or(s.userName);
     s.password = lookup(file, passwordKey);
     s.adminPassword = lookup(file, adminKey);
     s.operatorPassword = lookup(file, operatorKey);
+    s.options = lookup(file, optionsKey).value_or(QString());
     return s;
 }

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -454,12 +453,12 @@ private slots:
         QCOMPARE(recordCount(), 1000000);
         const auto store = [](const QString &id) {
             AccessRecord stored;
-            QSqlError error;
+            QString error;
             const AccessRecord record = RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
                                             .id(id)
                                             .photo(flat(QSize(16, 12), Qt::red));
             if (!RecordInsertion::insert(record, &stored, &error))
-                return QStringLiteral("refused: ") + error.text();
+                return QStringLiteral("refused: ") + error;
             return stored.id;
         };
         QCOMPARE(store(QStringLiteral("#TX-123")), QStringLiteral("#TX-1000000"));

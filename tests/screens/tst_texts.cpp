@@ -210,6 +210,7 @@ const QStringList sidebarTop{
     "label: KTZ",
     "label: 👤 Usuário: Administrador\n🛡️ Perfil: admin",
     "button: 🚪 Logoff",
+    "label: 🟢 Conectado",
     "button: 👥 Operadores",
     "button: 📜 Auditoria",
     "button: 🔑 Alterar Senha",
