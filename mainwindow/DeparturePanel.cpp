@@ -12,7 +12,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,10 +97,10 @@ void DeparturePanel::registerDeparture()
     const QString id = recordId;
     const QString exitTime = DeskClock::now().toString(RecordFormat::dateTimeFormat);
     AccessRecord stored;
-    QSqlError error;
+    QString error;
     switch (DepartureStore::record(id, exitTime, &stored, &error)) {
     case DepartureStore::Outcome::Failed:
-        showMessage(window, failureTitle, failurePrefix + error.text(), QMessageBox::Critical);
+        showMessage(window, failureTitle, failurePrefix + error, QMessageBox::Critical);
         return;
     case DepartureStore::Outcome::Vanished:
         showMessage(window, failureTitle,

@@ -1,9 +1,24 @@
 // Zandrel members: the flows that run the registration dialog.
+#include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
 
 namespace {
+
+// The live picture comes shrunk on frameReady; the photo is taken from the camera at its full
+// resolution when the operator captures. The preview waits while the camera is opening and
+// says so when it turns out unavailable, also while the dialog is open.
+void feedCamera(Zandrel *window, RegistrationDialog &dialog)
+{
+    const auto showState = [&dialog](Zandrel::CameraState state) {
+        dialog.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
+    };
+    showState(window->cameraState());
+    QObject::connect(window, &Zandrel::cameraStateChanged, &dialog, showState);
+    QObject::connect(window, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    dialog.setPhotoSource([window] { return window->currentPhoto(); });
+}
 
 // Runs the dialog until the store accepts what it assembled or the operator gives up. After a
 // failed save the same dialog comes back as it was, so nothing typed or captured is lost.
@@ -21,7 +36,7 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    feedCamera(this, dialog);
     runUntilStored(dialog,
                    [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
 }
@@ -39,11 +54,22 @@ void Zandrel::openEditRecordDialog(const QString &id)
     }
     if (!found)
         return;
-    // The list holds no photos: the dialog gets the stored one, read now.
-    targetRecord.imagem = loadRecordPhoto(targetRecord.id);
+    // The list holds no photos: the dialog gets the stored one, read now at the size it shows
+    // it. A photo the operator keeps is not written back, so that size is all it needs. Without
+    // it the dialog would show no photo, so none opens when the read fails.
+    QString error;
+    if (!readRecordPhoto(targetRecord.id, &targetRecord.imagem, &error,
+                         RegistrationDialog::previewSize)) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Não foi possível consultar o banco de dados:\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
 
     RegistrationDialog dialog(this, &targetRecord);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    runUntilStored(
-        dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+    feedCamera(this, dialog);
+    runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
+        return updateRecord(updatedRecord,
+                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep);
+    });
 }

@@ -1,11 +1,14 @@
 // Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
+#include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
+#include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsTableModel.h"
+#include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
 #include "storage/Settings.h"
 
@@ -61,8 +64,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
 
 Zandrel::~Zandrel()
 {
-    if (capture.isOpened())
-        capture.release();
+    releaseCamera();
 }
 
 void Zandrel::setupUi()
@@ -115,6 +117,9 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addWidget(new ConnectionStatus(Connection::instance()));
+    sidebarLayout->addSpacing(10);
+    sidebarLayout->addWidget(new AccountButtons(currentUser));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());
@@ -231,6 +236,9 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    // Whatever changed while the server was out of reach shows once it is back.
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::restored, this, &Zandrel::loadRecords);
     connect(recordsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Zandrel::updateDetails);
 }
@@ -272,7 +280,7 @@ void Zandrel::updateDetails()
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
     departurePanel->showRecord(rec);
 
-    const QImage photo = loadRecordPhoto(rec.id);
+    const QImage photo = loadRecordPhoto(rec.id, photoLabel->size());
     if (photo.isNull()) {
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Sem Foto"));

@@ -5,15 +5,19 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config dpkg-dev
-    qt6-base-dev libqt6sql6-psql libpq-dev
-    libopencv-dev libsodium-dev
+    qt6-base-dev libqt6sql6-psql
+    libopencv-dev libsodium-dev libpq-dev
     postgresql
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick python3)
+    packages+=(xvfb xdotool x11-utils xclip imagemagick python3 python3-xlib)
     # The reference pictures are rendered with these fonts alone (tests/screens/fonts.conf).
     packages+=(fonts-dejavu-core fonts-noto-color-emoji)
+    # The start-up probe of the benchmarks watches the X display through it.
+    packages+=(libxcb1-dev)
+    # Certificates of the suite's own authority for the TLS test, made at test time.
+    packages+=(openssl)
 fi
 
 missing=()

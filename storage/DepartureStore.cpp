@@ -1,9 +1,9 @@
 #include "storage/DepartureStore.h"
 
+#include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 #include "storage/VisitStatus.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -20,25 +20,20 @@ const char *const departureStatement =
 
 namespace DepartureStore {
 
-Outcome record(const QString &id, const QString &exitTime, AccessRecord *stored, QSqlError *error)
+Outcome record(const QString &id, const QString &exitTime, AccessRecord *stored, QString *errorText)
 {
-    QSqlQuery query;
-    // The driver reports a statement that the server refused to prepare with an error of its
-    // own at execution; the server's error from preparing is the real one.
-    if (!query.prepare(QString::fromLatin1(departureStatement))) {
-        *error = query.lastError();
+    SqlStatement departure(departureStatement, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":data_saida"), exitTime);
+        query.bindValue(QStringLiteral(":status"), VisitStatus::departed);
+        query.bindValue(QStringLiteral(":id"), id);
+    });
+    if (!departure.exec()) {
+        *errorText = departure.errorText();
         return Outcome::Failed;
     }
-    query.bindValue(QStringLiteral(":data_saida"), exitTime);
-    query.bindValue(QStringLiteral(":status"), VisitStatus::departed);
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
-        *error = query.lastError();
-        return Outcome::Failed;
-    }
-    if (!query.next())
+    if (!departure.query().next())
         return Outcome::Vanished;
-    *stored = storedRecord(query);
+    *stored = storedRecord(departure.query());
     return Outcome::Recorded;
 }
 

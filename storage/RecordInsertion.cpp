@@ -2,6 +2,7 @@
 
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordId.h"
+#include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
 #include <QSqlError>
@@ -52,8 +53,29 @@ const char *const insertWithFreeNumber =
     "data_saida, status, imagem) SELECT '#TX-' || chosen.n, :nome, :telefone, :email, :placa, "
     ":modelo, CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, "
     ":imagem FROM chosen "
+    "WHERE NOT (CAST(:again AS BOOLEAN) AND EXISTS (SELECT 1 FROM ControleAcesso "
+    "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' AND nome IS NOT DISTINCT FROM :nome "
+    "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
+    "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
+    "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
+    "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem)) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status";
+
+// The row stored under the id sent, or for a drawn one under any drawn number, that is exactly
+// the record, photo bytes included: after a reconnect the insert runs again, and a first run
+// that reached the server stored it.
+const char *const sameRowStored =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "WHERE (id = :id OR (CAST(:drawn AS BOOLEAN) AND id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) "
+    "AND nome IS NOT DISTINCT FROM :nome "
+    "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
+    "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
+    "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
+    "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem LIMIT 1";
 
 // SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
 const QString uniqueViolation = QStringLiteral("23505");
@@ -61,33 +83,56 @@ const QString uniqueViolation = QStringLiteral("23505");
 // Another desk may take the chosen number between the choice and the insert.
 constexpr int maxAttempts = 5;
 
+// The row a first run stored, when there is one.
+bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
+{
+    SqlStatement check(sameRowStored, [&](QSqlQuery &query) {
+        Zandrel::bindRecordValues(query, record);
+        query.bindValue(QStringLiteral(":drawn"), drawn);
+    });
+    if (!check.exec() || !check.query().next())
+        return false;
+    *stored = storedRecord(check.query());
+    return true;
+}
+
 } // namespace
 
 namespace RecordInsertion {
 
-bool insert(const AccessRecord &record, AccessRecord *stored, QSqlError *error)
+bool insert(const AccessRecord &record, AccessRecord *stored, QString *error)
 {
     const bool drawn = RecordId::isDrawn(record.id);
-    QSqlQuery query;
-    // The driver reports a statement that the server refused to prepare with an error of its
-    // own at execution; the server's error from preparing is the real one.
-    if (!query.prepare(QString::fromLatin1(drawn ? insertWithFreeNumber : insertAsGiven))) {
-        *error = query.lastError();
-        return false;
-    }
-    Zandrel::bindRecordValues(query, record);
-    if (drawn) {
-        query.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
-        query.bindValue(QStringLiteral(":window"), searchWindow);
-        query.bindValue(QStringLiteral(":space"), drawnSpace);
-    }
-    for (int attempt = 1;; ++attempt) {
-        if (query.exec() && query.next()) {
-            *stored = storedRecord(query);
-            return true;
+    // The binder of the run again after a reconnect reads it as retried.
+    const SqlStatement *self = nullptr;
+    SqlStatement insert(drawn ? insertWithFreeNumber : insertAsGiven, [&](QSqlQuery &query) {
+        Zandrel::bindRecordValues(query, record);
+        if (drawn) {
+            query.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
+            query.bindValue(QStringLiteral(":window"), searchWindow);
+            query.bindValue(QStringLiteral(":space"), drawnSpace);
+            query.bindValue(QStringLiteral(":again"), self->retried());
         }
-        *error = query.lastError();
-        if (!drawn || attempt >= maxAttempts || error->nativeErrorCode() != uniqueViolation)
+    });
+    self = &insert;
+    for (int attempt = 1;; ++attempt) {
+        if (insert.exec()) {
+            if (insert.query().next()) {
+                *stored = storedRecord(insert.query());
+                return true;
+            }
+            // A drawn insert run again stores nothing when its first run stored the record.
+            if (findLanded(record, drawn, stored))
+                return true;
+            *error = QStringLiteral("o registro não foi gravado");
+            return false;
+        }
+        const bool taken = insert.error().nativeErrorCode() == uniqueViolation;
+        // Run again, an insert under the id sent meets the row its first run stored.
+        if (taken && insert.retried() && !drawn && findLanded(record, drawn, stored))
+            return true;
+        *error = insert.errorText();
+        if (!drawn || !taken || attempt >= maxAttempts)
             return false;
     }
 }

@@ -1,8 +1,8 @@
 #include "storage/RecordPhoto.h"
 
 #include "storage/AccessRecord.h"
+#include "storage/SqlStatement.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -11,13 +11,26 @@ const char *const selectPhoto = "SELECT imagem FROM ControleAcesso WHERE id = :i
 
 } // namespace
 
-QImage loadRecordPhoto(const QString &id)
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(selectPhoto));
-    query.bindValue(QStringLiteral(":id"), id);
-    // A record removed meanwhile, or a failed read, has no photo to show.
-    if (!query.exec() || !query.next())
-        return {};
-    return RecordFormat::decodePhoto(query.value(0).toByteArray());
+    SqlStatement select(selectPhoto,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec()) {
+        if (error)
+            *error = select.errorText();
+        *photo = QImage();
+        return false;
+    }
+    // A record removed meanwhile has no photo to show.
+    *photo = select.query().next()
+                 ? RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto)
+                 : QImage();
+    return true;
+}
+
+QImage loadRecordPhoto(const QString &id, QSize fitInto)
+{
+    QImage photo;
+    readRecordPhoto(id, &photo, nullptr, fitInto);
+    return photo;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -9,13 +10,18 @@
 // settings are read apart, by the window that uses them.
 struct Settings {
     QString driver = QStringLiteral("QPSQL");
+    // One host, or several separated by commas, tried in turn (see options).
     QString host = QStringLiteral("localhost");
-    int port = 5432;
+    // One port for every host, or one per host in the same order.
+    QList<int> ports{5432};
     QString databaseName = QStringLiteral("ProjetoDb");
     QString userName = QStringLiteral("postgres");
     std::optional<QString> password;
     std::optional<QString> adminPassword;
     std::optional<QString> operatorPassword;
+    // Further libpq connection options, "name=value" separated by blanks, passed on as they are:
+    // target_session_attrs, sslmode, sslrootcert, connect_timeout...
+    QString options;
 
     static constexpr int defaultOverstayHours = 8;
 

@@ -2,6 +2,7 @@
 // (the exit, or how long the visitor has been inside) and the status colours that follow the
 // desk's clock.
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
@@ -405,6 +406,48 @@ private slots:
         QCOMPARE(first.at(0).toModelIndex(), f->table->model()->index(0, 3));
         QCOMPARE(first.at(1).toModelIndex(), f->table->model()->index(2, 3));
         QCOMPARE(first.at(2).value<QList<int>>(), QList<int>{Qt::ForegroundRole});
+    }
+
+    // The form has no status: correcting a visitor who left keeps "FINALIZADO" and the exit the
+    // departure wrote.
+    void editOfADepartedVisitorKeepsTheDeparture()
+    {
+        storeTheDay();
+        const QString id = QStringLiteral("VIS-2");
+        QVERIFY(openWindow());
+        f->table->selectRow(1);
+        f->clickDeparture();
+        QCOMPARE(TestDatabase::column(QStringLiteral("status"), id).toString(), departed);
+
+        // Later in the day, by the desk's clock.
+        DeskClock::freezeAt(deskTime.addSecs(3600));
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QCOMPARE(form.name->text(), QStringLiteral("Visitante 2"));
+                retype(form.plate, QStringLiteral("XYZ9K87"));
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Entendi"));
+        f->clickEdit(1);
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Cadastro de Visitante 2 foi atualizado!"),
+                        QMessageBox::Information);
+
+        const QStringList row = storedRow(id);
+        QCOMPARE(row.value(4), QStringLiteral("XYZ9K87"));
+        QCOMPARE(row.value(7), deskTimeText);
+        QCOMPARE(row.value(8), departed);
+        const int shownRow = int(loadedIds().indexOf(id));
+        QCOMPARE(f->cell(shownRow, 1), QStringLiteral("XYZ9K87"));
+        QCOMPARE(f->cell(shownRow, 3), departed);
+        QCOMPARE(f->foreground(shownRow, 3), grey);
+        f->table->selectRow(shownRow);
+        QCOMPARE(f->stayLabel->text(), QStringLiteral("<b>Saída:</b> ") + deskTimeText);
+        QVERIFY(!f->departureButton->isEnabled());
     }
 
     void failedDepartureTellsTheServersError()

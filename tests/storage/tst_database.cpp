@@ -4,8 +4,12 @@
 #include "storage/Database.h"
 #include "storage/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +48,21 @@ QStringList keysOf(const QString &table)
     while (query.next())
         keys << query.value(0).toString() + u'(' + query.value(1).toString() + u')';
     return keys;
+}
+
+// "name: definition" of each index of the table, by name.
+QStringList indexesOf(const QString &table)
+{
+    QSqlQuery query;
+    query.prepare(
+        QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = :t"));
+    query.bindValue(QStringLiteral(":t"), table);
+    query.exec();
+    QStringList indexes;
+    while (query.next())
+        indexes << query.value(0).toString() + QStringLiteral(": ") + query.value(1).toString();
+    indexes.sort();
+    return indexes;
 }
 
 struct Account {
@@ -92,10 +111,11 @@ private slots:
                               "data_saida timestamp without time zone",
                               "status character varying(20)", "imagem bytea"}));
         QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
-        QCOMPARE(columnsOf(QStringLiteral("usuarios")),
-                 (QStringList{"id integer serial", "nome character varying(100)",
-                              "login character varying(50)", "senha character varying(50)",
-                              "perfil character varying(20)"}));
+        QCOMPARE(
+            columnsOf(QStringLiteral("usuarios")),
+            (QStringList{"id integer serial", "nome character varying(100)",
+                         "login character varying(50)", "senha character varying(50)",
+                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean"}));
         QCOMPARE(keysOf(QStringLiteral("usuarios")),
                  (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
 
@@ -131,6 +151,30 @@ private slots:
         QCOMPARE(TestDatabase::recordCount(), 1);
     }
 
+    void lookupIndexesAreCreatedOnce()
+    {
+        // The returning-visitor lookup's two, and the two of the load's order and the insert's
+        // free number (storage/RecordIndexes.cpp).
+        const QStringList expected = {
+            "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
+            "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
+            "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
+            "controleacesso_ordem_entrada: CREATE INDEX controleacesso_ordem_entrada ON "
+            "public.controleacesso USING btree (data_entrada DESC, id COLLATE \"C\" DESC)",
+            "controleacesso_pkey: CREATE UNIQUE INDEX controleacesso_pkey ON "
+            "public.controleacesso USING btree (id)",
+            "controleacesso_placa_normalizada: CREATE INDEX controleacesso_placa_normalizada ON "
+            "public.controleacesso USING btree (upper(regexp_replace((placa)::text, "
+            "'[[:space:]-]'::text, ''::text, 'g'::text)), data_entrada DESC NULLS LAST)",
+            "controleacesso_telefone_digitos: CREATE INDEX controleacesso_telefone_digitos ON "
+            "public.controleacesso USING btree (regexp_replace((telefone)::text, "
+            "'[^0-9]'::text, ''::text, 'g'::text), data_entrada DESC NULLS LAST)"};
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+    }
+
     void existingTablesAreLeftAsTheyAre()
     {
         // An account table with rows, none of them a seed login, and an older record table.
@@ -142,6 +186,11 @@ private slots:
         TestDatabase::exec(
             QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
                            "nome VARCHAR(10))"));
+        // The lookup's indexes need columns that this table lacks: logged, and the start goes on.
+        for (const char *column : {"telefone", "placa"})
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(
+                                  QStringLiteral("^cannot create an index: .*\"%1\"").arg(column)));
         QVERIFY(TestDatabase::connect());
 
         const QList<Account> kept = accounts();
@@ -150,6 +199,8 @@ private slots:
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
                  (QStringList{"id character varying(50)", "nome character varying(10)"}));
+        // The next start, in the next test's init, is not to meet this table.
+        TestDatabase::dropTables();
     }
 
     void missingInitialPasswordSkipsThatAccount()
@@ -198,6 +249,100 @@ private slots:
                           QStringLiteral("Falha ao conectar no BD PostgreSQL:\n"), serverText);
         if (variable.endsWith("PASSWORD"))
             QVERIFY(!box.text.contains(QString::fromUtf8(value)));
+        QVERIFY(box.parentTitle.isEmpty());
+    }
+
+    // A role that may not create tables, in a database of its own: the start fails when the
+    // tables are missing, and goes on when they exist and the role may use them.
+    void roleWithoutCreateRight_data()
+    {
+        QTest::addColumn<bool>("tablesThere");
+        QTest::newRow("tables missing") << false;
+        QTest::newRow("tables there") << true;
+    }
+
+    void roleWithoutCreateRight()
+    {
+        QFETCH(bool, tablesThere);
+        const QString database = QStringLiteral("zt_database_no_create");
+        const QString role = QStringLiteral("zt_database_no_create");
+        // Hex digits only: DDL takes no bound values, so it is written into the statement.
+        const QString password = QUuid::createUuid().toString(QUuid::Id128);
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
+
+        // Whatever happens below, the next test finds this program's own database and role.
+        struct Restore {
+            QString database, role;
+            QList<std::pair<const char *, std::optional<QByteArray>>> saved;
+            ~Restore()
+            {
+                for (const auto &[name, value] : saved) {
+                    if (value)
+                        qputenv(name, *value);
+                    else
+                        qunsetenv(name);
+                }
+                if (!TestDatabase::connect())
+                    return;
+                TestDatabase::exec(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+                TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            }
+        } restore{database, role, {}};
+        for (const char *name : {"ZANDREL_DB_NAME", "ZANDREL_DB_USER", "ZANDREL_DB_PASSWORD"})
+            restore.saved.append({name, qEnvironmentVariableIsSet(name)
+                                            ? std::optional<QByteArray>(qgetenv(name))
+                                            : std::nullopt});
+
+        qputenv("ZANDREL_DB_NAME", database.toUtf8());
+        if (tablesThere) {
+            // Created and seeded by the owner, then opened to the role.
+            QVERIFY(TestDatabase::connect());
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role)));
+        }
+        qputenv("ZANDREL_DB_USER", role.toUtf8());
+        qputenv("ZANDREL_DB_PASSWORD", password.toUtf8());
+        // Not the tables' owner, the role cannot create the lookup's two indexes: that is
+        // logged, and the start goes on.
+        if (tablesThere) {
+            for (int i = 0; i < 2; ++i)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral(
+                                         "^cannot create an index: .*must be owner of table")));
+        }
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool connected = TestDatabase::connect();
+
+        if (tablesThere) {
+            QVERIFY(connected);
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(), role);
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toInt(),
+                     2);
+            QCOMPARE(answerer.pending(), 1);
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QVERIFY(!connected);
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        const auto &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
+        QVERIFY2(
+            box.text.startsWith(QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n")),
+            qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("permission denied for schema public")),
+                 qPrintable(box.text));
+        QVERIFY(!box.text.contains(password));
+        QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.parentTitle.isEmpty());
     }
 };

@@ -1,7 +1,10 @@
 #include "TestDatabase.h"
 
+#include "storage/Connection.h"
+#include "storage/ConnectionOptions.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
+#include "storage/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,21 +15,19 @@ namespace {
 
 const QString maintenance = QStringLiteral("zandrel-test-maintenance");
 
+// Through the program's own statement, so that a test's statement after a reconnect works too.
 QSqlQuery run(const QString &sql, const QVariantMap &values, bool *ok)
 {
-    QSqlQuery query;
-    // Statements such as DDL cannot be prepared by the server.
-    if (values.isEmpty()) {
-        *ok = query.exec(sql);
-    } else {
-        query.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            query.bindValue(it.key(), it.value());
-        *ok = query.exec();
-    }
+    // Statements such as DDL cannot be prepared by the server: only those with values are.
+    SqlStatement statement(
+        sql, values.isEmpty() ? SqlStatement::Binder() : [&](QSqlQuery &query) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                query.bindValue(it.key(), it.value());
+        });
+    *ok = statement.exec();
     if (!*ok)
-        qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
+        qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(statement.errorText()));
+    return std::move(statement.query());
 }
 
 } // namespace
@@ -55,18 +56,20 @@ void dropDatabase(const QString &name)
     QSqlDatabase::removeDatabase(maintenance);
 }
 
-QSqlDatabase openConnection(const QString &connection, const QString &database)
+QSqlDatabase openConnection(const QString &connection, const QString &database, const QString &user,
+                            const QString &password)
 {
     const Settings settings = Settings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
+    ConnectionOptions::configure(db, settings);
     db.setDatabaseName(database);
-    db.setUserName(settings.userName);
-    if (settings.password)
-        db.setPassword(*settings.password);
+    if (!user.isEmpty()) {
+        db.setUserName(user);
+        db.setPassword(password);
+    }
     if (!db.open())
-        qWarning("test server not reachable: %s", qPrintable(db.lastError().text()));
+        qWarning("test server not reachable as %s: %s", qPrintable(db.userName()),
+                 qPrintable(db.lastError().text()));
     return db;
 }
 
@@ -78,16 +81,12 @@ bool connect()
 
 void disconnect()
 {
-    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
+    Connection::release();
 }
 
 void dropTables()
 {
-    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin"));
 }
 
 void reset()
@@ -122,7 +121,8 @@ void insertRow(const AccessRecord &r, const QVariant &photoBytes)
     const bool ok = exec(
         QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, "
                        "data_entrada, data_saida, status, imagem) VALUES (:id, :nome, :telefone, "
-                       ":email, :placa, :modelo, :entrada, :saida, :status, :imagem)"),
+                       ":email, :placa, :modelo, CAST(:entrada AS TIMESTAMP), "
+                       "CAST(:saida AS TIMESTAMP), :status, :imagem)"),
         {{QStringLiteral(":id"), r.id},
          {QStringLiteral(":nome"), r.nome},
          {QStringLiteral(":telefone"), r.telefone},
