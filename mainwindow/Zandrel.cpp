@@ -4,11 +4,13 @@
 #include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
 #include "mainwindow/ConnectionStatus.h"
+#include "mainwindow/DeparturePanel.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
+#include "storage/Settings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +34,8 @@ const char *const windowStyle =
     "QPushButton { background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;"
     "border-radius: 6px; padding: 10px 15px; font-size: 14px; font-weight: bold; }"
     "QPushButton:hover { background-color: #8b949e; color: #0d1117; }"
+    "QPushButton:disabled { background-color: #161b22; color: #8b949e; "
+    "border: 1px solid #30363d; }"
     "QPushButton#BtnNew { background-color: #e3b341; color: #0d1117; border: none; "
     "font-size: 14px; }"
     "QPushButton#BtnNew:hover { background-color: #f2c966; }"
@@ -73,8 +77,10 @@ void Zandrel::setupUi()
     auto *mainLayout = new QHBoxLayout(central);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
+    // The content first: the details panel's departure acts on the records table.
+    QWidget *content = createContent();
     mainLayout->addWidget(createSidebar());
-    mainLayout->addWidget(createContent(), 1);
+    mainLayout->addWidget(content, 1);
 
     createConnections();
 }
@@ -154,6 +160,8 @@ QWidget *Zandrel::createDetailsPanel()
     entryLabel->setWordWrap(true);
     entryLabel->setStyleSheet(QStringLiteral("font-size: 14px;"));
     detailsLayout->addWidget(entryLabel);
+    departurePanel = new DeparturePanel(this, recordList.get(), recordsTable);
+    detailsLayout->addWidget(departurePanel);
     detailsLayout->addStretch(0);
     return detailsPanel;
 }
@@ -189,7 +197,7 @@ QWidget *Zandrel::createContent()
 QTableView *Zandrel::createRecordsTable()
 {
     recordsTable = new QTableView;
-    recordsModel = new RecordsTableModel(this);
+    recordsModel = new RecordsTableModel(Settings::overstayHours(), this);
     recordList = std::make_unique<RecordListEditor>(recordsModel);
     recordsTable->setModel(recordsModel);
     QHeaderView *horizontal = recordsTable->horizontalHeader();
@@ -243,6 +251,7 @@ void Zandrel::showNewest()
         entryLabel->setText(QStringLiteral("Entrada: -"));
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
+        departurePanel->clear();
     }
     // As after a reload, which starts from no selection: the panel is filled anew even when
     // row 0 was selected before and its record changed.
@@ -255,11 +264,12 @@ void Zandrel::updateDetails()
 {
     // The ranges, not every selected cell: selecting all of a large table stays cheap.
     const QItemSelection selected = recordsTable->selectionModel()->selection();
-    if (selected.isEmpty())
+    const int row = selected.isEmpty() ? -1 : selected.first().top();
+    if (row < 0 || row >= accessRecords.size()) {
+        // The panel keeps what it shows, but no visitor is selected to leave.
+        departurePanel->noSelection();
         return;
-    const int row = selected.first().top();
-    if (row < 0 || row >= accessRecords.size())
-        return;
+    }
     const AccessRecord &rec = accessRecords.at(row);
 
     // Visitor data is plain text, never markup: only the captions are bold.
@@ -268,6 +278,7 @@ void Zandrel::updateDetails()
     vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + rec.modelo.toHtmlEscaped() +
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
+    departurePanel->showRecord(rec);
 
     const QImage photo = loadRecordPhoto(rec.id, photoLabel->size());
     if (photo.isNull()) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class DeparturePanel;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
@@ -103,6 +104,7 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
 };

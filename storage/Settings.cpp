@@ -25,6 +25,10 @@ constexpr Key passwordKey{"database/password", "ZANDREL_DB_PASSWORD"};
 constexpr Key adminKey{"accounts/admin_password", "ZANDREL_ADMIN_PASSWORD"};
 constexpr Key operatorKey{"accounts/operator_password", "ZANDREL_OPERATOR_PASSWORD"};
 constexpr Key optionsKey{"database/options", "ZANDREL_DB_OPTIONS"};
+constexpr Key overstayKey{"desk/overstay_hours", "ZANDREL_OVERSTAY_HOURS"};
+
+// A year: a longer limit would never show.
+constexpr int maxOverstayHours = 24 * 365;
 
 constexpr int defaultPort = 5432;
 
@@ -212,6 +216,21 @@ std::optional<QString> lookup(const QSettings &file, const Key &key)
     return std::nullopt;
 }
 
+// Where a value came from, for a warning about it.
+QString origin(const QSettings &file, const Key &key, const Found &found)
+{
+    return found.fromEnvironment
+               ? QStringLiteral("na variável %1 (%2)")
+                     .arg(QLatin1String(key.envVar), QLatin1String(key.iniKey))
+               : QStringLiteral("em %1 (%2)").arg(QLatin1String(key.iniKey), file.fileName());
+}
+
+// A value on one line, whatever it holds.
+QString oneLine(QString value)
+{
+    return value.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
+}
+
 // One port, or a comma-separated list of them, one per host.
 std::optional<QList<int>> parsePorts(const QString &value)
 {
@@ -234,17 +253,9 @@ QList<int> portSetting(const QSettings &file)
         return {defaultPort};
     if (const auto ports = parsePorts(found->value))
         return *ports;
-    const QString where =
-        found->fromEnvironment
-            ? QStringLiteral("na variável %1 (%2)")
-                  .arg(QLatin1String(portKey.envVar), QLatin1String(portKey.iniKey))
-            : QStringLiteral("em %1 (%2)").arg(QLatin1String(portKey.iniKey), file.fileName());
-    // One line, whatever the value holds.
-    QString shown = found->value;
-    shown.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
     qCWarning(lcSettings).noquote()
         << QStringLiteral("Porta inválida \"%1\" %2; usando a porta padrão %3.")
-               .arg(shown, where)
+               .arg(oneLine(found->value), origin(file, portKey, *found))
                .arg(defaultPort);
     return {defaultPort};
 }
@@ -257,6 +268,23 @@ QString Settings::filePath()
         return qEnvironmentVariable("ZANDREL_CONFIG");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Zandrel/zandrel.ini");
+}
+
+int Settings::overstayHours()
+{
+    const QSettings file(filePath(), QSettings::IniFormat);
+    const auto found = find(file, overstayKey);
+    if (!found)
+        return defaultOverstayHours;
+    bool ok = false;
+    const int hours = found->value.toInt(&ok);
+    if (ok && hours >= 1 && hours <= maxOverstayHours)
+        return hours;
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Limite de permanência inválido \"%1\" %2; usando o padrão de %3 horas.")
+               .arg(oneLine(found->value), origin(file, overstayKey, *found))
+               .arg(defaultOverstayHours);
+    return defaultOverstayHours;
 }
 
 Settings Settings::load()

@@ -6,7 +6,8 @@
 
 // Connection settings and the initial passwords of the seeded accounts. They come from an INI
 // file (ZANDREL_CONFIG, or zandrel.ini in the user's configuration folder) and each key can be
-// overridden by an environment variable. No password has a built-in value.
+// overridden by an environment variable. No password has a built-in value. The desk's own
+// settings are read apart, by the window that uses them.
 struct Settings {
     QString driver = QStringLiteral("QPSQL");
     // One host, or several separated by commas, tried in turn (see options).
@@ -22,7 +23,13 @@ struct Settings {
     // target_session_attrs, sslmode, sslrootcert, connect_timeout...
     QString options;
 
+    static constexpr int defaultOverstayHours = 8;
+
     static Settings load();
+    // After how many whole hours inside a visit is shown as overstaying (desk/overstay_hours,
+    // ZANDREL_OVERSTAY_HOURS): 1 to 8760; any other value is warned about in the log and replaced
+    // by the default.
+    static int overstayHours();
     // The file load() reads: ZANDREL_CONFIG when set, otherwise the per-user default.
     static QString filePath();
 };

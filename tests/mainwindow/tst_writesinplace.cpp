@@ -6,6 +6,7 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "mainwindow/DeskClock.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordOrder.h"
 
@@ -56,10 +57,17 @@ private slots:
         TestDatabase::useOwnDatabase(QStringLiteral("zt_writesinplace"));
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
+        // The stays shown must not move on between the write and the reload they are compared
+        // with.
+        DeskClock::freezeAt(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
     }
 
     void init() { TestDatabase::reset(); }
-    void cleanupTestCase() { TestVideo::useRealCamera(); }
+    void cleanupTestCase()
+    {
+        TestVideo::useRealCamera();
+        DeskClock::freezeAt({});
+    }
 
     void writeShowsWhatAReloadShows_data()
     {

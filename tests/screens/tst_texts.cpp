@@ -11,6 +11,7 @@
 #include "accounts/PasswordDialog.h"
 #include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "registration/RegistrationDialog.h"
@@ -253,10 +254,16 @@ private slots:
         TestDatabase::useOwnDatabase(QStringLiteral("zt_texts"));
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
+        // The visitor has been inside for 2 h 15 min.
+        DeskClock::freezeAt(QDateTime(QDate(2026, 12, 30), QTime(10, 30)));
     }
 
     void init() { TestDatabase::reset(); }
-    void cleanupTestCase() { TestVideo::useRealCamera(); }
+    void cleanupTestCase()
+    {
+        TestVideo::useRealCamera();
+        DeskClock::freezeAt({});
+    }
 
     void everyTextWordForWord_data()
     {
@@ -276,14 +283,17 @@ private slots:
             << sidebarTop +
                    QStringList{"label: Nenhum Selecionado", "label: Nome: -",
                                "label: Placa/Modelo: -", "label: Entrada: -"} +
-                   content;
+                   // The line under the entry, empty, and the departure button.
+                   QStringList{"label: ", "button: 🚪 Registrar Saída"} + content;
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
                    QStringList{"label with a picture",
                                "label: <b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001",
                                "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
-                               "label: <b>Entrada:</b> 2026-12-30 08:15:00"} +
+                               "label: <b>Entrada:</b> 2026-12-30 08:15:00",
+                               "label: <b>No local há:</b> 2 h 15 min",
+                               "button: 🚪 Registrar Saída"} +
                    content +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")

@@ -9,10 +9,11 @@
 
 namespace {
 
-const char *const variables[] = {
-    "ZANDREL_DB_DRIVER",      "ZANDREL_DB_HOST",           "ZANDREL_DB_PORT",
-    "ZANDREL_DB_NAME",        "ZANDREL_DB_USER",           "ZANDREL_DB_PASSWORD",
-    "ZANDREL_ADMIN_PASSWORD", "ZANDREL_OPERATOR_PASSWORD", "ZANDREL_DB_OPTIONS"};
+const char *const variables[] = {"ZANDREL_DB_DRIVER",      "ZANDREL_DB_HOST",
+                                 "ZANDREL_DB_PORT",        "ZANDREL_DB_NAME",
+                                 "ZANDREL_DB_USER",        "ZANDREL_DB_PASSWORD",
+                                 "ZANDREL_ADMIN_PASSWORD", "ZANDREL_OPERATOR_PASSWORD",
+                                 "ZANDREL_DB_OPTIONS",     "ZANDREL_OVERSTAY_HOURS"};
 
 } // namespace
 
@@ -332,6 +333,61 @@ private slots:
         if (!environment.isNull())
             qputenv("ZANDREL_DB_OPTIONS", environment);
         QCOMPARE(Settings::load().options, options);
+    }
+
+    void overstayHours_data()
+    {
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<QByteArray>("value"); // empty and not in the environment: no key at all
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<bool>("warned");
+
+        QTest::newRow("no key") << false << QByteArray() << 8 << false;
+        QTest::newRow("file, 12") << false << QByteArray("12") << 12 << false;
+        QTest::newRow("file, 1") << false << QByteArray("1") << 1 << false;
+        QTest::newRow("file, a year") << false << QByteArray("8760") << 8760 << false;
+        QTest::newRow("file, past a year") << false << QByteArray("8761") << 8 << true;
+        QTest::newRow("file, 0") << false << QByteArray("0") << 8 << true;
+        QTest::newRow("file, negative") << false << QByteArray("-2") << 8 << true;
+        QTest::newRow("file, decimal") << false << QByteArray("1.5") << 8 << true;
+        QTest::newRow("file, words") << false << QByteArray("oito") << 8 << true;
+        QTest::newRow("environment, 1") << true << QByteArray("1") << 1 << false;
+        QTest::newRow("environment, blanks around") << true << QByteArray(" 3 ") << 3 << false;
+        QTest::newRow("environment, empty") << true << QByteArray("") << 8 << true;
+        QTest::newRow("environment, words") << true << QByteArray("muitas") << 8 << true;
+        QTest::newRow("environment, line break") << true << QByteArray("2\n3") << 8 << true;
+    }
+
+    // The limit of a stay: the environment over the file; an invalid value says where it came
+    // from in one warning line, and the default is used.
+    void overstayHours()
+    {
+        QFETCH(bool, environment);
+        QFETCH(QByteArray, value);
+        QFETCH(int, hours);
+        QFETCH(bool, warned);
+        if (environment) {
+            useFile("[desk]\noverstay_hours=6\n");
+            qputenv("ZANDREL_OVERSTAY_HOURS", value);
+        } else {
+            useFile(value.isNull() ? QByteArray("[database]\nport=6543\n")
+                                   : "[desk]\noverstay_hours=" + value + "\n");
+        }
+        if (warned) {
+            const QString where = environment
+                                      ? QStringLiteral("na variável ZANDREL_OVERSTAY_HOURS "
+                                                       "(desk/overstay_hours)")
+                                      : QStringLiteral("em desk/overstay_hours (%1)").arg(path);
+            QString shown = QString::fromUtf8(value);
+            shown.replace(u'\n', QLatin1String("\\n"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("Limite de permanência inválido \"%1\" "
+                                                           "%2; usando o padrão de 8 horas.")
+                                                .arg(shown, where)));
+        }
+        // Only the expected line, and only when one is expected.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(Settings::overstayHours(), hours);
     }
 };
 

@@ -13,12 +13,16 @@ WindowFixture::WindowFixture(const QString &profile, const QString &name, const 
     window = std::make_unique<Zandrel>(UserInfo{name, login, profile});
     table = window->findChild<QTableView *>();
     // The details labels, in the order the panel lays them out after its title.
-    const QList<QLabel *> panel =
-        window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))->findChildren<QLabel *>();
+    auto *details = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"));
+    const QList<QLabel *> panel = details->findChildren<QLabel *>();
     photoLabel = panel.value(1);
     nameLabel = panel.value(2);
     vehicleLabel = panel.value(3);
     entryLabel = panel.value(4);
+    stayLabel = panel.value(5);
+    for (QPushButton *button : details->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("🚪 Registrar Saída"))
+            departureButton = button;
 }
 
 bool WindowFixture::show()
@@ -32,6 +36,12 @@ void WindowFixture::clickNew()
     auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowFixture::clickDeparture()
+{
+    QVERIFY(departureButton);
+    QTest::mouseClick(departureButton, Qt::LeftButton);
 }
 
 void WindowFixture::clickRowButton(int row, bool edit)
@@ -81,6 +91,7 @@ QString WindowFixture::shown() const
         QStringList cells;
         for (int column = 0; column < table->model()->columnCount(); ++column)
             cells << cell(row, column);
+        cells << foreground(row, 3).name();
         lines << cells.join(QLatin1Char('|'));
     }
     QStringList selected;
@@ -90,7 +101,9 @@ QString WindowFixture::shown() const
     lines << QStringLiteral("current: %1,%2")
                  .arg(table->currentIndex().row())
                  .arg(table->currentIndex().column());
-    lines << nameLabel->text() << vehicleLabel->text() << entryLabel->text() << photoLabel->text();
+    lines << nameLabel->text() << vehicleLabel->text() << entryLabel->text() << stayLabel->text()
+          << photoLabel->text();
+    lines << QStringLiteral("departure enabled: %1").arg(departureButton->isEnabled());
     // The picture by its pixels.
     const QImage photo = photoLabel->pixmap().toImage();
     lines << QString::fromLatin1(

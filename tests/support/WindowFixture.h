@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTableView>
 #include <memory>
@@ -23,6 +24,8 @@ struct WindowFixture {
     bool show();
     // Clicks "➕ Novo Cadastro"; what it opens must have its answers queued already.
     void clickNew();
+    // Clicks the details panel's "🚪 Registrar Saída".
+    void clickDeparture();
     // Clicks the row's "Editar" or "Excluir" button where a person would.
     void clickEdit(int row) { clickRowButton(row, true); }
     void clickDelete(int row) { clickRowButton(row, false); }
@@ -36,7 +39,8 @@ struct WindowFixture {
     QString cell(int row, int column) const;
     QString header(int column) const;
     QColor foreground(int row, int column) const;
-    // Every row's texts, the selected rows and the details panel, in one text to compare.
+    // Every row's texts and status colours, the selected rows and the details panel with its
+    // departure button, in one text to compare.
     QString shown() const;
 
     std::unique_ptr<Zandrel> window;
@@ -45,6 +49,9 @@ struct WindowFixture {
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    // The line under the entry: the exit time, or how long the visitor has been inside.
+    QLabel *stayLabel = nullptr;
+    QPushButton *departureButton = nullptr;
 };
 
 // The ids of the latest load, in the order of the table's rows.
