@@ -1,6 +1,8 @@
 #include "audit/AuditedTransaction.h"
 
 #include "audit/Audit.h"
+#include "storage/Connection.h"
+#include "storage/SqlStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,9 +10,22 @@
 AuditedTransaction::AuditedTransaction(QSqlDatabase database)
     : db(std::move(database))
 {
+    // As every statement of the desk: none while the server is known to be gone, and a BEGIN
+    // that met a broken connection runs again after a reconnect, since nothing was done yet.
+    Connection *connection = db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)
+                                 ? Connection::instance()
+                                 : nullptr;
+    if (connection && !connection->isUp() && !connection->comeBack()) {
+        fail(SqlStatement::noConnectionText);
+        return;
+    }
     open = db.transaction();
-    if (!open)
-        fail(db.lastError().text());
+    if (!open && connection && Connection::isBroken(db) && connection->recover())
+        open = db.transaction();
+    if (!open) {
+        const QString text = db.lastError().text();
+        fail(text.trimmed().isEmpty() ? SqlStatement::noConnectionText : text);
+    }
 }
 
 AuditedTransaction::~AuditedTransaction()

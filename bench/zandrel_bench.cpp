@@ -1,22 +1,30 @@
-// Measures the main window's record loading: the full load up to the details of row 0, one insert
-// with its reload, and the resident memory a load adds. Filling the database is not measured.
+// Measures the main window's records: the full load up to the details of row 0 beside its floors
+// (libpq's raw fetch of the same rows, and a table of items holding the same texts), the resident
+// memory a load adds, and a save, an update, an update that moves the record and a delete, each up
+// to the table showing the change. Filling the database is not measured.
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "app/MessageBox.h"
 #include "storage/AccessRecord.h"
+#include "storage/RecordId.h"
+#include "storage/RecordPhoto.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <malloc.h>
 #include <thread>
 #include <vector>
@@ -30,11 +38,47 @@ constexpr int answerAtOnce = 0;
 
 // Above this many records the photos are small, so the database stays small.
 constexpr int largePhotoLimit = 10000;
-constexpr int baseImageCount = 8;
-constexpr int rowsPerInsert = 64;
-constexpr int maxFillers = 12;
+// The fill stores a few distinct photos over and over, written by the server itself.
+constexpr int distinctPhotos = 8;
+constexpr int rowsPerFill = 50000;
+constexpr int maxFillers = 8;
+
+const char *const createPhotos = "CREATE TABLE bench_photos (k INTEGER PRIMARY KEY, imagem BYTEA)";
+const char *const insertPhoto = "INSERT INTO bench_photos (k, imagem) VALUES (:k, :imagem)";
+const char *const dropPhotos = "DROP TABLE IF EXISTS bench_photos";
+const char *const analyzeRecords = "VACUUM ANALYZE ControleAcesso";
+// Record i as makeRecord(i) builds it, photo i modulo distinctPhotos.
+const char *const fillRecords =
+    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
+    "data_saida, status, imagem) "
+    "SELECT '#TX-' || (i + 1), "
+    "(ARRAY['Visitante', 'Entregador', 'Prestador de Serviço', 'Técnico de Manutenção', "
+    "'Motorista de Aplicativo', 'Convidado do Apartamento'])[i % 6 + 1] || ' ' || i, "
+    "'(11) 9' || (1000 + i % 9000) || '-' || (1000 + (i * 7) % 9000), "
+    "'visitante' || i || '@exemplo.com.br', "
+    "chr(65 + i % 26) || chr(65 + (i / 26) % 26) || chr(65 + (i / 676) % 26) || (i % 10) || "
+    "lpad((i % 1000)::text, 3, '0'), "
+    "(ARRAY['Onix', 'HB20', 'Gol', 'Corolla', 'Strada', 'Compass'])[i % 6 + 1], "
+    "TIMESTAMP '2024-01-01 08:00:00' + i * INTERVAL '37 seconds', "
+    "TIMESTAMP '2024-01-01 08:45:00' + i * INTERVAL '37 seconds', 'AUTHORIZED', p.imagem "
+    "FROM generate_series(CAST(:first AS INTEGER), CAST(:last AS INTEGER)) AS i "
+    "JOIN bench_photos p ON p.k = i % 8";
+// The load's statement as one result, for the floor.
+const char *const selectForFloor =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
+
+// Each figure is the median of this many runs.
+constexpr int repeats = 5;
 
 int failures = 0;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
 
 void fail(const char *what)
 {
@@ -62,7 +106,7 @@ qint64 residentKb()
 }
 
 // Gradients with noise: JPEGs of a camera-like size, not the few kB of a flat picture.
-QImage makeBaseImage(int k, QSize size)
+QImage makePhoto(int k, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     quint32 seed = 0x9e3779b9u * quint32(k + 1);
@@ -80,27 +124,6 @@ QImage makeBaseImage(int k, QSize size)
     return image;
 }
 
-QImage makePhoto(const std::vector<QImage> &bases, int number, QSize size)
-{
-    QImage photo = bases[size_t(number) % bases.size()].copy();
-    QPainter painter(&photo);
-    const quint32 hash = quint32(number) * 2654435761u;
-    const int w = size.width();
-    const int h = size.height();
-    for (int shape = 0; shape < 3; ++shape) {
-        const quint32 v = hash >> (shape * 8);
-        painter.fillRect(int(v % quint32(w)) - w / 8, int((v >> 4) % quint32(h)) - h / 8, w / 4,
-                         h / 4, QColor::fromRgb(QRgb(0xff000000u | (v * 0x01010101u))));
-    }
-    QFont font = painter.font();
-    font.setPixelSize(h / 5);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(photo.rect(), Qt::AlignCenter, QString::number(number));
-    painter.end();
-    return photo;
-}
-
 // Visitor names of varied length, none of them a person's.
 const QStringList visitorKinds = {QStringLiteral("Visitante"),
                                   QStringLiteral("Entregador"),
@@ -114,7 +137,8 @@ const QStringList models = {QStringLiteral("Onix"),   QStringLiteral("HB20"),
 
 const QDateTime firstEntry = QDateTime(QDate(2024, 1, 1), QTime(8, 0));
 
-// Record number i; a higher number entered later, so the newest is listed first.
+// Record number i, as the fill writes it; a higher number entered later, so the newest is
+// listed first.
 AccessRecord makeRecord(int i)
 {
     AccessRecord rec;
@@ -122,12 +146,9 @@ AccessRecord makeRecord(int i)
     rec.nome = QStringLiteral("%1 %2").arg(visitorKinds.at(i % visitorKinds.size())).arg(i);
     rec.telefone = QStringLiteral("(11) 9%1-%2").arg(1000 + i % 9000).arg(1000 + (i * 7) % 9000);
     rec.email = QStringLiteral("visitante%1@exemplo.com.br").arg(i);
-    rec.placa = QStringLiteral("%1%2%3%4%5")
-                    .arg(QChar(u'A' + i % 26))
-                    .arg(QChar(u'A' + (i / 26) % 26))
-                    .arg(QChar(u'A' + (i / 676) % 26))
-                    .arg(i % 10)
-                    .arg(QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0')));
+    rec.placa = QString(QChar(u'A' + i % 26)) + QChar(u'A' + (i / 26) % 26) +
+                QChar(u'A' + (i / 676) % 26) + QString::number(i % 10) +
+                QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
     rec.modelo = models.at(i % models.size());
     const QDateTime entry = firstEntry.addSecs(qint64(i) * 37);
     rec.data_entrada = entry.toString(RecordFormat::dateTimeFormat);
@@ -136,115 +157,142 @@ AccessRecord makeRecord(int i)
     return rec;
 }
 
-QString multiRowInsert(int rows)
+bool sameTexts(const AccessRecord &a, const AccessRecord &b)
 {
-    QString sql = QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, "
-                                 "modelo, data_entrada, data_saida, status, imagem) VALUES ");
-    for (int r = 0; r < rows; ++r)
-        sql += (r ? QStringLiteral(",") : QString()) +
-               QStringLiteral("(?,?,?,?,?,?,CAST(? AS TIMESTAMP),CAST(? AS TIMESTAMP),?,?)");
-    return sql;
+    return a.id == b.id && a.nome == b.nome && a.telefone == b.telefone && a.email == b.email &&
+           a.placa == b.placa && a.modelo == b.modelo && a.data_entrada == b.data_entrada &&
+           a.data_saida == b.data_saida && a.status == b.status;
 }
 
-bool insertRows(QSqlQuery &query, int first, const std::vector<QByteArray> &jpegs)
+bool execOn(QSqlQuery &query, const char *sql, const QVariantMap &values = {})
 {
-    int slot = 0;
-    for (size_t r = 0; r < jpegs.size(); ++r) {
-        const AccessRecord rec = makeRecord(first + int(r));
-        query.bindValue(slot++, rec.id);
-        query.bindValue(slot++, rec.nome);
-        query.bindValue(slot++, rec.telefone);
-        query.bindValue(slot++, rec.email);
-        query.bindValue(slot++, rec.placa);
-        query.bindValue(slot++, rec.modelo);
-        query.bindValue(slot++, RecordFormat::toColumn(rec.data_entrada));
-        query.bindValue(slot++, RecordFormat::toColumn(rec.data_saida));
-        query.bindValue(slot++, rec.status);
-        query.bindValue(slot++, jpegs[r]);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(QString::fromUtf8(sql));
+    } else {
+        query.prepare(QString::fromUtf8(sql));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            query.bindValue(it.key(), it.value());
+        ok = query.exec();
     }
-    if (query.exec())
-        return true;
-    std::fprintf(stderr, "zandrel_bench: insert failed: %s\n",
-                 qPrintable(query.lastError().text()));
-    return false;
+    if (!ok)
+        std::fprintf(stderr, "zandrel_bench: %s\n", qPrintable(query.lastError().text()));
+    return ok;
 }
 
-struct FillState {
-    std::vector<QImage> bases;
-    QSize size;
-    int count = 0;
-    QString database;
-    std::atomic<int> nextRecord{0};
-    std::atomic<qint64> photoBytes{0};
+// Writes `count` records into the empty table: the server builds the rows, several connections
+// at a time.
+bool fill(int count, QSize size)
+{
+    QSqlQuery query;
+    if (!execOn(query, dropPhotos) || !execOn(query, createPhotos))
+        return false;
+    for (int k = 0; k < distinctPhotos; ++k) {
+        if (!execOn(query, insertPhoto,
+                    {{QStringLiteral(":k"), k},
+                     {QStringLiteral(":imagem"), RecordFormat::encodePhoto(makePhoto(k, size))}}))
+            return false;
+    }
+
+    const QString database = QSqlDatabase::database().databaseName();
+    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-};
-
-// One filler: its own connection and transaction, taking batches of records until none is left.
-void fillBatches(FillState &state, int worker)
-{
-    const QString connection = QStringLiteral("zandrel-bench-fill-%1").arg(worker);
-    {
-        QSqlDatabase db = TestDatabase::openConnection(connection, state.database);
-        bool ok = db.isOpen() && db.transaction();
-        QSqlQuery full(db);
-        full.prepare(multiRowInsert(rowsPerInsert));
-        while (ok && !state.failed) {
-            const int first = state.nextRecord.fetch_add(rowsPerInsert);
-            if (first >= state.count)
-                break;
-            const int rows = std::min(rowsPerInsert, state.count - first);
-            std::vector<QByteArray> jpegs;
-            for (int r = 0; r < rows; ++r) {
-                jpegs.push_back(
-                    RecordFormat::encodePhoto(makePhoto(state.bases, first + r, state.size)));
-                state.photoBytes += jpegs.back().size();
-            }
-            if (rows == rowsPerInsert) {
-                ok = insertRows(full, first, jpegs);
-            } else {
-                QSqlQuery tail(db);
-                tail.prepare(multiRowInsert(rows));
-                ok = insertRows(tail, first, jpegs);
+    const auto worker = [&](int number) {
+        const QString connection = QStringLiteral("zandrel-bench-fill-%1").arg(number);
+        {
+            QSqlDatabase db = TestDatabase::openConnection(connection, database);
+            QSqlQuery insert(db);
+            insert.prepare(QString::fromUtf8(fillRecords));
+            while (!failed) {
+                const int first = next.fetch_add(rowsPerFill);
+                if (first >= count)
+                    break;
+                insert.bindValue(QStringLiteral(":first"), first);
+                insert.bindValue(QStringLiteral(":last"), std::min(count, first + rowsPerFill) - 1);
+                if (!insert.exec()) {
+                    std::fprintf(stderr, "zandrel_bench: fill: %s\n",
+                                 qPrintable(insert.lastError().text()));
+                    failed = true;
+                }
             }
         }
-        if (!ok)
-            state.failed = true;
-        if (state.failed || !db.commit()) {
-            state.failed = true;
-            db.rollback();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
-// Writes `count` records with a photo each into the empty table, on every core.
-bool fill(int count, QSize size, qint64 *photoBytes)
-{
-    FillState state;
-    for (int k = 0; k < baseImageCount; ++k)
-        state.bases.push_back(makeBaseImage(k, size));
-    state.size = size;
-    state.count = count;
-    state.database = QSqlDatabase::database().databaseName();
-
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int workers = int(std::min(cores, unsigned(maxFillers)));
+        QSqlDatabase::removeDatabase(connection);
+    };
+    const int workers = std::clamp(count / rowsPerFill, 1, maxFillers);
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w)
-        threads.emplace_back(fillBatches, std::ref(state), w);
-    fillBatches(state, 0);
+        threads.emplace_back(worker, w);
+    worker(0);
     for (std::thread &thread : threads)
         thread.join();
-    *photoBytes = state.photoBytes;
-    return !state.failed;
+    // As a table that has lived a while: statistics known, visibility map set.
+    return !failed && execOn(query, dropPhotos) && execOn(query, analyzeRecords);
+}
+
+PGconn *connectionHandle()
+{
+    const QVariant handle = QSqlDatabase::database().driver()->handle();
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// libpq alone: the load's rows as one result, every value touched.
+double libpqFloorMs(int records)
+{
+    QElapsedTimer timer;
+    timer.start();
+    PGresult *result = PQexec(connectionHandle(), selectForFloor);
+    qint64 bytes = 0;
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            bytes += PQgetlength(result, row, column) + *PQgetvalue(result, row, column);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (PQresultStatus(result) != PGRES_TUPLES_OK || rows != records || bytes <= 0)
+        fail("the raw fetch did not read every row");
+    PQclear(result);
+    return ms;
+}
+
+// A table of items with the same texts, built as the table was before its model.
+double itemsOnlyMs()
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QTableWidget table(0, 5);
+        const QBrush statusBrush(QColor(QStringLiteral("#3fb950")));
+        table.setRowCount(int(accessRecords.size()));
+        for (int i = 0; i < accessRecords.size(); ++i) {
+            const AccessRecord &rec = accessRecords.at(i);
+            table.setItem(i, 0, new QTableWidgetItem(rec.nome));
+            table.setItem(i, 1, new QTableWidgetItem(rec.placa));
+            table.setItem(i, 2, new QTableWidgetItem(rec.data_entrada));
+            auto *status = new QTableWidgetItem(rec.status);
+            status->setForeground(statusBrush);
+            table.setItem(i, 3, status);
+        }
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (table.rowCount() != accessRecords.size())
+            fail("the items-only table is incomplete");
+        return ms;
+    }
 }
 
 struct Result {
     int records = 0;
     QSize photo;
+    double floorMs = 0;
     double loadMs = 0;
-    double insertMs = 0;
+    double itemsMs = 0;
     double rssGrowthMb = 0;
+    double saveMs = 0;
+    double updateMs = 0;
+    double moveMs = 0;
+    double deleteMs = 0;
+    double boxMs = 0;
+    QString savedId;
 };
 
 class Bench {
@@ -266,61 +314,186 @@ public:
         f.window->loadRecords();
         QElapsedTimer fillTime;
         fillTime.start();
-        qint64 photoBytes = 0;
-        if (!fill(records, result->photo, &photoBytes)) {
+        if (!fill(records, result->photo)) {
             fail("filling the database failed");
             return false;
         }
-        std::fprintf(stderr, "filled %d records, JPEG %.1f kB on average, in %.1f s\n", records,
-                     records ? double(photoBytes) / records / 1024.0 : 0.0,
+        std::fprintf(stderr, "filled %d records in %.1f s\n", records,
                      double(fillTime.elapsed()) / 1000.0);
-        QApplication::processEvents();
-        malloc_trim(0);
 
-        const qint64 rssBefore = residentKb();
-        QElapsedTimer timer;
-        timer.start();
-        f.window->loadRecords();
-        result->loadMs = double(timer.nsecsElapsed()) / 1e6;
-        const qint64 rssAfter = residentKb();
-        result->rssGrowthMb = double(rssAfter - rssBefore) / 1024.0;
+        // A first read warms the server's cache for the floor and the load alike; every read
+        // starts with the memory freed by the one before given back. The figures are medians.
+        libpqFloorMs(records);
+        QList<double> floors;
+        for (int k = 0; k < repeats; ++k) {
+            malloc_trim(0);
+            floors << libpqFloorMs(records);
+        }
+        result->floorMs = median(floors);
 
-        if (!checkShows(records, makeRecord(records - 1).nome))
-            return false;
-        QApplication::processEvents();
-
-        AccessRecord added = makeRecord(records);
-        added.data_entrada = firstEntry.addYears(1).toString(RecordFormat::dateTimeFormat);
-        added.imagem = makePhoto({makeBaseImage(0, QSize(640, 480))}, records, QSize(640, 480));
-        ModalAnswerer answerer(answerAtOnce);
-        answerer.click(successButton);
-        timer.restart();
-        const bool stored = f.window->insertRecord(added);
-        result->insertMs = double(timer.nsecsElapsed()) / 1e6;
-        if (!stored || answerer.boxes.size() != 1 ||
-            answerer.boxes.first().title != QLatin1String("Sucesso")) {
-            const QString seen =
-                answerer.boxes.isEmpty() ? QString() : answerer.boxes.first().title;
-            fail(qPrintable(QStringLiteral("the insert was not confirmed: ") + seen));
+        QList<double> loads;
+        for (int k = 0; k < repeats; ++k) {
+            // The list of the last load is freed here, not in the next one.
+            QApplication::processEvents();
+            malloc_trim(0);
+            const qint64 rssBefore = residentKb();
+            QElapsedTimer timer;
+            timer.start();
+            f.window->loadRecords();
+            loads << double(timer.nsecsElapsed()) / 1e6;
+            if (k == 0)
+                result->rssGrowthMb = double(residentKb() - rssBefore) / 1024.0;
+            if (!checkShows(records, makeRecord(records - 1).nome))
+                return false;
+        }
+        result->loadMs = median(loads);
+        if (!sameTexts(accessRecords.first(), makeRecord(records - 1)) ||
+            !sameTexts(accessRecords.last(), makeRecord(0))) {
+            fail("the records read are not those written");
             return false;
         }
-        if (!checkShows(records + 1, added.nome))
-            return false;
         QApplication::processEvents();
+
+        result->itemsMs = itemsOnlyMs();
+        malloc_trim(0);
+        QApplication::processEvents();
+
+        QList<double> boxes, saves, updates, moves, deletes;
+        for (int k = 0; k < repeats; ++k) {
+            boxes << measureBox();
+            const int shown = int(accessRecords.size());
+            if (!save(shown, k, &saves) || !update(shown + 1, k, &updates) ||
+                !move(shown + 1, k, &moves) || !remove(shown + 1, k, &deletes))
+                return false;
+        }
+        result->boxMs = median(boxes);
+        result->saveMs = median(saves);
+        result->updateMs = median(updates);
+        result->moveMs = median(moves);
+        result->deleteMs = median(deletes);
+        result->savedId = savedIds.join(QLatin1Char(' '));
         return true;
+    }
+
+private:
+    // One notice box, answered at once: part of every write's time.
+    double measureBox()
+    {
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
+        QElapsedTimer timer;
+        timer.start();
+        showMessage(f.window.get(), QStringLiteral("Sucesso"),
+                    QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    // A visitor arriving now, with a camera photo and an id drawn from the clock.
+    bool save(int records, int k, QList<double> *times)
+    {
+        AccessRecord added = makeRecord(records);
+        added.id = RecordId::draw(QDateTime::currentMSecsSinceEpoch());
+        added.data_entrada =
+            firstEntry.addYears(5).addSecs(2 * k).toString(RecordFormat::dateTimeFormat);
+        added.imagem = makePhoto(1, QSize(640, 480));
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
+        QElapsedTimer timer;
+        timer.start();
+        const bool stored = f.window->insertRecord(added);
+        *times << double(timer.nsecsElapsed()) / 1e6;
+        if (!stored || !confirmed(answerer))
+            return false;
+        savedIds << accessRecords.first().id;
+        return checkShows(records + 1, added.nome);
+    }
+
+    // A correction of a record in the middle of the list: it keeps its place.
+    bool update(int records, int k, QList<double> *times)
+    {
+        const int row = records / 2 + k;
+        AccessRecord changed = accessRecords.at(row);
+        changed.nome = QStringLiteral("Visitante Corrigido");
+        changed.imagem = loadRecordPhoto(changed.id);
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
+        QElapsedTimer timer;
+        timer.start();
+        const bool stored = f.window->updateRecord(changed);
+        *times << double(timer.nsecsElapsed()) / 1e6;
+        if (!stored || !confirmed(answerer))
+            return false;
+        if (f.cell(row, 0) != changed.nome) {
+            fail("the updated record is not shown in its row");
+            return false;
+        }
+        return checkShows(records, accessRecords.first().nome);
+    }
+
+    // An entry time corrected to the newest: the record moves from the middle to row 0.
+    bool move(int records, int k, QList<double> *times)
+    {
+        const int row = records / 2 - 1 - k;
+        AccessRecord changed = accessRecords.at(row);
+        changed.data_entrada =
+            firstEntry.addYears(5).addSecs(2 * k + 1).toString(RecordFormat::dateTimeFormat);
+        changed.imagem = loadRecordPhoto(changed.id);
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(successButton);
+        QElapsedTimer timer;
+        timer.start();
+        const bool stored = f.window->updateRecord(changed);
+        *times << double(timer.nsecsElapsed()) / 1e6;
+        if (!stored || !confirmed(answerer))
+            return false;
+        return checkShows(records, changed.nome);
+    }
+
+    // The record in the middle of the list deleted.
+    bool remove(int records, int k, QList<double> *times)
+    {
+        const int row = records / 2 + k + 1;
+        const QString id = accessRecords.at(row).id;
+        ModalAnswerer answerer(answerAtOnce);
+        answerer.click(QStringLiteral("Sim, Excluir")).click(successButton);
+        QElapsedTimer timer;
+        timer.start();
+        f.window->deleteRecord(id);
+        *times << double(timer.nsecsElapsed()) / 1e6;
+        if (answerer.boxes.size() != 2 || answerer.boxes.at(1).title != QLatin1String("Sucesso")) {
+            fail("the delete was not confirmed");
+            return false;
+        }
+        if (loadedIds().contains(id)) {
+            fail("the deleted record is still listed");
+            return false;
+        }
+        return checkShows(records - 1, accessRecords.first().nome);
+    }
+
+    bool confirmed(const ModalAnswerer &answerer)
+    {
+        if (answerer.boxes.size() == 1 && answerer.boxes.first().title == QLatin1String("Sucesso"))
+            return true;
+        const QString seen =
+            answerer.boxes.isEmpty()
+                ? QString()
+                : answerer.boxes.first().title + QStringLiteral(": ") + answerer.boxes.first().text;
+        fail(qPrintable(QStringLiteral("the write was not confirmed: ") + seen));
+        return false;
     }
 
     // Whether the table holds `rows` rows and the details panel shows row 0, whose name is given.
     bool checkShows(int rows, const QString &firstName)
     {
-        if (f.table->rowCount() != rows) {
+        if (f.rowCount() != rows || accessRecords.size() != rows) {
             fail("the table does not hold every record");
             return false;
         }
         if (rows == 0)
             return true;
-        if (!f.table->item(0, 0) || f.table->item(0, 0)->text() != firstName) {
-            fail("row 0 is not the newest record");
+        if (f.cell(0, 0) != firstName || f.selectedRow() != 0) {
+            fail("row 0 is not the newest record, selected");
             return false;
         }
         if (f.photoLabel->pixmap().isNull()) {
@@ -330,8 +503,8 @@ public:
         return true;
     }
 
-private:
     WindowFixture f;
+    QStringList savedIds;
 };
 
 bool parseSizes(const QString &text, QList<int> *sizes)
@@ -340,7 +513,7 @@ bool parseSizes(const QString &text, QList<int> *sizes)
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 999998)
+        if (!ok || n < 2 || n > 5000000)
             return false;
         sizes->append(n);
     }
@@ -403,18 +576,21 @@ int main(int argc, char **argv)
         Bench bench;
         if (failures)
             return 1;
-        std::printf("%9s  %-8s %10s %18s %15s\n", "records", "photo", "load ms", "insert+reload ms",
-                    "RSS growth MB");
+        std::printf("%9s %-8s %9s %8s %6s %9s %8s %8s %8s %8s %8s %8s\n", "records", "photo",
+                    "libpq ms", "load ms", "ratio", "items ms", "RSS MB", "save ms", "update ms",
+                    "move ms", "delete ms", "box ms");
         std::fflush(stdout);
         for (int records : std::as_const(sizes)) {
             Result r;
             if (!bench.run(records, &r))
                 break;
             std::printf(
-                "%9d  %-8s %10.1f %18.1f %15.1f\n", r.records,
+                "%9d %-8s %9.1f %8.1f %6.2f %9.1f %8.1f %8.1f %9.1f %8.1f %9.1f %8.1f\n", r.records,
                 qPrintable(QStringLiteral("%1x%2").arg(r.photo.width()).arg(r.photo.height())),
-                r.loadMs, r.insertMs, r.rssGrowthMb);
+                r.floorMs, r.loadMs, r.loadMs / r.floorMs, r.itemsMs, r.rssGrowthMb, r.saveMs,
+                r.updateMs, r.moveMs, r.deleteMs, r.boxMs);
             std::fflush(stdout);
+            std::fprintf(stderr, "saved as %s\n", qPrintable(r.savedId));
         }
     }
     TestDatabase::disconnect();

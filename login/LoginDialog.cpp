@@ -5,12 +5,11 @@
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
 #include "storage/PasswordHash.h"
+#include "storage/SqlStatement.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -85,17 +84,14 @@ void LoginDialog::attemptLogin()
     }
 
     // The password never travels to the database: the stored hash is checked here.
-    QSqlQuery query;
-    // The driver reports a statement that failed to prepare with an error of its own at
-    // execution; the server's error from preparing is the one to show.
-    const bool prepared = query.prepare(QString::fromLatin1(accountByLogin));
-    const QSqlError prepareError = query.lastError();
-    query.bindValue(QStringLiteral(":l"), login);
+    SqlStatement select(accountByLogin,
+                        [&](QSqlQuery &bound) { bound.bindValue(QStringLiteral(":l"), login); });
+    QSqlQuery &query = select.query();
     // A database that cannot answer is not a wrong password.
-    if (!prepared || !query.exec()) {
+    if (!select.exec()) {
         showMessage(this, QStringLiteral("Erro de Conexão"),
                     QStringLiteral("Não foi possível consultar o banco de dados:\n") +
-                        (prepared ? query.lastError() : prepareError).text(),
+                        select.errorText(),
                     QMessageBox::Critical);
         return;
     }

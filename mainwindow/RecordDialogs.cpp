@@ -1,4 +1,5 @@
 // Zandrel members: the flows that run the registration dialog.
+#include "app/MessageBox.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
@@ -54,8 +55,16 @@ void Zandrel::openEditRecordDialog(const QString &id)
     if (!found)
         return;
     // The list holds no photos: the dialog gets the stored one, read now at the size it shows
-    // it. A photo the operator keeps is not written back, so that size is all it needs.
-    targetRecord.imagem = loadRecordPhoto(targetRecord.id, RegistrationDialog::previewSize);
+    // it. A photo the operator keeps is not written back, so that size is all it needs. Without
+    // it the dialog would show no photo, so none opens when the read fails.
+    QString error;
+    if (!readRecordPhoto(targetRecord.id, &targetRecord.imagem, &error,
+                         RegistrationDialog::previewSize)) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Não foi possível consultar o banco de dados:\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
 
     RegistrationDialog dialog(this, &targetRecord);
     feedCamera(this, dialog);

@@ -3,21 +3,27 @@
 
 #include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
+#include "mainwindow/ConnectionStatus.h"
+#include "mainwindow/DeparturePanel.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "mainwindow/RecordListEditor.h"
+#include "mainwindow/RecordsTableModel.h"
+#include "privacy/DeskSettings.h"
 #include "privacy/PrivacyButtons.h"
 #include "retention/RetentionScheduler.h"
+#include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int actionsColumn = 4;
+constexpr int actionsColumn = RecordsTableModel::actionsColumn;
 constexpr int rowHeight = 45;
 
 const char *const windowStyle =
@@ -30,16 +36,18 @@ const char *const windowStyle =
     "QPushButton { background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;"
     "border-radius: 6px; padding: 10px 15px; font-size: 14px; font-weight: bold; }"
     "QPushButton:hover { background-color: #8b949e; color: #0d1117; }"
+    "QPushButton:disabled { background-color: #161b22; color: #8b949e; "
+    "border: 1px solid #30363d; }"
     "QPushButton#BtnNew { background-color: #e3b341; color: #0d1117; border: none; "
     "font-size: 14px; }"
     "QPushButton#BtnNew:hover { background-color: #f2c966; }"
     "QLabel#Title { font-size: 24px; font-weight: bold; color: #ffffff; }"
     "QLabel#DetailTitle { font-size: 16px; font-weight: bold; color: #58a6ff; "
     "margin-bottom: 5px; }"
-    "QTableWidget { background-color: transparent; color: #c9d1d9; border: none; "
+    "QTableView { background-color: transparent; color: #c9d1d9; border: none; "
     "gridline-color: #30363d; font-size: 13px; }"
-    "QTableWidget::item { padding: 10px; border-bottom: 1px solid #30363d; }"
-    "QTableWidget::item:selected { background-color: #1f6feb; color: white; }"
+    "QTableView::item { padding: 10px; border-bottom: 1px solid #30363d; }"
+    "QTableView::item:selected { background-color: #1f6feb; color: white; }"
     "QHeaderView::section { background-color: transparent; color: #8b949e; font-weight: bold; "
     "border: none; border-bottom: 1px solid #30363d; padding: 10px; text-align: left; }";
 
@@ -75,8 +83,10 @@ void Zandrel::setupUi()
     auto *mainLayout = new QHBoxLayout(central);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
+    // The content first: the details panel's departure acts on the records table.
+    QWidget *content = createContent();
     mainLayout->addWidget(createSidebar());
-    mainLayout->addWidget(createContent(), 1);
+    mainLayout->addWidget(content, 1);
 
     createConnections();
 }
@@ -113,6 +123,7 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addWidget(new ConnectionStatus(Connection::instance()));
     sidebarLayout->addSpacing(10);
     sidebarLayout->addWidget(new AccountButtons(currentUser));
     auto *privacyButtons = new PrivacyButtons(currentUser);
@@ -158,6 +169,8 @@ QWidget *Zandrel::createDetailsPanel()
     entryLabel->setWordWrap(true);
     entryLabel->setStyleSheet(QStringLiteral("font-size: 14px;"));
     detailsLayout->addWidget(entryLabel);
+    departurePanel = new DeparturePanel(this, recordList.get(), recordsTable);
+    detailsLayout->addWidget(departurePanel);
     detailsLayout->addStretch(0);
     return detailsPanel;
 }
@@ -189,13 +202,14 @@ QWidget *Zandrel::createContent()
     return content;
 }
 
-// The empty table with its columns; refreshTable fills the rows.
-QTableWidget *Zandrel::createRecordsTable()
+// The table with its columns over the model of accessRecords, which holds the rows.
+QTableView *Zandrel::createRecordsTable()
 {
-    recordsTable = new QTableWidget(0, 5);
-    recordsTable->setHorizontalHeaderLabels(
-        {QStringLiteral("Nome do Visitante"), QStringLiteral("Placa"),
-         QStringLiteral("Data Entrada"), QStringLiteral("Status"), QStringLiteral("Ações")});
+    recordsTable = new QTableView;
+    // The threshold every desk shares; the settings file's is only its first value.
+    recordsModel = new RecordsTableModel(DeskSettings::overstayHours(), this);
+    recordList = std::make_unique<RecordListEditor>(recordsModel);
+    recordsTable->setModel(recordsModel);
     QHeaderView *horizontal = recordsTable->horizontalHeader();
     horizontal->setSectionResizeMode(QHeaderView::Stretch);
     horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
@@ -232,41 +246,40 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
-    connect(recordsTable, &QTableWidget::itemSelectionChanged, this, &Zandrel::updateDetails);
+    // Whatever changed while the server was out of reach shows once it is back.
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::restored, this, &Zandrel::loadRecords);
+    connect(recordsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Zandrel::updateDetails);
 }
 
-void Zandrel::refreshTable()
+void Zandrel::showNewest()
 {
-    const QBrush statusBrush(QColor(QStringLiteral("#3fb950")));
-    recordsTable->setRowCount(0);
-    recordsTable->setRowCount(int(accessRecords.size()));
-    for (int i = 0; i < accessRecords.size(); ++i) {
-        const AccessRecord &rec = accessRecords.at(i);
-        recordsTable->setItem(i, 0, new QTableWidgetItem(rec.nome));
-        recordsTable->setItem(i, 1, new QTableWidgetItem(rec.placa));
-        recordsTable->setItem(i, 2, new QTableWidgetItem(rec.data_entrada));
-        auto *status = new QTableWidgetItem(rec.status);
-        status->setForeground(statusBrush);
-        recordsTable->setItem(i, 3, status);
-    }
-
     if (accessRecords.isEmpty()) {
         nameLabel->setText(QStringLiteral("Nome: -"));
         vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
         entryLabel->setText(QStringLiteral("Entrada: -"));
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
+        departurePanel->clear();
     }
+    // As after a reload, which starts from no selection: the panel is filled anew even when
+    // row 0 was selected before and its record changed.
+    recordsTable->selectionModel()->clear();
+    if (!accessRecords.isEmpty())
+        recordsTable->selectRow(0);
 }
 
 void Zandrel::updateDetails()
 {
-    const QList<QTableWidgetItem *> selected = recordsTable->selectedItems();
-    if (selected.isEmpty())
+    // The ranges, not every selected cell: selecting all of a large table stays cheap.
+    const QItemSelection selected = recordsTable->selectionModel()->selection();
+    const int row = selected.isEmpty() ? -1 : selected.first().top();
+    if (row < 0 || row >= accessRecords.size()) {
+        // The panel keeps what it shows, but no visitor is selected to leave.
+        departurePanel->noSelection();
         return;
-    const int row = selected.first()->row();
-    if (row < 0 || row >= accessRecords.size())
-        return;
+    }
     const AccessRecord &rec = accessRecords.at(row);
 
     // Visitor data is plain text, never markup: only the captions are bold.
@@ -275,6 +288,7 @@ void Zandrel::updateDetails()
     vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + rec.modelo.toHtmlEscaped() +
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
+    departurePanel->showRecord(rec);
 
     const StoredPhoto stored = loadStoredPhoto(rec.id, photoLabel->size());
     const QImage &photo = stored.image;

@@ -7,13 +7,16 @@
 #include <QMainWindow>
 #include <memory>
 
+class DeparturePanel;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
-class QTableWidget;
+class QTableView;
 class QThread;
 class QTimer;
 class RecordActionsDelegate;
+class RecordListEditor;
+class RecordsTableModel;
 
 // The gatehouse main window: the records table, the visitor details, the camera and the
 // dialogs that register and correct visitors.
@@ -29,9 +32,10 @@ public:
     enum class PhotoUpdate { Replace, Keep };
 
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
-    // outcome and reload on success; their result lets the dialog flows offer the same form
-    // again after a failure. An update or delete that finds no row with the id fails, and
-    // reloads. A failed load says so and leaves the list and the table as they were.
+    // outcome and on success change the one record in the list and the table, as a reload would
+    // show it; their result lets the dialog flows offer the same form again after a failure. An
+    // update or delete that finds no row with the id fails, and reloads. A failed load says so
+    // and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);
@@ -69,9 +73,11 @@ private:
     QWidget *createSidebar();
     QWidget *createDetailsPanel();
     QWidget *createContent();
-    QTableWidget *createRecordsTable();
+    QTableView *createRecordsTable();
     void createConnections();
-    void refreshTable();
+    // After every change of the list: the table shows it as a reload does, with the newest
+    // record selected, or the empty details panel.
+    void showNewest();
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.
@@ -91,11 +97,14 @@ private:
     CameraState cameraStatus = CameraState::Opening;
     int frameReceivers = 0;
     QTimer *frameTimer = nullptr;
-    QTableWidget *recordsTable = nullptr;
+    QTableView *recordsTable = nullptr;
+    RecordsTableModel *recordsModel = nullptr;
+    std::unique_ptr<RecordListEditor> recordList;
     QLabel *photoLabel = nullptr;
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
 };

@@ -2,12 +2,11 @@
 
 #include "audit/AuditedTransaction.h"
 #include "storage/AccessRecord.h"
+#include "storage/SqlStatement.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -53,17 +52,17 @@ QVariant cutoff(const QDateTime &now, int days)
     return now.addDays(-days).toString(RecordFormat::dateTimeFormat);
 }
 
-bool countOlderThan(QSqlDatabase &db, const QVariant &cutoff, int *count, QString *error)
+bool countOlderThan(const QVariant &cutoff, int *count, QString *error)
 {
-    QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(countOlder));
-    query.bindValue(QStringLiteral(":corte"), cutoff);
-    query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
-    if (!query.exec() || !query.next()) {
-        *error = query.lastError().text();
+    SqlStatement select(countOlder, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":corte"), cutoff);
+        query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
+    });
+    if (!select.exec() || !select.query().next()) {
+        *error = select.errorText();
         return false;
     }
-    *count = query.value(0).toInt();
+    *count = select.query().value(0).toInt();
     return true;
 }
 

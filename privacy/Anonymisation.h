@@ -6,7 +6,6 @@
 
 class AuditedTransaction;
 class QDateTime;
-class QSqlDatabase;
 struct AccessRecord;
 
 // Anonymising a visit: its name becomes "Visitante anonimizado", phone, e-mail, plate and model
@@ -23,8 +22,9 @@ bool isAnonymised(const AccessRecord &record);
 // period of 0 days, which no entry is older than.
 QVariant cutoff(const QDateTime &now, int days);
 
-// How many visits that entered before the cutoff still hold personal data.
-bool countOlderThan(QSqlDatabase &db, const QVariant &cutoff, int *count, QString *error);
+// How many visits that entered before the cutoff still hold personal data, on the default
+// connection.
+bool countOlderThan(const QVariant &cutoff, int *count, QString *error);
 // Anonymises them inside the caller's transaction.
 bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *count);
 // Anonymises the visits with these ids inside the caller's transaction; the ids of those found

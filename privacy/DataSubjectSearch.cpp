@@ -2,6 +2,7 @@
 
 #include "privacy/Anonymisation.h"
 #include "search/SearchText.h"
+#include "storage/SqlStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,9 +101,11 @@ QList<AccessRecord> find(Key key, const QString &typed, bool *ok, QString *error
     if (!isUsable(key, typed))
         return found;
     const QString wanted = formOf(key, typed);
-    QSqlQuery query;
-    query.setForwardOnly(true);
-    *ok = query.exec(QString::fromLatin1(selectVisits));
+    SqlStatement select(selectVisits);
+    // Read once, in order, without the driver keeping every row.
+    select.setForwardOnly(true);
+    *ok = select.exec();
+    QSqlQuery &query = select.query();
     if (*ok) {
         const QSqlRecord columns = query.record();
         const int idCol = columns.indexOf(QStringLiteral("id"));
@@ -130,11 +133,13 @@ QList<AccessRecord> find(Key key, const QString &typed, bool *ok, QString *error
         }
         // The rows come one by one: the connection can fail after the first ones.
         *ok = query.lastError().type() == QSqlError::NoError;
+        if (!*ok)
+            *error = query.lastError().text();
+    } else {
+        *error = select.errorText();
     }
-    if (!*ok) {
-        *error = query.lastError().text();
+    if (!*ok)
         return {};
-    }
     return found;
 }
 

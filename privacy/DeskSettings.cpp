@@ -1,14 +1,11 @@
 #include "privacy/DeskSettings.h"
 
 #include "audit/AuditedTransaction.h"
-#include "storage/Settings.h"
+#include "storage/SqlStatement.h"
 
 #include <QLoggingCategory>
-#include <QSettings>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <optional>
 
 namespace {
 
@@ -20,61 +17,67 @@ const char *const selectValues =
 const char *const upsertValue = "INSERT INTO Configuracoes (chave, valor) VALUES (:chave, :valor) "
                                 "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
 
-const char *const fileKey = "desk/overstay_hours";
-const char *const environmentKey = "ZANDREL_OVERSTAY_HOURS";
+void bindKeys(QSqlQuery &query)
+{
+    query.bindValue(QStringLiteral(":fotos"), DeskSettings::photoDaysKey);
+    query.bindValue(QStringLiteral(":dados"), DeskSettings::dataDaysKey);
+    query.bindValue(QStringLiteral(":permanencia"), DeskSettings::overstayHoursKey);
+}
 
-// A whole number within the range, or nothing.
-std::optional<int> number(const QString &text, int lowest, int highest)
+// A stored value that is not a whole number in range is taken as missing, and the log names its
+// key.
+int storedOr(const QString &key, const QString &text, int lowest, int highest, int fallback)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-// A stored value that is not a number in range is taken as missing, and the log names its key.
-int storedOr(const QString &key, const QString &text, int lowest, int highest, int fallback)
-{
-    if (const auto value = number(text, lowest, highest))
-        return *value;
+    if (ok && value >= lowest && value <= highest)
+        return value;
     qCWarning(lcDeskSettings, "Configuracoes: %s is not a number from %d to %d; using %d",
               qPrintable(key), lowest, highest, fallback);
     return fallback;
+}
+
+// The defaults, with the rows of an executed selectValues over them.
+DeskSettings::Values valuesOf(QSqlQuery *rows)
+{
+    DeskSettings::Values values;
+    values.overstayHours = Settings::overstayHours();
+    while (rows && rows->next()) {
+        const QString key = rows->value(0).toString();
+        const QString text = rows->value(1).toString();
+        if (key == DeskSettings::photoDaysKey)
+            values.photoDays = storedOr(key, text, 0, DeskSettings::maxDays, 0);
+        else if (key == DeskSettings::dataDaysKey)
+            values.dataDays = storedOr(key, text, 0, DeskSettings::maxDays, 0);
+        else if (key == DeskSettings::overstayHoursKey)
+            values.overstayHours =
+                storedOr(key, text, 1, DeskSettings::maxOverstayHours, values.overstayHours);
+    }
+    return values;
 }
 
 } // namespace
 
 namespace DeskSettings {
 
-Values load(QSqlDatabase db, bool *ok, QString *error)
+Values load(bool *ok, QString *error)
 {
-    Values values;
-    values.overstayHours = fileOverstayHours();
-    QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(selectValues));
-    query.bindValue(QStringLiteral(":fotos"), photoDaysKey);
-    query.bindValue(QStringLiteral(":dados"), dataDaysKey);
-    query.bindValue(QStringLiteral(":permanencia"), overstayHoursKey);
-    const bool read = query.exec();
+    SqlStatement select(selectValues, bindKeys);
+    const bool read = select.exec();
     if (ok)
         *ok = read;
-    if (!read) {
-        if (error)
-            *error = query.lastError().text();
-        return values;
-    }
-    while (query.next()) {
-        const QString key = query.value(0).toString();
-        const QString text = query.value(1).toString();
-        if (key == photoDaysKey)
-            values.photoDays = storedOr(key, text, 0, maxDays, 0);
-        else if (key == dataDaysKey)
-            values.dataDays = storedOr(key, text, 0, maxDays, 0);
-        else if (key == overstayHoursKey)
-            values.overstayHours = storedOr(key, text, 1, maxOverstayHours, values.overstayHours);
-    }
-    return values;
+    if (!read && error)
+        *error = select.errorText();
+    return valuesOf(read ? &select.query() : nullptr);
+}
+
+Values load(AuditedTransaction &tx, bool *ok)
+{
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(selectValues));
+    bindKeys(query);
+    *ok = tx.run(query);
+    return valuesOf(*ok ? &query : nullptr);
 }
 
 bool save(AuditedTransaction &tx, const Values &values)
@@ -94,27 +97,8 @@ bool save(AuditedTransaction &tx, const Values &values)
 
 int overstayHours()
 {
-    // On a failed read load() has already put the file's value in.
+    // After a failed read the file's value stands.
     return load().overstayHours;
-}
-
-int fileOverstayHours()
-{
-    QString text;
-    if (qEnvironmentVariableIsSet(environmentKey)) {
-        text = qEnvironmentVariable(environmentKey);
-    } else {
-        const QSettings file(Settings::filePath(), QSettings::IniFormat);
-        const QVariant value = file.value(QLatin1String(fileKey));
-        if (!value.isValid())
-            return defaultOverstayHours;
-        text = value.toString();
-    }
-    if (const auto hours = number(text, 1, maxOverstayHours))
-        return *hours;
-    qCWarning(lcDeskSettings, "%s is not a number from 1 to %d; using %d", fileKey,
-              maxOverstayHours, defaultOverstayHours);
-    return defaultOverstayHours;
 }
 
 QJsonObject toJson(const Values &values)

@@ -11,6 +11,8 @@
 
 namespace {
 
+const char *const compactRules = "padding: 6px 4px; font-size: 13px;";
+
 QPushButton *sidebarButton(const QString &text, const QString &objectName)
 {
     auto *button = new QPushButton(text);
@@ -37,8 +39,11 @@ PrivacyButtons::PrivacyButtons(const UserInfo &user, QWidget *parent)
         sidebarButton(QStringLiteral("⚙️ Configurações"), QStringLiteral("BtnSettings"));
     QPushButton *subject =
         sidebarButton(QStringLiteral("🔎 Titular de Dados"), QStringLiteral("BtnDataSubject"));
+    // Side by side like the accounts' buttons above; the longer captions need a tighter fit.
+    for (QPushButton *button : {settings, subject})
+        button->setStyleSheet(QString::fromLatin1(compactRules));
     grid->addWidget(settings, 0, 0);
-    grid->addWidget(subject, 1, 0);
+    grid->addWidget(subject, 0, 1);
     connect(settings, &QPushButton::clicked, this, &PrivacyButtons::openSettings);
     connect(subject, &QPushButton::clicked, this, &PrivacyButtons::openDataSubject);
 }
@@ -65,7 +70,7 @@ void PrivacyButtons::openSettings()
         return;
     bool ok = false;
     QString error;
-    const DeskSettings::Values current = DeskSettings::load(QSqlDatabase::database(), &ok, &error);
+    const DeskSettings::Values current = DeskSettings::load(&ok, &error);
     if (!ok) {
         showMessage(window(), QStringLiteral("Erro ao Carregar"),
                     QStringLiteral("Falha ao ler as configurações no PostgreSQL:\n") + error,

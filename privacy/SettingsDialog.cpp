@@ -151,7 +151,7 @@ void SettingsDialog::save()
     if (!typed.samePeriods(current)) {
         RetentionJob::Counts preview;
         QString error;
-        if (!RetentionJob::preview(QSqlDatabase::database(), typed, now, &preview, &error)) {
+        if (!RetentionJob::preview(typed, now, &preview, &error)) {
             showMessage(this, QStringLiteral("Erro ao Salvar"),
                         QStringLiteral("Falha ao contar os registros no PostgreSQL:\n") + error,
                         QMessageBox::Critical);

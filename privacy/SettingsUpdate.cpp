@@ -23,9 +23,11 @@ bool save(const QString &login, const DeskSettings::Values &values, const QDateT
         return false;
     }
     bool read = false;
-    const DeskSettings::Values before = DeskSettings::load(tx.database(), &read, error);
-    if (!read)
+    const DeskSettings::Values before = DeskSettings::load(tx, &read);
+    if (!read) {
+        *error = tx.errorText();
         return false;
+    }
     bool stored = DeskSettings::save(tx, values);
     if (stored && before != values)
         stored = tx.append(PrivacyAudit::settingsChanged(login, before, values));

@@ -3,8 +3,8 @@
 #include "audit/AuditedTransaction.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/PrivacyAudit.h"
+#include "storage/SqlStatement.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -73,19 +73,16 @@ RetentionJob::RetentionJob(QSqlDatabase db, const QString &login)
 RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)
 {
     Outcome outcome;
-    bool ok = false;
-    // Read first without the lock: with both periods at 0, as at first, nothing is locked.
-    DeskSettings::Values periods = DeskSettings::load(db, &ok, &outcome.error);
-    if (!ok)
-        return outcome;
-    if (periods.photoDays == 0 && periods.dataDays == 0) {
+    AuditedTransaction tx(db);
+    bool read = false;
+    // Read before the lock too: with both periods at 0, as at first, nothing is locked.
+    DeskSettings::Values periods = DeskSettings::load(tx, &read);
+    if (read && periods.keepsForEver()) {
         outcome.result = Result::NothingToDo;
         return outcome;
     }
-
-    AuditedTransaction tx(db);
     QSqlQuery locked(tx.database());
-    if (!lock(tx, tryLock, &locked)) {
+    if (!read || !lock(tx, tryLock, &locked)) {
         outcome.error = tx.errorText();
         return outcome;
     }
@@ -93,16 +90,14 @@ RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)
         outcome.result = Result::Busy;
         return outcome;
     }
-    // Under the lock: a settings change that was saved meanwhile is seen here.
-    periods = DeskSettings::load(db, &ok, &outcome.error);
-    if (!ok)
-        return outcome;
-    if (periods.photoDays == 0 && periods.dataDays == 0) {
+    // Under the lock: a settings change saved meanwhile is seen here.
+    periods = DeskSettings::load(tx, &read);
+    if (read && periods.keepsForEver()) {
         outcome.result = Result::NothingToDo;
         return outcome;
     }
     bool recent = false;
-    if (!ranRecently(tx, &recent)) {
+    if (!read || !ranRecently(tx, &recent)) {
         outcome.error = tx.errorText();
         return outcome;
     }
@@ -120,26 +115,26 @@ RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)
     return outcome;
 }
 
-bool RetentionJob::preview(QSqlDatabase db, const DeskSettings::Values &periods,
-                           const QDateTime &now, Counts *counts, QString *error)
+bool RetentionJob::preview(const DeskSettings::Values &periods, const QDateTime &now,
+                           Counts *counts, QString *error)
 {
     *counts = {};
     const QVariant photoCutoff = Anonymisation::cutoff(now, periods.photoDays);
     const QVariant dataCutoff = Anonymisation::cutoff(now, periods.dataDays);
     if (!dataCutoff.isNull() &&
-        !Anonymisation::countOlderThan(db, dataCutoff, &counts->recordsAnonymised, error))
+        !Anonymisation::countOlderThan(dataCutoff, &counts->recordsAnonymised, error))
         return false;
     if (photoCutoff.isNull())
         return true;
-    QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(countPhotos));
-    query.bindValue(QStringLiteral(":fotos"), photoCutoff);
-    query.bindValue(QStringLiteral(":dados"), dataCutoff);
-    if (!query.exec() || !query.next()) {
-        *error = query.lastError().text();
+    SqlStatement count(countPhotos, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":fotos"), photoCutoff);
+        query.bindValue(QStringLiteral(":dados"), dataCutoff);
+    });
+    if (!count.exec() || !count.query().next()) {
+        *error = count.errorText();
         return false;
     }
-    counts->photosRemoved = query.value(0).toInt();
+    counts->photosRemoved = count.query().value(0).toInt();
     return true;
 }
 

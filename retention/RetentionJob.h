@@ -50,9 +50,9 @@ public:
     // The periodic run, with `now` as the desk's current time.
     Outcome runScheduled(const QDateTime &now = QDateTime::currentDateTime());
 
-    // What the periods would change now, without changing anything.
-    static bool preview(QSqlDatabase db, const DeskSettings::Values &periods, const QDateTime &now,
-                        Counts *counts, QString *error);
+    // What the periods would change now, without changing anything, on the default connection.
+    static bool preview(const DeskSettings::Values &periods, const QDateTime &now, Counts *counts,
+                        QString *error);
 
     // Inside the caller's transaction: waits for the lock, which is held until the transaction
     // ends.

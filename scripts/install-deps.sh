@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config dpkg-dev
     qt6-base-dev libqt6sql6-psql
-    libopencv-dev libsodium-dev
+    libopencv-dev libsodium-dev libpq-dev
     postgresql
     fonts-noto-color-emoji
 )
@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(fonts-dejavu-core fonts-noto-color-emoji)
     # The start-up probe of the benchmarks watches the X display through it.
     packages+=(libxcb1-dev)
+    # Certificates of the suite's own authority for the TLS test, made at test time.
+    packages+=(openssl)
 fi
 
 missing=()

@@ -24,9 +24,12 @@ struct AccessRecord {
     QString status;
     QImage imagem;
 };
+// Its members are, so the list moves records as bytes when it grows, inserts or removes.
+Q_DECLARE_TYPEINFO(AccessRecord, Q_RELOCATABLE_TYPE);
 
-// The records of the latest load, newest data_entrada first; row i of the table is element i.
-// The photos are not in it: they are read by id when a record needs one.
+// The records of the latest load, newest data_entrada first (RecordOrder), kept so by the writes
+// in place (RecordListEditor); row i of the table is element i. The photos are not in it: they
+// are read by id when a record needs one.
 extern QList<AccessRecord> accessRecords;
 
 namespace RecordFormat {

@@ -1,78 +1,45 @@
 // Zandrel members: the store operations on table ControleAcesso.
 #include "app/MessageBox.h"
+#include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
-#include "storage/RecordId.h"
+#include "storage/RecordInsertion.h"
+#include "storage/RecordLoader.h"
+#include "storage/SqlStatement.h"
+#include "storage/StoredRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTableWidget>
 
 namespace {
-
-// Every column but the photo: photos are read one at a time, when a record is shown or edited.
-// The date-times come as the server's own text, under the DateStyle ISO that the session set-up
-// fixes: exact whatever the server's and the desk's zones, cheap to read, and it keeps what a
-// date-time type would lose (BC, fractions, infinity). The ORDER BY names the table's column, so
-// the rows are sorted by the timestamp, not by its text.
-const char *const selectAll = "SELECT id, nome, telefone, email, placa, modelo, "
-                              "data_entrada::text AS data_entrada, "
-                              "data_saida::text AS data_saida, status "
-                              "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
 
 // The date-times are bound as text and cast by the server: bound as a QDateTime, the driver
 // sends an instant in the desk's zone, which the server turns into its own zone's wall clock.
 // The cast is exact even for a wall-clock time that the desk's zone skips in a change to
-// summer time.
-const char *const insertStatement =
-    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
-    "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem)";
-
+// summer time. An update returns the row as stored and its entry time before, which finds the
+// record in the sorted list without a walk; no row when the id is gone.
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, "
-    "imagem=:imagem WHERE id=:id";
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
+    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
+    "WHERE id=:id "
+    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
 // The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
 // instead of a decoded and encoded again copy that loses quality on every save.
 const char *const updateKeepingPhotoStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status WHERE id=:id";
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
+    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
+    "WHERE id=:id "
+    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
-const char *const deleteStatement = "DELETE FROM ControleAcesso WHERE id = :id";
-
-// SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
-const QString uniqueViolation = QStringLiteral("23505");
-
-// A prepared write. Qt's driver reports a statement that the server refused to prepare with a
-// meaningless error of its own at execution; the server's error from preparing is the real one.
-class Statement {
-public:
-    explicit Statement(const char *sql)
-    {
-        prepared = query.prepare(QString::fromLatin1(sql));
-        if (!prepared)
-            prepareError = query.lastError();
-    }
-
-    bool exec() { return prepared && query.exec(); }
-    QSqlError error() const { return prepared ? query.lastError() : prepareError; }
-    // After a successful exec: whether the statement found a row (the id may have been deleted
-    // at another desk meanwhile).
-    bool touchedARow() const { return query.numRowsAffected() > 0; }
-
-    QSqlQuery query;
-
-private:
-    bool prepared = false;
-    QSqlError prepareError;
-};
-
-// Bounds the redraws of a taken id, so a table with almost every number taken still ends.
-constexpr int maxIdDraws = 1000;
+// The entry time finds the record in the sorted list without a walk; no row when the id is gone.
+const char *const deleteStatement =
+    "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
 QString vanished(const QString &id)
 {
@@ -83,52 +50,26 @@ QString vanished(const QString &id)
 
 void Zandrel::loadRecords()
 {
-    QSqlQuery query;
-    // Forward-only: the rows are read once, in order, without the driver keeping them all.
-    query.setForwardOnly(true);
-    QList<AccessRecord> loaded;
-    bool ok = query.exec(QString::fromLatin1(selectAll));
-    if (ok) {
-        const QSqlRecord columns = query.record();
-        const int idCol = columns.indexOf(QStringLiteral("id"));
-        const int nomeCol = columns.indexOf(QStringLiteral("nome"));
-        const int telefoneCol = columns.indexOf(QStringLiteral("telefone"));
-        const int emailCol = columns.indexOf(QStringLiteral("email"));
-        const int placaCol = columns.indexOf(QStringLiteral("placa"));
-        const int modeloCol = columns.indexOf(QStringLiteral("modelo"));
-        const int entradaCol = columns.indexOf(QStringLiteral("data_entrada"));
-        const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
-        const int statusCol = columns.indexOf(QStringLiteral("status"));
-        if (query.size() > 0)
-            loaded.reserve(query.size());
-        while (query.next()) {
-            AccessRecord rec;
-            rec.id = query.value(idCol).toString();
-            rec.nome = query.value(nomeCol).toString();
-            rec.telefone = query.value(telefoneCol).toString();
-            rec.email = query.value(emailCol).toString();
-            rec.placa = query.value(placaCol).toString();
-            rec.modelo = query.value(modeloCol).toString();
-            rec.data_entrada = query.value(entradaCol).toString();
-            rec.data_saida = query.value(saidaCol).toString();
-            rec.status = query.value(statusCol).toString();
-            loaded.append(std::move(rec));
-        }
-        // The rows come one by one: the connection can fail after the first ones.
-        ok = query.lastError().type() == QSqlError::NoError;
-    }
+    QList<AccessRecord> records;
+    // Through the same guard and reconnect as a statement.
+    SqlStatement load([&records](QSqlError *error) {
+        QString text;
+        if (RecordLoader::fetchAll(&records, &text))
+            return true;
+        *error = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
+    });
+    const bool ok = load.exec();
+    const QString error = load.errorText();
     // No rows and no database must not look alike; the last good load stays on view.
     if (!ok) {
         showMessage(this, QStringLiteral("Erro ao Carregar"),
-                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") +
-                        query.lastError().text(),
+                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return;
     }
-    accessRecords = std::move(loaded);
-    refreshTable();
-    if (recordsTable->rowCount() > 0)
-        recordsTable->selectRow(0);
+    recordList->replaceAll(std::move(records));
+    showNewest();
 }
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
@@ -148,55 +89,53 @@ void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, Pho
 
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    Statement insert(insertStatement);
-    bindRecordValues(insert.query, record);
-    bool stored = insert.exec();
-
-    // A drawn id can be taken by an earlier visit: draw the next one instead of failing.
-    if (RecordId::isDrawn(record.id)) {
-        QString id = record.id;
-        for (int draw = 1;
-             !stored && draw <= maxIdDraws && insert.error().nativeErrorCode() == uniqueViolation;
-             ++draw) {
-            id = RecordId::next(id);
-            insert.query.bindValue(QStringLiteral(":id"), id);
-            stored = insert.exec();
-        }
-    }
-
-    if (!stored) {
+    AccessRecord stored;
+    QString error;
+    if (!RecordInsertion::insert(record, &stored, &error)) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + insert.error().text(),
+                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return false;
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
-    loadRecords();
+    recordList->insert(stored);
+    showNewest();
     return true;
 }
 
 bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
 {
-    Statement update(photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement);
-    bindRecordValues(update.query, record, photo);
+    SqlStatement update(photo == PhotoUpdate::Replace ? updateStatement
+                                                      : updateKeepingPhotoStatement,
+                        [&](QSqlQuery &query) { bindRecordValues(query, record, photo); });
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.error().text(),
+                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
                     QMessageBox::Critical);
         return false;
     }
-    if (!update.touchedARow()) {
+    // The row as stored; none when the record was deleted at another desk meanwhile. Run again
+    // after a reconnect, it still finds the row its first run may have changed.
+    if (!update.query().next()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
                     QMessageBox::Critical);
         loadRecords();
         return false;
     }
+    const AccessRecord stored = storedRecord(update.query());
+    const QString oldEntry = update.query().value(QStringLiteral("entrada_anterior")).toString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
-    loadRecords();
+    // Run again, it read as the entry before the one its first run may have stored already.
+    if (update.retried()) {
+        loadRecords();
+        return true;
+    }
+    recordList->update(stored, oldEntry);
+    showNewest();
     return true;
 }
 
@@ -216,15 +155,18 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    Statement remove(deleteStatement);
-    remove.query.bindValue(QStringLiteral(":id"), id);
+    SqlStatement remove(deleteStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.error().text(),
+                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
                     QMessageBox::Critical);
         return;
     }
-    if (!remove.touchedARow()) {
+    // Run again after a reconnect, it finds no row when its first run deleted it: the record is
+    // gone as asked.
+    const bool found = remove.query().next();
+    if (!found && !remove.retried()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
                     QMessageBox::Critical);
@@ -233,5 +175,10 @@ void Zandrel::deleteRecord(const QString &id)
     }
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    loadRecords();
+    if (!found) {
+        loadRecords();
+        return;
+    }
+    recordList->remove(id, remove.query().value(0).toString());
+    showNewest();
 }

@@ -2,6 +2,7 @@
 
 #include "storage/PasswordHash.h"
 #include "storage/Settings.h"
+#include "storage/SqlStatement.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -70,10 +71,10 @@ void upgradePassword(const QString &login, const QString &password)
     const QString hashed = PasswordHash::hash(password);
     if (hashed.isEmpty())
         return;
-    QSqlQuery upgrade;
-    upgrade.prepare(QString::fromLatin1(storeHash));
-    upgrade.bindValue(QStringLiteral(":s"), hashed);
-    upgrade.bindValue(QStringLiteral(":l"), login);
+    SqlStatement upgrade(storeHash, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":s"), hashed);
+        query.bindValue(QStringLiteral(":l"), login);
+    });
     upgrade.exec();
 }
 

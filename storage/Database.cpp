@@ -5,6 +5,8 @@
 #include "audit/AuditSchema.h"
 #include "privacy/PrivacySchema.h"
 #include "storage/Accounts.h"
+#include "storage/Connection.h"
+#include "storage/RecordIndexes.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
@@ -47,8 +49,8 @@ const char *const tablesExist =
     "WHERE attrelid = to_regclass('controleacesso') AND attname = 'foto_expirada' "
     "AND NOT attisdropped)";
 
-// Date-times are read as the server's text (AccessRecordStore.cpp): this fixes its layout, and
-// the order in which an ambiguous date input is read.
+// Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
+// its layout, and the order in which an ambiguous date input is read.
 const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
 
 } // namespace
@@ -88,6 +90,7 @@ bool bootstrapSchema(const Settings &settings, QString *error)
         if (!query.exec(QString::fromLatin1(index)))
             qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
     }
+    createRecordIndexes();
 
     Accounts::seed(settings);
     return true;
@@ -96,24 +99,8 @@ bool bootstrapSchema(const Settings &settings, QString *error)
 bool connectDatabase()
 {
     const Settings settings = Settings::load();
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.databaseName);
-    db.setUserName(settings.userName);
-    // Without a password setting libpq's own password file and environment apply.
-    if (settings.password)
-        db.setPassword(*settings.password);
-
-    if (!db.open()) {
-        const QString error = db.lastError().text();
-        showMessage(nullptr, QStringLiteral("Erro Crítico"),
-                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        return false;
-    }
     QString error;
-    if (!setUpSession(db, &error)) {
+    if (!Connection::open(settings, &error)) {
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
                     QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
                     QMessageBox::Critical);

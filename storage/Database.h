@@ -10,8 +10,8 @@ struct Settings;
 bool connectDatabase();
 
 // Puts an open connection into the state that the statements rely on (the layout of the
-// date-time texts). Runs right after every open, so a reconnect must call it again. On failure
-// the server's error goes to `error`.
+// date-time texts). Connection runs it right after every open of the default connection, the
+// first and each reconnect. On failure the server's error goes to `error`.
 bool setUpSession(const QSqlDatabase &db, QString *error = nullptr);
 
 // The schema and seeding step of connectDatabase, on the already open default connection.

@@ -1,8 +1,8 @@
 #include "storage/RecordPhoto.h"
 
 #include "storage/AccessRecord.h"
+#include "storage/SqlStatement.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -13,19 +13,42 @@ const char *const selectPhoto =
 
 } // namespace
 
-QImage loadRecordPhoto(const QString &id, QSize fitInto)
+bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto)
 {
-    return loadStoredPhoto(id, fitInto).image;
+    *photo = {};
+    SqlStatement select(selectPhoto,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec()) {
+        if (error)
+            *error = select.errorText();
+        return false;
+    }
+    // A record removed meanwhile has no photo to show.
+    if (select.query().next()) {
+        photo->image = RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto);
+        photo->expired = select.query().value(1).toBool();
+    }
+    return true;
 }
 
 StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(selectPhoto));
-    query.bindValue(QStringLiteral(":id"), id);
-    // A record removed meanwhile, or a failed read, has no photo to show.
-    if (!query.exec() || !query.next())
-        return {};
-    return {RecordFormat::decodePhoto(query.value(0).toByteArray(), fitInto),
-            query.value(1).toBool()};
+    StoredPhoto photo;
+    readStoredPhoto(id, &photo, nullptr, fitInto);
+    return photo;
+}
+
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto)
+{
+    StoredPhoto stored;
+    const bool read = readStoredPhoto(id, &stored, error, fitInto);
+    *photo = stored.image;
+    return read;
+}
+
+QImage loadRecordPhoto(const QString &id, QSize fitInto)
+{
+    QImage photo;
+    readRecordPhoto(id, &photo, nullptr, fitInto);
+    return photo;
 }

@@ -8,6 +8,9 @@
 // that is gone, or a failed read, gives a null image. With a size, a larger photo is decoded
 // straight down to fit inside it, aspect kept; see RecordFormat::decodePhoto.
 QImage loadRecordPhoto(const QString &id, QSize fitInto = {});
+// The same, telling a failed read apart: false, with the error text, when the photo could not be
+// read; a record that is gone is no failure.
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto = {});
 
 // The same, and whether the record has no photo because retention removed it. Its image is then
 // the placeholder, as for a record that never had one, so that an edit keeps working.
@@ -16,3 +19,4 @@ struct StoredPhoto {
     bool expired = false;
 };
 StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto = {});
+bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto = {});

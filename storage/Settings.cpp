@@ -24,6 +24,11 @@ constexpr Key userKey{"database/user", "ZANDREL_DB_USER"};
 constexpr Key passwordKey{"database/password", "ZANDREL_DB_PASSWORD"};
 constexpr Key adminKey{"accounts/admin_password", "ZANDREL_ADMIN_PASSWORD"};
 constexpr Key operatorKey{"accounts/operator_password", "ZANDREL_OPERATOR_PASSWORD"};
+constexpr Key optionsKey{"database/options", "ZANDREL_DB_OPTIONS"};
+constexpr Key overstayKey{"desk/overstay_hours", "ZANDREL_OVERSTAY_HOURS"};
+
+// A year: a longer limit would never show.
+constexpr int maxOverstayHours = 24 * 365;
 
 constexpr int defaultPort = 5432;
 
@@ -211,29 +216,48 @@ std::optional<QString> lookup(const QSettings &file, const Key &key)
     return std::nullopt;
 }
 
+// Where a value came from, for a warning about it.
+QString origin(const QSettings &file, const Key &key, const Found &found)
+{
+    return found.fromEnvironment
+               ? QStringLiteral("na variável %1 (%2)")
+                     .arg(QLatin1String(key.envVar), QLatin1String(key.iniKey))
+               : QStringLiteral("em %1 (%2)").arg(QLatin1String(key.iniKey), file.fileName());
+}
+
+// A value on one line, whatever it holds.
+QString oneLine(QString value)
+{
+    return value.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
+}
+
+// One port, or a comma-separated list of them, one per host.
+std::optional<QList<int>> parsePorts(const QString &value)
+{
+    QList<int> ports;
+    for (const QString &each : value.split(u',')) {
+        bool ok = false;
+        const int port = each.trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return std::nullopt;
+        ports << port;
+    }
+    return ports;
+}
+
 // An invalid port is reported once and replaced by the default.
-int portSetting(const QSettings &file)
+QList<int> portSetting(const QSettings &file)
 {
     const auto found = find(file, portKey);
     if (!found)
-        return defaultPort;
-    bool ok = false;
-    const int port = found->value.toInt(&ok);
-    if (ok && port > 0 && port < 65536)
-        return port;
-    const QString where =
-        found->fromEnvironment
-            ? QStringLiteral("na variável %1 (%2)")
-                  .arg(QLatin1String(portKey.envVar), QLatin1String(portKey.iniKey))
-            : QStringLiteral("em %1 (%2)").arg(QLatin1String(portKey.iniKey), file.fileName());
-    // One line, whatever the value holds.
-    QString shown = found->value;
-    shown.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
+        return {defaultPort};
+    if (const auto ports = parsePorts(found->value))
+        return *ports;
     qCWarning(lcSettings).noquote()
         << QStringLiteral("Porta inválida \"%1\" %2; usando a porta padrão %3.")
-               .arg(shown, where)
+               .arg(oneLine(found->value), origin(file, portKey, *found))
                .arg(defaultPort);
-    return defaultPort;
+    return {defaultPort};
 }
 
 } // namespace
@@ -246,17 +270,35 @@ QString Settings::filePath()
            QStringLiteral("/Zandrel/zandrel.ini");
 }
 
+int Settings::overstayHours()
+{
+    const QSettings file(filePath(), QSettings::IniFormat);
+    const auto found = find(file, overstayKey);
+    if (!found)
+        return defaultOverstayHours;
+    bool ok = false;
+    const int hours = found->value.toInt(&ok);
+    if (ok && hours >= 1 && hours <= maxOverstayHours)
+        return hours;
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Limite de permanência inválido \"%1\" %2; usando o padrão de %3 horas.")
+               .arg(oneLine(found->value), origin(file, overstayKey, *found))
+               .arg(defaultOverstayHours);
+    return defaultOverstayHours;
+}
+
 Settings Settings::load()
 {
     const QSettings file(filePath(), QSettings::IniFormat);
     Settings s;
     s.driver = lookup(file, driverKey).value_or(s.driver);
     s.host = lookup(file, hostKey).value_or(s.host);
-    s.port = portSetting(file);
+    s.ports = portSetting(file);
     s.databaseName = lookup(file, nameKey).value_or(s.databaseName);
     s.userName = lookup(file, userKey).value_or(s.userName);
     s.password = lookup(file, passwordKey);
     s.adminPassword = lookup(file, adminKey);
     s.operatorPassword = lookup(file, operatorKey);
+    s.options = lookup(file, optionsKey).value_or(QString());
     return s;
 }

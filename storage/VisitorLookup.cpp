@@ -1,6 +1,7 @@
 #include "storage/VisitorLookup.h"
 
-#include <QSqlError>
+#include "storage/SqlStatement.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -29,9 +30,9 @@ QVariant keyValue(const QString &key)
     return key.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(key);
 }
 
-void warn(const QSqlError &error)
+void warn(const QString &error)
 {
-    qWarning("returning visitor lookup failed: %s", qPrintable(error.text()));
+    qWarning("returning visitor lookup failed: %s", qPrintable(error));
 }
 
 } // namespace
@@ -68,19 +69,17 @@ std::optional<AccessRecord> findLatest(const QString &telefone, const QString &p
     if (phone.isEmpty() && plate.isEmpty())
         return std::nullopt;
 
-    QSqlQuery query;
-    query.setForwardOnly(true);
+    SqlStatement select(statement(), [&](QSqlQuery &bound) {
+        bound.bindValue(QStringLiteral(":telefone"), keyValue(phone));
+        bound.bindValue(QStringLiteral(":placa"), keyValue(plate));
+    });
+    select.setForwardOnly(true);
     // A failure only costs the offer; the typed phone and plate are not logged.
-    if (!query.prepare(statement())) {
-        warn(query.lastError());
+    if (!select.exec()) {
+        warn(select.errorText());
         return std::nullopt;
     }
-    query.bindValue(QStringLiteral(":telefone"), keyValue(phone));
-    query.bindValue(QStringLiteral(":placa"), keyValue(plate));
-    if (!query.exec()) {
-        warn(query.lastError());
-        return std::nullopt;
-    }
+    QSqlQuery &query = select.query();
     if (!query.next())
         return std::nullopt;
 

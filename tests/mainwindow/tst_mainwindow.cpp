@@ -77,11 +77,11 @@ private slots:
         QCOMPARE(f.vehicleLabel->text(), QStringLiteral("Placa/Modelo: -"));
         QCOMPARE(f.entryLabel->text(), QStringLiteral("Entrada: -"));
 
-        QTableWidget *t = f.table;
-        QCOMPARE(t->columnCount(), 5);
+        QTableView *t = f.table;
+        QCOMPARE(t->model()->columnCount(), 5);
         QStringList headers;
         for (int c = 0; c < 5; ++c)
-            headers << t->horizontalHeaderItem(c)->text();
+            headers << f.header(c);
         QCOMPARE(headers,
                  (QStringList{"Nome do Visitante", "Placa", "Data Entrada", "Status", "Ações"}));
         QVERIFY(!t->verticalHeader()->isVisible());
@@ -156,14 +156,13 @@ private slots:
         TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
         TestDatabase::insertRow(other);
         WindowFixture f;
-        QCOMPARE(f.table->rowCount(), 2);
-        QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 2"));
-        QCOMPARE(f.table->item(1, 1)->text(), other.placa);
-        QCOMPARE(f.table->item(1, 2)->text(), QStringLiteral("2026-12-30 07:00:00"));
-        QCOMPARE(f.table->item(1, 3)->text(), QStringLiteral("SAIU"));
+        QCOMPARE(f.rowCount(), 2);
+        QCOMPARE(f.cell(1, 0), QStringLiteral("Visitante 2"));
+        QCOMPARE(f.cell(1, 1), other.placa);
+        QCOMPARE(f.cell(1, 2), QStringLiteral("2026-12-30 07:00:00"));
+        QCOMPARE(f.cell(1, 3), QStringLiteral("SAIU"));
         for (int row = 0; row < 2; ++row)
-            QCOMPARE(f.table->item(row, 3)->foreground().color(),
-                     QColor(QStringLiteral("#3fb950")));
+            QCOMPARE(f.foreground(row, 3), QColor(QStringLiteral("#3fb950")));
         QCOMPARE(f.table->rowHeight(1), 45);
     }
 
@@ -262,7 +261,7 @@ private slots:
         f.clickDelete(2);
         QVERIFY(confirm.waitUntilDone());
         VERIFY_NO_UNEXPECTED_BOX(confirm);
-        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(f.rowCount(), 2);
         QCOMPARE(TestDatabase::scalar(
                      QStringLiteral("SELECT COUNT(*) FROM ControleAcesso WHERE id = 'VIS-3'"))
                      .toInt(),
@@ -339,7 +338,7 @@ private slots:
             edits.clear();
             deletes.clear();
         }
-        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(f.rowCount(), 2);
 
         // Yellow and red reach exactly to the edges of the straight sides, and no further.
         f.table->clearSelection();
@@ -457,7 +456,7 @@ private slots:
         f.clickDelete(0);
         VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(TestDatabase::recordCount(), 0);
-        QCOMPARE(f.table->rowCount(), 0);
+        QCOMPARE(f.rowCount(), 0);
         QCOMPARE(f.photoLabel->text(), QStringLiteral("Nenhum Selecionado"));
         QVERIFY(f.photoLabel->pixmap().isNull());
         QCOMPARE(f.nameLabel->text(), QStringLiteral("Nome: -"));

@@ -6,6 +6,7 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "registration/RegistrationDialog.h"
+#include "storage/RecordInsertion.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -112,11 +113,11 @@ private slots:
         QVERIFY(nearColour(centreOf(photo), captured));
 
         // Reloaded: the new visit is the newest, so it is row 0, and row 0 is selected.
-        QCOMPARE(f->table->rowCount(), 2);
+        QCOMPARE(f->rowCount(), 2);
         QCOMPARE(accessRecords.at(0).id, id);
-        QCOMPARE(f->table->item(0, 0)->text(), QStringLiteral("Visitante Um"));
-        QCOMPARE(f->table->item(0, 3)->text(), QStringLiteral("AUTHORIZED"));
-        QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante Antigo"));
+        QCOMPARE(f->cell(0, 0), QStringLiteral("Visitante Um"));
+        QCOMPARE(f->cell(0, 3), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->cell(1, 0), QStringLiteral("Visitante Antigo"));
         QCOMPARE(f->table->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
@@ -192,8 +193,8 @@ private slots:
 
         const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
-        QCOMPARE(f->table->item(row, 1)->text(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(f->table->item(row, 3)->text(), QStringLiteral("DENIED"));
+        QCOMPARE(f->cell(row, 1), QStringLiteral("XYZ9K87"));
+        QCOMPARE(f->cell(row, 3), QStringLiteral("DENIED"));
     }
 
     void cancelChangesNothing_data()
@@ -254,7 +255,7 @@ private slots:
             answerer.boxes.first().buttonColours,
             (QList<QColor>{QColor(QStringLiteral("#da3633")), QColor(QStringLiteral("#30363d"))}));
         QCOMPARE(contents(), before);
-        QCOMPARE(f->table->rowCount(), 2);
+        QCOMPARE(f->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 1);
     }
@@ -280,7 +281,7 @@ private slots:
             storeVisit(id, name, QStringLiteral("2024-05-01 08:30:00"),
                        jpegBytes(QSize(320, 240), Qt::blue));
         QVERIFY(openWindow());
-        const int shownRows = f->table->rowCount();
+        const int shownRows = f->rowCount();
         // Stored behind the window's back: only a reload would bring it into the table.
         storeVisit(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
                    QStringLiteral("2020-01-01 08:00:00"));
@@ -316,7 +317,7 @@ private slots:
                 const RegistrationForm form(modal);
                 QCOMPARE(modal, first.data());
                 QCOMPARE(contents(), before);
-                QCOMPARE(f->table->rowCount(), shownRows);
+                QCOMPARE(f->rowCount(), shownRows);
                 QCOMPARE(form.name->text(), name);
                 QCOMPARE(form.plate->text(), tooLongPlate);
                 QCOMPARE(form.capture->text(), buttonText);
@@ -370,7 +371,13 @@ private slots:
             QImage::fromData(column(QStringLiteral("imagem"), storedId).toByteArray(), "JPG");
         QVERIFY(!photo.isNull());
         QVERIFY(nearColour(centreOf(photo), captured));
-        QCOMPARE(f->table->rowCount(), 2);
+        // The save changed the one record in place; the visit stored behind the window's back
+        // comes with the next full load.
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(f->cell(0, 1), QStringLiteral("ABC1D23"));
+        QCOMPARE(accessRecords.at(0).id, storedId);
+        f->window->loadRecords();
+        QCOMPARE(f->rowCount(), 2);
     }
 
     // The ids drawn around the moment of saving are taken: the store moves on to a free one.
@@ -427,12 +434,42 @@ private slots:
 
         QTest::newRow("free id") << "#TX-42" << 43 << 5 << "#TX-42";
         QTest::newRow("wraps after 999999") << "#TX-999999" << 999999 << 1 << "#TX-0";
-        QTest::newRow("1000th redraw still tried")
-            << "#TX-500000" << 500000 << 1000 << "#TX-501000";
-        QTest::newRow("no 1001st redraw") << "#TX-500000" << 500000 << 1001 << "";
+        // The statement looks through the 1000 numbers after a taken one.
+        QTest::newRow("window nearly full") << "#TX-500000" << 500000 << 1000 << "#TX-501000";
+        QTest::newRow("window full: seven digits")
+            << "#TX-500000" << 500000 << 1001 << "#TX-1000000";
+        QTest::newRow("window wraps past 999999") << "#TX-999500" << 999500 << 600 << "#TX-100";
+        QTest::newRow("seven-digit id kept when free") << "#TX-1234567" << 43 << 5 << "#TX-1234567";
         // Ids of another form are never redrawn.
         QTest::newRow("leading zero") << "#TX-0500" << 0 << 0 << "";
         QTest::newRow("legacy id") << "LEGADO-1" << 0 << 0 << "";
+    }
+
+    // Every number of one to six digits taken: new ids go on with seven, then the next; a drawn
+    // number that is free again is used; an id of another form is stored as it is.
+    void fullDrawnSpaceGoesOnWithSevenDigits()
+    {
+        takeIds(0, 1000000);
+        QCOMPARE(recordCount(), 1000000);
+        const auto store = [](const QString &id) {
+            AccessRecord stored;
+            QString error;
+            const AccessRecord record = RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
+                                            .id(id)
+                                            .photo(flat(QSize(16, 12), Qt::red));
+            if (!RecordInsertion::insert(record, &stored, &error))
+                return QStringLiteral("refused: ") + error;
+            return stored.id;
+        };
+        QCOMPARE(store(QStringLiteral("#TX-123")), QStringLiteral("#TX-1000000"));
+        QCOMPARE(store(QStringLiteral("#TX-999999")), QStringLiteral("#TX-1000001"));
+        QCOMPARE(store(QStringLiteral("#TX-1000001")), QStringLiteral("#TX-1000002"));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = '#TX-500'")));
+        QCOMPARE(store(QStringLiteral("#TX-500")), QStringLiteral("#TX-500"));
+        QCOMPARE(store(QStringLiteral("LEGADO-7")), QStringLiteral("LEGADO-7"));
+        QVERIFY(store(QStringLiteral("LEGADO-7")).startsWith(QStringLiteral("refused: ")));
+        QCOMPARE(recordCount(), 1000000 + 4);
     }
 
     // The store on its own, with ids chosen by the test instead of the clock.
@@ -544,7 +581,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), plate);
         QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
         QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
-        QCOMPARE(f->table->item(0, 0)->text(), name);
+        QCOMPARE(f->cell(0, 0), name);
     }
 
     void savedWithoutCamera_data()

@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("data_saida::text"), id).toString(),
                  exit.toString(textFormat));
         QCOMPARE(accessRecords.first().data_entrada, entry.toString(textFormat));
-        QCOMPARE(f->table->item(0, 2)->text(), entry.toString(textFormat));
+        QCOMPARE(f->cell(0, 2), entry.toString(textFormat));
     }
 
     void editedDateKeepsTheWallClock_data()
@@ -219,7 +219,7 @@ private slots:
                  entry.toString(textFormat));
         QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
                  exit.toString(textFormat));
-        QCOMPARE(f->table->item(0, 2)->text(), entry.toString(textFormat));
+        QCOMPARE(f->cell(0, 2), entry.toString(textFormat));
     }
 
     // Stored values that the form cannot show as they are: two edits that change only the
@@ -337,7 +337,7 @@ private slots:
             retype(form.name, QStringLiteral("Visitante Corrigido"));
         });
         QVERIFY(column(QStringLiteral("imagem IS NULL"), row.id).toBool());
-        QCOMPARE(f->table->item(0, 0)->text(), QStringLiteral("Visitante Corrigido"));
+        QCOMPARE(f->cell(0, 0), QStringLiteral("Visitante Corrigido"));
         showsPlaceholder();
     }
 
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(typedBack, QStringLiteral("Visitante Corrigido"));
         // The list was loaded again: the record is gone from it.
-        QCOMPARE(f->table->rowCount(), 1);
+        QCOMPARE(f->rowCount(), 1);
         QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-2"));
         QCOMPARE(TestDatabase::recordCount(), 1);
     }
@@ -439,7 +439,7 @@ private slots:
                                    "O registro VIS-2 não existe mais."),
                     QMessageBox::Critical);
         QCOMPARE(answerer.boxes[1].parentTitle, mainWindowTitle);
-        QCOMPARE(f->table->rowCount(), 1);
+        QCOMPARE(f->rowCount(), 1);
         QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-1"));
     }
 };

@@ -576,7 +576,7 @@ private slots:
         WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
                         QStringLiteral("admin"));
         QVERIFY(f.show());
-        QCOMPARE(f.table->item(0, 0)->text(), QStringLiteral("José da Silva"));
+        QCOMPARE(f.cell(0, 0), QStringLiteral("José da Silva"));
         ModalAnswerer answerer;
         answerer
             .thenOrClose([](QWidget *dialog) {
@@ -590,10 +590,10 @@ private slots:
         button(f.window.get(), QStringLiteral("🔎 Titular de Dados"))->click();
         QVERIFY(answerer.waitUntilDone());
         VERIFY_ALL_ANSWERED(answerer);
-        QCOMPARE(f.table->rowCount(), 6);
-        QCOMPARE(f.table->item(0, 0)->text(), Anonymisation::anonymisedName);
-        QCOMPARE(f.table->item(1, 0)->text(), Anonymisation::anonymisedName);
-        QCOMPARE(f.table->item(2, 0)->text(), QStringLiteral("Jose  da  Silva"));
+        QCOMPARE(f.rowCount(), 6);
+        QCOMPARE(f.cell(0, 0), Anonymisation::anonymisedName);
+        QCOMPARE(f.cell(1, 0), Anonymisation::anonymisedName);
+        QCOMPARE(f.cell(2, 0), QStringLiteral("Jose  da  Silva"));
         // The panel shows the newest, anonymised, like any other visit.
         QCOMPARE(f.nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> Visitante anonimizado  |  <b>Tel:</b> "));

@@ -137,7 +137,7 @@ private slots:
             << QByteArray("[desk]\noverstay_hours=12") << QByteArray("6") << "" << 6 << "";
         QTest::newRow("unreadable file value")
             << QByteArray("[desk]\noverstay_hours=oito") << QByteArray() << "" << 8
-            << "desk/overstay_hours is not a number";
+            << "Limite de permanência inválido \"oito\"";
         QTest::newRow("table over the file")
             << QByteArray("[desk]\noverstay_hours=12") << QByteArray() << "5" << 5 << "";
         QTest::newRow("table over the environment")

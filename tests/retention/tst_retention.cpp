@@ -240,8 +240,7 @@ private slots:
 
         RetentionJob::Counts preview;
         QString error;
-        QVERIFY2(RetentionJob::preview(QSqlDatabase::database(),
-                                       {photoDays, dataDays, DeskSettings::defaultOverstayHours},
+        QVERIFY2(RetentionJob::preview({photoDays, dataDays, DeskSettings::defaultOverstayHours},
                                        QDateTime::currentDateTime(), &preview, &error),
                  qPrintable(error));
         QCOMPARE(preview.photosRemoved, photosRemoved);
@@ -445,7 +444,7 @@ private slots:
         FirstRetentionRun firstRun(f);
         // Built, not yet run: the run waits for the event loop, after the first paint's turn.
         QCOMPARE(TestDatabase::contents(), before);
-        QCOMPARE(f.table->rowCount(), 6);
+        QCOMPARE(f.rowCount(), 6);
         QVERIFY(f.show());
         const RetentionJob::Outcome outcome = firstRun.wait();
         QCOMPARE(outcome.result, Result::Applied);
@@ -456,7 +455,7 @@ private slots:
         for (const AccessRecord &record : std::as_const(accessRecords))
             names << record.nome;
         QCOMPARE(names.count(Anonymisation::anonymisedName), 3);
-        QCOMPARE(f.table->rowCount(), 6);
+        QCOMPARE(f.rowCount(), 6);
         const AuditRow event = AuditRows::last();
         QCOMPARE(event.acao, AuditAction::retentionApplied);
         QCOMPARE(event.operador, QStringLiteral("user"));
@@ -521,7 +520,7 @@ private slots:
                           QStringLiteral("falha injetada"));
         QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         QCOMPARE(TestDatabase::contents(), before);
-        QCOMPARE(f.table->rowCount(), 6);
+        QCOMPARE(f.rowCount(), 6);
     }
 };
 

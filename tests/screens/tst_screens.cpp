@@ -15,9 +15,11 @@
 #include "audit/AuditChain.h"
 #include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "mainwindow/DeskClock.h"
 #include "privacy/DataSubjectDialog.h"
 #include "privacy/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
+#include "storage/VisitStatus.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -46,6 +48,7 @@ const QString screensDir = QStringLiteral(ZANDREL_SCREENS_DIR);
 enum class Scene {
     Login,
     MainWithRecords,
+    MainDeparted,
     MainEmpty,
     RegistrationNew,
     RegistrationEdit,
@@ -71,12 +74,15 @@ QByteArray portraitJpeg()
     return bytes;
 }
 
-// Three visitors, newest first as the table lists them; the second has the detailed photo.
+// Three visitors, newest first as the table lists them; the second has the detailed photo. By
+// the desk's frozen clock the first is inside for a few hours, the second for longer than the
+// default limit, and the third has left.
 const QString secondId = QStringLiteral("VIS-0002");
 const UserInfo admin{QStringLiteral("Administrador"), QStringLiteral("admin"),
                      QStringLiteral("admin")};
 const QString email = QStringLiteral("visitante@exemplo.com");
 const QString leftAt = QStringLiteral("2026-05-04 18:00:00");
+const QDateTime deskTime(QDate(2026, 5, 4), QTime(17, 45));
 
 void insertThreeRecords()
 {
@@ -105,7 +111,8 @@ void insertThreeRecords()
                                 .email(email)
                                 .plate(QStringLiteral("JKL4M56"))
                                 .model(QStringLiteral("Furgão Branco"))
-                                .left(leftAt),
+                                .left(QStringLiteral("2026-05-03 11:20:00"))
+                                .status(VisitStatus::departed),
                             jpegBytes(QSize(640, 480), QColor(0x3f, 0xb9, 0x50)));
 }
 
@@ -191,6 +198,7 @@ private slots:
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
 
         TestVideo::useNoCamera();
+        DeskClock::freezeAt(deskTime);
         TestDatabase::useOwnDatabase(QStringLiteral("zt_screens"));
         QVERIFY(TestDatabase::connect());
     }
@@ -202,6 +210,7 @@ private slots:
         QTest::addColumn<Scene>("scene");
         QTest::newRow("login") << Scene::Login;
         QTest::newRow("main-records") << Scene::MainWithRecords;
+        QTest::newRow("main-departed") << Scene::MainDeparted;
         QTest::newRow("main-empty") << Scene::MainEmpty;
         QTest::newRow("registration-new") << Scene::RegistrationNew;
         QTest::newRow("registration-edit") << Scene::RegistrationEdit;
@@ -328,19 +337,25 @@ QImage TestScreens::render(Scene scene)
         return grabSettled(&dialog);
     }
     case Scene::MainWithRecords:
+    case Scene::MainDeparted:
     case Scene::MainEmpty: {
-        if (scene == Scene::MainWithRecords)
+        if (scene != Scene::MainEmpty)
             insertThreeRecords();
         WindowFixture f;
         f.window->resize(1280, 800);
-        if (scene == Scene::MainWithRecords) {
-            if (f.table->rowCount() != 3) {
+        if (scene != Scene::MainEmpty) {
+            if (f.rowCount() != 3) {
                 QTest::qFail("the three records are not listed", __FILE__, __LINE__);
                 return {};
             }
-            f.table->selectRow(1);
-            if (f.nameLabel->text().indexOf(QStringLiteral("Visitante Teste")) < 0) {
-                QTest::qFail("the details panel does not show the second row", __FILE__, __LINE__);
+            // The visitor inside for long, who may leave, or the one who left.
+            const bool departed = scene == Scene::MainDeparted;
+            f.table->selectRow(departed ? 2 : 1);
+            const QString name =
+                departed ? QStringLiteral("Técnico Teste") : QStringLiteral("Visitante Teste");
+            if (f.nameLabel->text().indexOf(name) < 0 ||
+                f.departureButton->isEnabled() == departed) {
+                QTest::qFail("the details panel does not show the chosen row", __FILE__, __LINE__);
                 return {};
             }
         }
@@ -532,7 +547,8 @@ int main(int argc, char *argv[])
     qputenv("LC_ALL", "C.UTF-8");
     for (const char *name :
          {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
-          "QT_QPA_PLATFORMTHEME", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
+          "QT_QPA_PLATFORMTHEME", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+          "ZANDREL_OVERSTAY_HOURS"})
         qunsetenv(name);
     QApplication app(argc, argv);
     // As the program's main does: the date-time editors show their format in it.

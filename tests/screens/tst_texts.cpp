@@ -11,7 +11,9 @@
 #include "accounts/PasswordDialog.h"
 #include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "mainwindow/RecordsTableModel.h"
 #include "privacy/DataSubjectDialog.h"
 #include "privacy/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
@@ -116,7 +118,7 @@ private:
 };
 
 // The captions the actions cell of each row draws on its two buttons, as the table paints them.
-void collectRowButtons(QTableWidget *table, QStringList &out)
+void collectRowButtons(QTableView *table, QStringList &out)
 {
     constexpr int actions = 4;
     if (table->isColumnHidden(actions))
@@ -124,7 +126,7 @@ void collectRowButtons(QTableWidget *table, QStringList &out)
     QWidget *viewport = table->viewport();
     TextRecorder recorder(viewport->size());
     viewport->render(&recorder, QPoint(), QRegion(viewport->rect()));
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
         const QRect cell = table->visualRect(table->model()->index(row, actions));
         for (const auto &[button, name] :
              {std::pair{RecordActionsDelegate::Button::Edit, "edit"},
@@ -163,8 +165,9 @@ void collectWidget(QWidget *widget, QStringList &out)
                 out << QStringLiteral("header: ") +
                            table->model()->headerData(column, Qt::Horizontal).toString();
         }
-        if (auto *records = qobject_cast<QTableWidget *>(table))
-            collectRowButtons(records, out);
+        // The records table: the other tables have no actions cell.
+        if (qobject_cast<RecordsTableModel *>(table->model()))
+            collectRowButtons(table, out);
     } else if (qobject_cast<QDateTimeEdit *>(widget)) {
         // It shows a date-time, no words.
     } else if (widget->layout()) {
@@ -212,6 +215,7 @@ const QStringList sidebarTop{
     "label: KTZ",
     "label: 👤 Usuário: Administrador\n🛡️ Perfil: admin",
     "button: 🚪 Logoff",
+    "label: 🟢 Conectado",
     "button: 👥 Operadores",
     "button: 📜 Auditoria",
     "button: 🔑 Alterar Senha",
@@ -256,10 +260,16 @@ private slots:
         TestDatabase::useOwnDatabase(QStringLiteral("zt_texts"));
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
+        // The visitor has been inside for 2 h 15 min.
+        DeskClock::freezeAt(QDateTime(QDate(2026, 12, 30), QTime(10, 30)));
     }
 
     void init() { TestDatabase::reset(); }
-    void cleanupTestCase() { TestVideo::useRealCamera(); }
+    void cleanupTestCase()
+    {
+        TestVideo::useRealCamera();
+        DeskClock::freezeAt({});
+    }
 
     void everyTextWordForWord_data()
     {
@@ -279,14 +289,17 @@ private slots:
             << sidebarTop +
                    QStringList{"label: Nenhum Selecionado", "label: Nome: -",
                                "label: Placa/Modelo: -", "label: Entrada: -"} +
-                   content;
+                   // The line under the entry, empty, and the departure button.
+                   QStringList{"label: ", "button: 🚪 Registrar Saída"} + content;
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
                    QStringList{"label with a picture",
                                "label: <b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001",
                                "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
-                               "label: <b>Entrada:</b> 2026-12-30 08:15:00"} +
+                               "label: <b>Entrada:</b> 2026-12-30 08:15:00",
+                               "label: <b>No local há:</b> 2 h 15 min",
+                               "button: 🚪 Registrar Saída"} +
                    content +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")

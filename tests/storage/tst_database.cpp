@@ -157,7 +157,14 @@ private slots:
 
     void lookupIndexesAreCreatedOnce()
     {
+        // The returning-visitor lookup's two, and the two of the load's order and the insert's
+        // free number (storage/RecordIndexes.cpp).
         const QStringList expected = {
+            "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
+            "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
+            "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
+            "controleacesso_ordem_entrada: CREATE INDEX controleacesso_ordem_entrada ON "
+            "public.controleacesso USING btree (data_entrada DESC, id COLLATE \"C\" DESC)",
             "controleacesso_pkey: CREATE UNIQUE INDEX controleacesso_pkey ON "
             "public.controleacesso USING btree (id)",
             "controleacesso_placa_normalizada: CREATE INDEX controleacesso_placa_normalizada ON "

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +12,8 @@ namespace {
 const char *const variables[] = {"ZANDREL_DB_DRIVER",      "ZANDREL_DB_HOST",
                                  "ZANDREL_DB_PORT",        "ZANDREL_DB_NAME",
                                  "ZANDREL_DB_USER",        "ZANDREL_DB_PASSWORD",
-                                 "ZANDREL_ADMIN_PASSWORD", "ZANDREL_OPERATOR_PASSWORD"};
+                                 "ZANDREL_ADMIN_PASSWORD", "ZANDREL_OPERATOR_PASSWORD",
+                                 "ZANDREL_DB_OPTIONS",     "ZANDREL_OVERSTAY_HOURS"};
 
 } // namespace
 
@@ -74,7 +75,7 @@ private slots:
         const Settings s = Settings::load();
         QCOMPARE(s.driver, QStringLiteral("QPSQL"));
         QCOMPARE(s.host, QStringLiteral("localhost"));
-        QCOMPARE(s.port, 5432);
+        QCOMPARE(s.ports, QList<int>{5432});
         QCOMPARE(s.databaseName, QStringLiteral("ProjetoDb"));
         QCOMPARE(s.userName, QStringLiteral("postgres"));
         QVERIFY(!s.password);
@@ -129,7 +130,7 @@ private slots:
 
         const Settings s = Settings::load();
         QCOMPARE(s.host, QStringLiteral("127.0.0.1"));
-        QCOMPARE(s.port, 6543);
+        QCOMPARE(s.ports, QList<int>{6543});
         QCOMPARE(s.databaseName, QStringLiteral("Portaria"));
         QCOMPARE(s.userName, QStringLiteral("desk"));
         // Set but empty in the environment still wins over the file.
@@ -150,7 +151,7 @@ private slots:
     {
         QFETCH(QByteArray, port);
         qputenv("ZANDREL_DB_PORT", port);
-        QCOMPARE(Settings::load().port, 5432);
+        QCOMPARE(Settings::load().ports, QList<int>{5432});
     }
 
     void valuesAreReadWhole_data()
@@ -215,7 +216,7 @@ private slots:
             : key == "database/user"              ? std::optional(s.userName)
                                                   : std::optional(s.databaseName);
         QCOMPARE(read, std::optional<QString>(value));
-        QCOMPARE(s.port, 6543);
+        QCOMPARE(s.ports, QList<int>{6543});
     }
 
     void commaValueFileForms_data()
@@ -248,26 +249,37 @@ private slots:
     {
         QTest::addColumn<bool>("environment");
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<int>("port");
+        QTest::addColumn<QList<int>>("ports");
         QTest::addColumn<bool>("warned");
+        const QList<int> fallback{5432};
 
-        QTest::newRow("file, 6543") << false << QByteArray("6543") << 6543 << false;
-        QTest::newRow("file, 1") << false << QByteArray("1") << 1 << false;
-        QTest::newRow("file, 65535") << false << QByteArray("65535") << 65535 << false;
-        QTest::newRow("file, 65536") << false << QByteArray("65536") << 5432 << true;
-        QTest::newRow("file, 0") << false << QByteArray("0") << 5432 << true;
-        QTest::newRow("file, negative") << false << QByteArray("-5432") << 5432 << true;
-        QTest::newRow("file, not a number") << false << QByteArray("porta") << 5432 << true;
-        QTest::newRow("file, two numbers") << false << QByteArray("5432, 5433") << 5432 << true;
-        QTest::newRow("file, decimal") << false << QByteArray("5432.0") << 5432 << true;
-        QTest::newRow("environment, 6544") << true << QByteArray("6544") << 6544 << false;
+        QTest::newRow("file, 6543") << false << QByteArray("6543") << QList<int>{6543} << false;
+        QTest::newRow("file, 1") << false << QByteArray("1") << QList<int>{1} << false;
+        QTest::newRow("file, 65535") << false << QByteArray("65535") << QList<int>{65535} << false;
+        QTest::newRow("file, 65536") << false << QByteArray("65536") << fallback << true;
+        QTest::newRow("file, 0") << false << QByteArray("0") << fallback << true;
+        QTest::newRow("file, negative") << false << QByteArray("-5432") << fallback << true;
+        QTest::newRow("file, not a number") << false << QByteArray("porta") << fallback << true;
+        QTest::newRow("file, one per host")
+            << false << QByteArray("5432, 5433") << QList<int>{5432, 5433} << false;
+        QTest::newRow("file, one per host without blanks")
+            << false << QByteArray("5432,5433,6000") << QList<int>{5432, 5433, 6000} << false;
+        QTest::newRow("file, an empty entry")
+            << false << QByteArray("5432,,5433") << fallback << true;
+        QTest::newRow("file, one entry too large")
+            << false << QByteArray("5432,65536") << fallback << true;
+        QTest::newRow("file, decimal") << false << QByteArray("5432.0") << fallback << true;
+        QTest::newRow("environment, 6544")
+            << true << QByteArray("6544") << QList<int>{6544} << false;
         QTest::newRow("environment, blanks around")
-            << true << QByteArray(" 6544 ") << 6544 << false;
-        QTest::newRow("environment, 65536") << true << QByteArray("65536") << 5432 << true;
-        QTest::newRow("environment, 70000") << true << QByteArray("70000") << 5432 << true;
-        QTest::newRow("environment, negative") << true << QByteArray("-1") << 5432 << true;
-        QTest::newRow("environment, not a number") << true << QByteArray("abc") << 5432 << true;
-        QTest::newRow("environment, empty") << true << QByteArray("") << 5432 << true;
+            << true << QByteArray(" 6544 ") << QList<int>{6544} << false;
+        QTest::newRow("environment, one per host")
+            << true << QByteArray("6544,6545") << QList<int>{6544, 6545} << false;
+        QTest::newRow("environment, 65536") << true << QByteArray("65536") << fallback << true;
+        QTest::newRow("environment, 70000") << true << QByteArray("70000") << fallback << true;
+        QTest::newRow("environment, negative") << true << QByteArray("-1") << fallback << true;
+        QTest::newRow("environment, not a number") << true << QByteArray("abc") << fallback << true;
+        QTest::newRow("environment, empty") << true << QByteArray("") << fallback << true;
     }
 
     // An invalid port says where it came from in one warning line, and the default is used.
@@ -275,7 +287,7 @@ private slots:
     {
         QFETCH(bool, environment);
         QFETCH(QByteArray, value);
-        QFETCH(int, port);
+        QFETCH(QList<int>, ports);
         QFETCH(bool, warned);
         const QString file = useFile("[database]\nport=" + (environment ? "6000" : value) + "\n");
         if (environment)
@@ -293,7 +305,89 @@ private slots:
         }
         // Only the expected line, and only when one is expected.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        QCOMPARE(Settings::load().port, port);
+        QCOMPARE(Settings::load().ports, ports);
+    }
+
+    void optionsFromFileOrEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("line");        // in [database]; empty: none
+        QTest::addColumn<QByteArray>("environment"); // ZANDREL_DB_OPTIONS; null: unset
+        QTest::addColumn<QString>("options");
+        QTest::newRow("none") << QByteArray() << QByteArray() << "";
+        QTest::newRow("file, several options")
+            << QByteArray("options=sslmode=verify-full sslrootcert=/etc/zandrel/ca.crt")
+            << QByteArray() << "sslmode=verify-full sslrootcert=/etc/zandrel/ca.crt";
+        QTest::newRow("file, a comma in a value")
+            << QByteArray("options=target_session_attrs=read-write, connect_timeout=3")
+            << QByteArray() << "target_session_attrs=read-write, connect_timeout=3";
+        QTest::newRow("environment wins") << QByteArray("options=connect_timeout=3")
+                                          << QByteArray("sslmode=require") << "sslmode=require";
+    }
+
+    void optionsFromFileOrEnvironment()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, environment);
+        QFETCH(QString, options);
+        useFile("[database]\n" + line + "\n");
+        if (!environment.isNull())
+            qputenv("ZANDREL_DB_OPTIONS", environment);
+        QCOMPARE(Settings::load().options, options);
+    }
+
+    void overstayHours_data()
+    {
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<QByteArray>("value"); // empty and not in the environment: no key at all
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<bool>("warned");
+
+        QTest::newRow("no key") << false << QByteArray() << 8 << false;
+        QTest::newRow("file, 12") << false << QByteArray("12") << 12 << false;
+        QTest::newRow("file, 1") << false << QByteArray("1") << 1 << false;
+        QTest::newRow("file, a year") << false << QByteArray("8760") << 8760 << false;
+        QTest::newRow("file, past a year") << false << QByteArray("8761") << 8 << true;
+        QTest::newRow("file, 0") << false << QByteArray("0") << 8 << true;
+        QTest::newRow("file, negative") << false << QByteArray("-2") << 8 << true;
+        QTest::newRow("file, decimal") << false << QByteArray("1.5") << 8 << true;
+        QTest::newRow("file, words") << false << QByteArray("oito") << 8 << true;
+        QTest::newRow("environment, 1") << true << QByteArray("1") << 1 << false;
+        QTest::newRow("environment, blanks around") << true << QByteArray(" 3 ") << 3 << false;
+        QTest::newRow("environment, empty") << true << QByteArray("") << 8 << true;
+        QTest::newRow("environment, words") << true << QByteArray("muitas") << 8 << true;
+        QTest::newRow("environment, line break") << true << QByteArray("2\n3") << 8 << true;
+    }
+
+    // The limit of a stay: the environment over the file; an invalid value says where it came
+    // from in one warning line, and the default is used.
+    void overstayHours()
+    {
+        QFETCH(bool, environment);
+        QFETCH(QByteArray, value);
+        QFETCH(int, hours);
+        QFETCH(bool, warned);
+        if (environment) {
+            useFile("[desk]\noverstay_hours=6\n");
+            qputenv("ZANDREL_OVERSTAY_HOURS", value);
+        } else {
+            useFile(value.isNull() ? QByteArray("[database]\nport=6543\n")
+                                   : "[desk]\noverstay_hours=" + value + "\n");
+        }
+        if (warned) {
+            const QString where = environment
+                                      ? QStringLiteral("na variável ZANDREL_OVERSTAY_HOURS "
+                                                       "(desk/overstay_hours)")
+                                      : QStringLiteral("em desk/overstay_hours (%1)").arg(path);
+            QString shown = QString::fromUtf8(value);
+            shown.replace(u'\n', QLatin1String("\\n"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("Limite de permanência inválido \"%1\" "
+                                                           "%2; usando o padrão de 8 horas.")
+                                                .arg(shown, where)));
+        }
+        // Only the expected line, and only when one is expected.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(Settings::overstayHours(), hours);
     }
 };
 

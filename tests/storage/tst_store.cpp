@@ -42,7 +42,7 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(accessRecords.isEmpty());
-        QCOMPARE(f.table->rowCount(), 0);
+        QCOMPARE(f.rowCount(), 0);
         QCOMPARE(f.selectedRow(), -1);
     }
 
@@ -193,10 +193,10 @@ private slots:
         TestDatabase::insertRow(RecordBuilder(4, QStringLiteral("2026-12-15 10:00:00")));
         WindowFixture f;
         QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-3", "VIS-4", "VIS-1"}));
-        QCOMPARE(f.table->rowCount(), 4);
-        QCOMPARE(f.table->item(0, 2)->text(), QString());
-        QCOMPARE(f.table->item(1, 0)->text(), QStringLiteral("Visitante 3"));
-        QCOMPARE(f.table->item(1, 2)->text(), QStringLiteral("2026-12-30 10:00:00"));
+        QCOMPARE(f.rowCount(), 4);
+        QCOMPARE(f.cell(0, 2), QString());
+        QCOMPARE(f.cell(1, 0), QStringLiteral("Visitante 3"));
+        QCOMPARE(f.cell(1, 2), QStringLiteral("2026-12-30 10:00:00"));
         QCOMPARE(f.selectedRow(), 0);
     }
 
@@ -204,12 +204,12 @@ private slots:
     {
         TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
-        QCOMPARE(f.table->rowCount(), 1);
+        QCOMPARE(f.rowCount(), 1);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(f.window->insertRecord(RecordBuilder(2, QStringLiteral("2026-12-30 10:00:00"))));
         QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
-        QCOMPARE(f.table->rowCount(), 2);
+        QCOMPARE(f.rowCount(), 2);
         QCOMPARE(f.selectedRow(), 0);
         QCOMPARE(f.nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11) 90000-0002"));
@@ -263,7 +263,7 @@ private slots:
         QVERIFY2(answerer.boxes[0].text.startsWith(prefix), qPrintable(answerer.boxes[0].text));
         QVERIFY2(answerer.boxes[0].text.contains(serverText), qPrintable(answerer.boxes[0].text));
         QCOMPARE(loadedIds(), QStringList{"VIS-1"});
-        QCOMPARE(f.table->rowCount(), 1);
+        QCOMPARE(f.rowCount(), 1);
         QCOMPARE(TestDatabase::column(QStringLiteral("nome"), QStringLiteral("VIS-1")).toString(),
                  QStringLiteral("Visitante 1"));
     }
@@ -277,12 +277,13 @@ private slots:
                                        << "value too long" << 1;
         QTest::newRow("check constraint") << "check"
                                           << "violates check constraint" << 1;
-        // The count is real: a taken id is drawn once more, and that insert is stored.
+        // The control, whose count is real: a taken id costs no second insert either, as the one
+        // statement itself passes over it to the next free number (RecordInsertion), and stores.
         QTest::newRow("id taken") << "taken"
-                                  << "" << 2;
+                                  << "" << 1;
     }
 
-    // Only a taken id is worth another draw; any other refusal is reported after one statement.
+    // A refusal is reported after one statement; a taken id is chosen around inside it.
     void refusedInsertIsNotRetried()
     {
         QFETCH(QString, refusal);
@@ -362,7 +363,7 @@ private slots:
         COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), text, QMessageBox::Information);
         QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         QCOMPARE(accessRecords.first().nome, nome);
-        QCOMPARE(f.table->item(0, 3)->text(), QStringLiteral("SAIU"));
+        QCOMPARE(f.cell(0, 3), QStringLiteral("SAIU"));
     }
 
     void updateOfAVanishedRecordFails()
@@ -547,13 +548,13 @@ private slots:
         QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         if (firstLoad) {
             QVERIFY(accessRecords.isEmpty());
-            QCOMPARE(f->table->rowCount(), 0);
+            QCOMPARE(f->rowCount(), 0);
             return;
         }
         // The last good load stays on view, selection included.
         QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
-        QCOMPARE(f->table->rowCount(), 2);
-        QCOMPARE(f->table->item(1, 0)->text(), QStringLiteral("Visitante 1"));
+        QCOMPARE(f->rowCount(), 2);
+        QCOMPARE(f->cell(1, 0), QStringLiteral("Visitante 1"));
         QCOMPARE(f->selectedRow(), 1);
         QCOMPARE(f->nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
@@ -579,7 +580,7 @@ private slots:
             QMessageBox::Critical);
         // Reloaded: the vanished row is gone from the table too.
         QCOMPARE(loadedIds(), QStringList{"VIS-2"});
-        QCOMPARE(f.table->rowCount(), 1);
+        QCOMPARE(f.rowCount(), 1);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "TestDatabase.h"
 
+#include "storage/Connection.h"
+#include "storage/ConnectionOptions.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
+#include "storage/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,21 +15,19 @@ namespace {
 
 const QString maintenance = QStringLiteral("zandrel-test-maintenance");
 
+// Through the program's own statement, so that a test's statement after a reconnect works too.
 QSqlQuery run(const QString &sql, const QVariantMap &values, bool *ok)
 {
-    QSqlQuery query;
-    // Statements such as DDL cannot be prepared by the server.
-    if (values.isEmpty()) {
-        *ok = query.exec(sql);
-    } else {
-        query.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            query.bindValue(it.key(), it.value());
-        *ok = query.exec();
-    }
+    // Statements such as DDL cannot be prepared by the server: only those with values are.
+    SqlStatement statement(
+        sql, values.isEmpty() ? SqlStatement::Binder() : [&](QSqlQuery &query) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                query.bindValue(it.key(), it.value());
+        });
+    *ok = statement.exec();
     if (!*ok)
-        qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return query;
+        qWarning("SQL failed: %s: %s", qPrintable(sql), qPrintable(statement.errorText()));
+    return std::move(statement.query());
 }
 
 } // namespace
@@ -60,14 +61,9 @@ QSqlDatabase openConnection(const QString &connection, const QString &database, 
 {
     const Settings settings = Settings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
+    ConnectionOptions::configure(db, settings);
     db.setDatabaseName(database);
-    if (user.isEmpty()) {
-        db.setUserName(settings.userName);
-        if (settings.password)
-            db.setPassword(*settings.password);
-    } else {
+    if (!user.isEmpty()) {
         db.setUserName(user);
         db.setPassword(password);
     }
@@ -85,11 +81,7 @@ bool connect()
 
 void disconnect()
 {
-    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
+    Connection::release();
 }
 
 void dropTables()

@@ -2,20 +2,27 @@
 
 #include "mainwindow/RecordActionsDelegate.h"
 
+#include <QBrush>
+#include <QCryptographicHash>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTest>
 
 WindowFixture::WindowFixture(const QString &profile, const QString &name, const QString &login)
 {
     window = std::make_unique<Zandrel>(UserInfo{name, login, profile});
-    table = window->findChild<QTableWidget *>();
+    table = window->findChild<QTableView *>();
     // The details labels, in the order the panel lays them out after its title.
-    const QList<QLabel *> panel =
-        window->findChild<QWidget *>(QStringLiteral("DetailsPanel"))->findChildren<QLabel *>();
+    auto *details = window->findChild<QWidget *>(QStringLiteral("DetailsPanel"));
+    const QList<QLabel *> panel = details->findChildren<QLabel *>();
     photoLabel = panel.value(1);
     nameLabel = panel.value(2);
     vehicleLabel = panel.value(3);
     entryLabel = panel.value(4);
+    stayLabel = panel.value(5);
+    for (QPushButton *button : details->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("🚪 Registrar Saída"))
+            departureButton = button;
 }
 
 bool WindowFixture::show()
@@ -29,6 +36,12 @@ void WindowFixture::clickNew()
     auto *button = window->findChild<QPushButton *>(QStringLiteral("BtnNew"));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowFixture::clickDeparture()
+{
+    QVERIFY(departureButton);
+    QTest::mouseClick(departureButton, Qt::LeftButton);
 }
 
 void WindowFixture::clickRowButton(int row, bool edit)
@@ -47,8 +60,57 @@ QPoint WindowFixture::buttonCentre(int row, bool edit) const
 
 int WindowFixture::selectedRow() const
 {
-    const QList<QTableWidgetItem *> items = table->selectedItems();
-    return items.isEmpty() ? -1 : items.first()->row();
+    const QModelIndexList indexes = table->selectionModel()->selectedIndexes();
+    return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+int WindowFixture::rowCount() const
+{
+    return table->model()->rowCount();
+}
+
+QString WindowFixture::cell(int row, int column) const
+{
+    return table->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+QString WindowFixture::header(int column) const
+{
+    return table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QColor WindowFixture::foreground(int row, int column) const
+{
+    return table->model()->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+}
+
+QString WindowFixture::shown() const
+{
+    QStringList lines;
+    for (int row = 0; row < rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            cells << cell(row, column);
+        cells << foreground(row, 3).name();
+        lines << cells.join(QLatin1Char('|'));
+    }
+    QStringList selected;
+    for (const QModelIndex &index : table->selectionModel()->selectedRows())
+        selected << QString::number(index.row());
+    lines << QStringLiteral("selected: ") + selected.join(QLatin1Char(','));
+    lines << QStringLiteral("current: %1,%2")
+                 .arg(table->currentIndex().row())
+                 .arg(table->currentIndex().column());
+    lines << nameLabel->text() << vehicleLabel->text() << entryLabel->text() << stayLabel->text()
+          << photoLabel->text();
+    lines << QStringLiteral("departure enabled: %1").arg(departureButton->isEnabled());
+    // The picture by its pixels.
+    const QImage photo = photoLabel->pixmap().toImage();
+    lines << QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(photo.constBits(), photo.sizeInBytes()),
+                                 QCryptographicHash::Md5)
+            .toHex());
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList loadedIds()

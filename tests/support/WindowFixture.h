@@ -2,9 +2,11 @@
 
 #include "mainwindow/Zandrel.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <memory>
 
 // The main window's title, which its message boxes name as their parent's.
@@ -22,19 +24,34 @@ struct WindowFixture {
     bool show();
     // Clicks "➕ Novo Cadastro"; what it opens must have its answers queued already.
     void clickNew();
+    // Clicks the details panel's "🚪 Registrar Saída".
+    void clickDeparture();
     // Clicks the row's "Editar" or "Excluir" button where a person would.
     void clickEdit(int row) { clickRowButton(row, true); }
     void clickDelete(int row) { clickRowButton(row, false); }
     void clickRowButton(int row, bool edit);
     QPoint buttonCentre(int row, bool edit) const;
+    // The row of the first selected cell, as the details panel reads it; -1 for none.
     int selectedRow() const;
 
+    // What the table shows: its rows, the text of a cell, a header, a cell's text colour.
+    int rowCount() const;
+    QString cell(int row, int column) const;
+    QString header(int column) const;
+    QColor foreground(int row, int column) const;
+    // Every row's texts and status colours, the selected rows and the details panel with its
+    // departure button, in one text to compare.
+    QString shown() const;
+
     std::unique_ptr<Zandrel> window;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
     QLabel *photoLabel = nullptr;
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    // The line under the entry: the exit time, or how long the visitor has been inside.
+    QLabel *stayLabel = nullptr;
+    QPushButton *departureButton = nullptr;
 };
 
 // The ids of the latest load, in the order of the table's rows.

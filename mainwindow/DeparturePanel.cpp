@@ -1,0 +1,130 @@
+#include "mainwindow/DeparturePanel.h"
+
+#include "app/MessageBox.h"
+#include "mainwindow/DeskClock.h"
+#include "mainwindow/RecordListEditor.h"
+#include "mainwindow/VisitStay.h"
+#include "mainwindow/Zandrel.h"
+#include "storage/DepartureStore.h"
+#include "storage/VisitStatus.h"
+
+#include <QAbstractProxyModel>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int minuteMs = 60 * 1000;
+
+const QString failureTitle = QStringLiteral("Erro ao Registrar Saída");
+const QString failurePrefix = QStringLiteral("Falha ao registrar a saída no PostgreSQL:\n");
+
+} // namespace
+
+DeparturePanel::DeparturePanel(Zandrel *window, RecordListEditor *records, QTableView *table)
+    : window(window)
+    , records(records)
+    , table(table)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    stayLabel = new QLabel;
+    stayLabel->setWordWrap(true);
+    stayLabel->setStyleSheet(QStringLiteral("font-size: 14px; margin-top: 5px;"));
+    layout->addWidget(stayLabel);
+    layout->addSpacing(15);
+
+    // The window's own button look, for every profile.
+    departureButton = new QPushButton(QStringLiteral("🚪 Registrar Saída"));
+    departureButton->setCursor(Qt::PointingHandCursor);
+    departureButton->setEnabled(false);
+    layout->addWidget(departureButton);
+    connect(departureButton, &QPushButton::clicked, this, &DeparturePanel::registerDeparture);
+
+    stayTimer = new QTimer(this);
+    stayTimer->setInterval(minuteMs);
+    connect(stayTimer, &QTimer::timeout, this, &DeparturePanel::refreshStay);
+}
+
+void DeparturePanel::showRecord(const AccessRecord &record)
+{
+    recordId = record.id;
+    const bool inside = record.status == VisitStatus::inside;
+    departureButton->setEnabled(inside);
+    if (inside) {
+        entry = VisitStay::entryTime(record.data_entrada);
+        refreshStay();
+        stayTimer->start();
+        return;
+    }
+    stayTimer->stop();
+    entry = QDateTime();
+    stayLabel->setText(record.status == VisitStatus::departed
+                           ? QStringLiteral("<b>Saída:</b> ") + record.data_saida.toHtmlEscaped()
+                           : QString());
+}
+
+void DeparturePanel::noSelection()
+{
+    departureButton->setEnabled(false);
+}
+
+void DeparturePanel::clear()
+{
+    recordId.clear();
+    entry = QDateTime();
+    stayTimer->stop();
+    stayLabel->clear();
+    departureButton->setEnabled(false);
+}
+
+void DeparturePanel::refreshStay()
+{
+    const QString stay = entry.isValid() ? VisitStay::elapsedText(entry.secsTo(DeskClock::now()))
+                                         : QStringLiteral("-");
+    stayLabel->setText(QStringLiteral("<b>No local há:</b> ") + stay);
+}
+
+void DeparturePanel::registerDeparture()
+{
+    if (!departureButton->isEnabled() || recordId.isEmpty())
+        return;
+    // A copy: the reload below may change what the panel shows.
+    const QString id = recordId;
+    const QString exitTime = DeskClock::now().toString(RecordFormat::dateTimeFormat);
+    AccessRecord stored;
+    QString error;
+    switch (DepartureStore::record(id, exitTime, &stored, &error)) {
+    case DepartureStore::Outcome::Failed:
+        showMessage(window, failureTitle, failurePrefix + error, QMessageBox::Critical);
+        return;
+    case DepartureStore::Outcome::Vanished:
+        showMessage(window, failureTitle,
+                    failurePrefix + QStringLiteral("O registro ") + id +
+                        QStringLiteral(" não existe mais."),
+                    QMessageBox::Critical);
+        window->loadRecords();
+        return;
+    case DepartureStore::Outcome::Recorded:
+        // The entry time is unchanged, so it finds the record without a walk.
+        selectListRow(records->update(stored, stored.data_entrada));
+        return;
+    }
+}
+
+void DeparturePanel::selectListRow(int row)
+{
+    QAbstractItemModel *shown = table->model();
+    QModelIndex index;
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(shown))
+        index = proxy->mapFromSource(proxy->sourceModel()->index(row, 0));
+    else
+        index = shown->index(row, 0);
+    table->selectionModel()->clear();
+    if (index.isValid())
+        table->selectRow(index.row());
+}

@@ -1,0 +1,122 @@
+#include "mainwindow/RecordListEditor.h"
+
+#include "mainwindow/RecordsTableModel.h"
+#include "storage/RecordOrder.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Moves one record from a row to another by moving the records between as bytes, which a
+// relocatable type allows: QList::move swaps them one by one.
+void relocate(QList<AccessRecord> &list, qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    AccessRecord *data = list.data();
+    alignas(AccessRecord) unsigned char held[sizeof(AccessRecord)];
+    std::memcpy(static_cast<void *>(held), static_cast<void *>(data + from), sizeof(AccessRecord));
+    if (from < to)
+        std::memmove(static_cast<void *>(data + from), static_cast<void *>(data + from + 1),
+                     size_t(to - from) * sizeof(AccessRecord));
+    else
+        std::memmove(static_cast<void *>(data + to + 1), static_cast<void *>(data + to),
+                     size_t(from - to) * sizeof(AccessRecord));
+    std::memcpy(static_cast<void *>(data + to), static_cast<void *>(held), sizeof(AccessRecord));
+}
+
+} // namespace
+
+RecordListEditor::RecordListEditor(RecordsTableModel *model)
+    : model(model)
+{
+}
+
+void RecordListEditor::replaceAll(QList<AccessRecord> records)
+{
+    model->beginResetModel();
+    accessRecords.swap(records);
+    model->endResetModel();
+    // The old records are freed once the window shows the new ones.
+    QTimer::singleShot(0, model, [old = std::move(records)] {});
+}
+
+int RecordListEditor::placeFor(const AccessRecord &record) const
+{
+    const auto place =
+        std::lower_bound(accessRecords.cbegin(), accessRecords.cend(), record, RecordOrder::before);
+    return int(place - accessRecords.cbegin());
+}
+
+int RecordListEditor::rowOf(const QString &id, const QString &entry) const
+{
+    // The sorted place of (entry, id) is where the record is, if the list has it with that time.
+    AccessRecord probe;
+    probe.id = id;
+    probe.data_entrada = entry;
+    const int place = placeFor(probe);
+    if (place < accessRecords.size() && accessRecords.at(place).id == id)
+        return place;
+    for (int row = 0; row < accessRecords.size(); ++row) {
+        if (accessRecords.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+int RecordListEditor::insert(const AccessRecord &record)
+{
+    const int row = placeFor(record);
+    model->beginInsertRows({}, row, row);
+    // The list keeps room before its first record: a row in the upper half moves the records
+    // above it, not those below.
+    if (row < accessRecords.size() / 2) {
+        accessRecords.prepend(record);
+        relocate(accessRecords, 0, row);
+    } else {
+        accessRecords.insert(row, record);
+    }
+    model->endInsertRows();
+    return row;
+}
+
+int RecordListEditor::update(const AccessRecord &record, const QString &oldEntry)
+{
+    const int from = rowOf(record.id, oldEntry);
+    if (from < 0)
+        return insert(record);
+
+    // Its place among the others: the rows before it are unchanged by taking it out.
+    int to = placeFor(record);
+    if (to > from)
+        --to;
+    if (to != from) {
+        // QAbstractItemModel counts the destination in rows before the move.
+        model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        relocate(accessRecords, from, to);
+        model->endMoveRows();
+    }
+    accessRecords[to] = record;
+    emit model->dataChanged(model->index(to, 0),
+                            model->index(to, RecordsTableModel::actionsColumn));
+    return to;
+}
+
+bool RecordListEditor::remove(const QString &id, const QString &entry)
+{
+    const int row = rowOf(id, entry);
+    if (row < 0)
+        return false;
+    model->beginRemoveRows({}, row, row);
+    if (row < accessRecords.size() / 2) {
+        relocate(accessRecords, row, 0);
+        accessRecords.removeFirst();
+    } else {
+        accessRecords.removeAt(row);
+    }
+    model->endRemoveRows();
+    return true;
+}

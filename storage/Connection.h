@@ -1,0 +1,76 @@
+#pragma once
+
+#include "storage/Settings.h"
+
+#include <QObject>
+#include <memory>
+
+class ConnectionProbe;
+class QSqlDatabase;
+class StatementWatchdog;
+
+// Keeps the program's default connection working: it knows whether the server can be reached
+// (a probe tries it from a thread of its own), reopens the connection after it broke, and ends a
+// statement that waits on a server that stopped answering. Statements reach it through
+// SqlStatement. Lives on the GUI thread, like the default connection.
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    // Registers and opens the default connection from the settings and keeps it from then on.
+    // False, with the driver's error, when it cannot be opened; nothing is kept then.
+    static bool open(const Settings &settings, QString *error);
+    // The keeper of the default connection; null before open() and after release().
+    static Connection *instance();
+    // Stops the probe, then closes and removes the default connection.
+    static void release();
+
+    // The socket of an open connection of the PostgreSQL driver; -1 for any other.
+    static int socketOf(const QSqlDatabase &db);
+    // Whether a connection that just failed a statement is lost: the driver closed it, or libpq
+    // found it broken.
+    static bool isBroken(const QSqlDatabase &db);
+
+    // False from the moment the server was found unreachable until the connection is back.
+    bool isUp() const { return up; }
+
+    // Guards a statement about to run on the default connection; the ticket goes to
+    // releaseStatement() as soon as it returns. Released true: the statement was ended because
+    // the server stopped answering.
+    int guardStatement();
+    bool releaseStatement(int ticket);
+    // After a statement failed on a broken connection: reopens the default connection when the
+    // probe reaches a server within about a second. False leaves the state down.
+    bool recover();
+    // While down, before a statement fails for want of a server: reopens the default connection
+    // at once when an attempt of the probe after the one that found the server gone reached it.
+    bool comeBack();
+    // A statement found no server.
+    void lost();
+
+    ~Connection() override;
+
+signals:
+    void stateChanged(bool up);
+    // The default connection was opened anew and set up again, before any statement runs on it.
+    // Receivers that keep state on the connection set it up again here, synchronously.
+    void reconnected();
+    // The connection is back after the state was down; what is on view may be stale.
+    void restored();
+
+private:
+    explicit Connection(const Settings &settings);
+    // Every open of the default connection, the first and each one after, goes through here.
+    static bool openAndSetUp(QSqlDatabase &db, QString *error);
+    bool reopen(QString *error);
+    void probed(quint64 attempt, bool reachable, const QString &error);
+    void setState(bool up);
+    void goDown(quint64 attempt);
+
+    const Settings settings;
+    bool up = true;
+    quint64 seenAttempt = 0;
+    quint64 downAttempt = 0;
+    std::unique_ptr<StatementWatchdog> watchdog;
+    std::unique_ptr<ConnectionProbe> probe;
+};

@@ -1,0 +1,140 @@
+#include "storage/RecordInsertion.h"
+
+#include "mainwindow/Zandrel.h"
+#include "storage/RecordId.h"
+#include "storage/SqlStatement.h"
+#include "storage/StoredRecord.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const char *const insertAsGiven =
+    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
+    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
+    "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem) "
+    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status";
+
+// The drawn number :number when it is free; else the first free number in the window after it,
+// split in two ranges where it wraps past the end of the drawn space; else the number after the
+// largest in use, at least :space. A free number in a range is the first where the taken
+// numbers, read in order through the index on them (RecordIndexes.cpp, same expression and
+// predicate), stop counting up one by one; when the taken ones run on without a gap, the number
+// after them. Every part reads at most the window's numbers.
+const char *const insertWithFreeNumber =
+    "WITH d AS (SELECT n, n + 1 AS lo1, "
+    "CASE WHEN n < s THEN LEAST(n + w, s - 1) ELSE n + w END AS hi1, "
+    "CAST(0 AS BIGINT) AS lo2, CASE WHEN n < s THEN n + w - s ELSE -1 END AS hi2, s "
+    "FROM (SELECT CAST(:number AS BIGINT) AS n, CAST(:window AS BIGINT) AS w, "
+    "CAST(:space AS BIGINT) AS s) p), "
+    "chosen AS (SELECT COALESCE("
+    "CASE WHEN NOT EXISTS (SELECT 1 FROM ControleAcesso WHERE id = '#TX-' || d.n) THEN d.n END, "
+    "(SELECT d.lo1 + t.k FROM (SELECT CAST(substr(id, 5) AS BIGINT) AS num, "
+    "row_number() OVER (ORDER BY CAST(substr(id, 5) AS BIGINT)) - 1 AS k FROM ControleAcesso "
+    "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' "
+    "AND CAST(substr(id, 5) AS BIGINT) BETWEEN d.lo1 AND d.hi1) t "
+    "WHERE t.num <> d.lo1 + t.k LIMIT 1), "
+    "(SELECT d.lo1 + count(*) FROM ControleAcesso WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' "
+    "AND CAST(substr(id, 5) AS BIGINT) BETWEEN d.lo1 AND d.hi1 "
+    "HAVING d.lo1 + count(*) <= d.hi1), "
+    "(SELECT d.lo2 + t.k FROM (SELECT CAST(substr(id, 5) AS BIGINT) AS num, "
+    "row_number() OVER (ORDER BY CAST(substr(id, 5) AS BIGINT)) - 1 AS k FROM ControleAcesso "
+    "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' "
+    "AND CAST(substr(id, 5) AS BIGINT) BETWEEN d.lo2 AND d.hi2) t "
+    "WHERE t.num <> d.lo2 + t.k LIMIT 1), "
+    "(SELECT d.lo2 + count(*) FROM ControleAcesso WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' "
+    "AND CAST(substr(id, 5) AS BIGINT) BETWEEN d.lo2 AND d.hi2 "
+    "HAVING d.lo2 + count(*) <= d.hi2), "
+    "(SELECT GREATEST(max(CAST(substr(id, 5) AS BIGINT)) + 1, d.s) FROM ControleAcesso "
+    "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) AS n FROM d) "
+    "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
+    "data_saida, status, imagem) SELECT '#TX-' || chosen.n, :nome, :telefone, :email, :placa, "
+    ":modelo, CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, "
+    ":imagem FROM chosen "
+    "WHERE NOT (CAST(:again AS BOOLEAN) AND EXISTS (SELECT 1 FROM ControleAcesso "
+    "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' AND nome IS NOT DISTINCT FROM :nome "
+    "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
+    "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
+    "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
+    "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem)) "
+    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status";
+
+// The row stored under the id sent, or for a drawn one under any drawn number, that is exactly
+// the record, photo bytes included: after a reconnect the insert runs again, and a first run
+// that reached the server stored it.
+const char *const sameRowStored =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "WHERE (id = :id OR (CAST(:drawn AS BOOLEAN) AND id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) "
+    "AND nome IS NOT DISTINCT FROM :nome "
+    "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
+    "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
+    "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
+    "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem LIMIT 1";
+
+// SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
+const QString uniqueViolation = QStringLiteral("23505");
+
+// Another desk may take the chosen number between the choice and the insert.
+constexpr int maxAttempts = 5;
+
+// The row a first run stored, when there is one.
+bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
+{
+    SqlStatement check(sameRowStored, [&](QSqlQuery &query) {
+        Zandrel::bindRecordValues(query, record);
+        query.bindValue(QStringLiteral(":drawn"), drawn);
+    });
+    if (!check.exec() || !check.query().next())
+        return false;
+    *stored = storedRecord(check.query());
+    return true;
+}
+
+} // namespace
+
+namespace RecordInsertion {
+
+bool insert(const AccessRecord &record, AccessRecord *stored, QString *error)
+{
+    const bool drawn = RecordId::isDrawn(record.id);
+    // The binder of the run again after a reconnect reads it as retried.
+    const SqlStatement *self = nullptr;
+    SqlStatement insert(drawn ? insertWithFreeNumber : insertAsGiven, [&](QSqlQuery &query) {
+        Zandrel::bindRecordValues(query, record);
+        if (drawn) {
+            query.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
+            query.bindValue(QStringLiteral(":window"), searchWindow);
+            query.bindValue(QStringLiteral(":space"), drawnSpace);
+            query.bindValue(QStringLiteral(":again"), self->retried());
+        }
+    });
+    self = &insert;
+    for (int attempt = 1;; ++attempt) {
+        if (insert.exec()) {
+            if (insert.query().next()) {
+                *stored = storedRecord(insert.query());
+                return true;
+            }
+            // A drawn insert run again stores nothing when its first run stored the record.
+            if (findLanded(record, drawn, stored))
+                return true;
+            *error = QStringLiteral("o registro não foi gravado");
+            return false;
+        }
+        const bool taken = insert.error().nativeErrorCode() == uniqueViolation;
+        // Run again, an insert under the id sent meets the row its first run stored.
+        if (taken && insert.retried() && !drawn && findLanded(record, drawn, stored))
+            return true;
+        *error = insert.errorText();
+        if (!drawn || !taken || attempt >= maxAttempts)
+            return false;
+    }
+}
+
+} // namespace RecordInsertion

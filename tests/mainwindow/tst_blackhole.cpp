@@ -1,0 +1,119 @@
+// A server behind a host that accepts TCP and never answers: the window must go on working.
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestServer.h"
+#include "TestVideo.h"
+#include "WindowFixture.h"
+#include "mainwindow/ConnectionStatus.h"
+#include "storage/SqlStatement.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+class TestBlackHole : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+    // The desk reaches the server through this relay, which falls silent on "silent".
+    QProcess relay;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        relay.start(QStringLiteral("python3"),
+                    {QStringLiteral(ZANDREL_TEST_SUPPORT_DIR "/silent-proxy.py"),
+                     QString::number(server.port()), QStringLiteral("120")});
+        QVERIFY(relay.waitForStarted());
+        QVERIFY(relay.waitForReadyRead(10000));
+        const int relayPort = relay.readLine().trimmed().toInt();
+        QVERIFY(relayPort > 0);
+        server.useForDesk();
+        qputenv("ZANDREL_DB_PORT", QByteArray::number(relayPort));
+        QVERIFY(TestDatabase::connect());
+        TestVideo::useNoCamera();
+        for (int i = 1; i <= 2; ++i)
+            TestDatabase::insertRow(
+                RecordBuilder(i, QStringLiteral("2026-05-0%1 09:00:00").arg(5 - i)),
+                jpegBytes(QSize(320, 240), Qt::blue));
+    }
+
+    void cleanupTestCase()
+    {
+        relay.closeWriteChannel();
+        if (!relay.waitForFinished(5000))
+            relay.kill();
+        TestDatabase::disconnect();
+        TestVideo::useRealCamera();
+    }
+
+    // Every action of the operator after the host fell silent ends within about a second, with
+    // the connection error, and a timer of the window never waits much longer between ticks.
+    void windowStaysResponsive()
+    {
+        WindowFixture f;
+        QVERIFY(f.show());
+        auto *status = f.window->findChild<ConnectionStatus *>();
+        QCOMPARE(status->text(), ConnectionStatus::connectedText);
+        QCOMPARE(f.rowCount(), 2);
+
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        int ticks = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        connect(&heartbeat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++ticks;
+        });
+        clock.start();
+        heartbeat.start();
+
+        relay.write("silent\n");
+        QVERIFY(relay.waitForBytesWritten());
+        QTest::qWait(200);
+
+        // Showing another visitor reads its photo: the read is ended, the desk goes red.
+        f.table->selectRow(1);
+        QCOMPARE(status->text(), ConnectionStatus::reconnectingText);
+        QCOMPARE(f.photoLabel->text(), QStringLiteral("Sem Foto"));
+
+        // Opening an edit needs the photo: the box says there is no connection, at once.
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        f.clickEdit(0);
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Erro de Conexão"),
+                        QStringLiteral("Não foi possível consultar o banco de dados:\n") +
+                            SqlStatement::noConnectionText,
+                        QMessageBox::Critical);
+
+        // Meanwhile the probe waits on the silent host in its own thread, again and again.
+        const int before = ticks;
+        QTest::qWait(5000);
+        QVERIFY(ticks - before > 100);
+        QCOMPARE(status->text(), ConnectionStatus::reconnectingText);
+        heartbeat.stop();
+
+        std::printf("Longest pause of the window's 10 ms timer while the host was silent: "
+                    "%lld ms over %lld ms (%d ticks)\n",
+                    static_cast<long long>(longest), static_cast<long long>(clock.elapsed()),
+                    ticks);
+        std::fflush(stdout);
+        // A connection attempt on the window's thread alone would stop it for 2 s, libpq's
+        // shortest connect timeout; a statement left to wait on the host, for good.
+        QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
+    }
+};
+
+QTEST_MAIN(TestBlackHole)
+#include "tst_blackhole.moc"

@@ -1,0 +1,273 @@
+// A write changes the one record in the list and the table in place: afterwards the window must
+// show exactly what a full reload shows, rows, order, selection and details panel alike.
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "TestImages.h"
+#include "TestRecords.h"
+#include "TestVideo.h"
+#include "WindowFixture.h"
+#include "mainwindow/DeskClock.h"
+#include "storage/RecordLoader.h"
+#include "storage/RecordOrder.h"
+
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+enum class Write { Insert, Update, Delete };
+
+// Every text of every record, in list order.
+QString listed()
+{
+    QStringList lines;
+    for (const AccessRecord &r : std::as_const(accessRecords))
+        lines << QStringList{r.id,     r.nome,         r.telefone,   r.email, r.placa,
+                             r.modelo, r.data_entrada, r.data_saida, r.status}
+                     .join(QLatin1Char('|'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Visits with ties of equal entry times (the id decides, in byte order: VIS-1 < VIS-10 <
+// VIS-2), a NULL entry, a fraction of a second and a photo on each but one.
+void storeVisits()
+{
+    const QString tie = QStringLiteral("2026-12-01 10:00:00");
+    TestDatabase::insertRow(RecordBuilder(1, tie), jpegBytes({64, 48}, Qt::red));
+    TestDatabase::insertRow(RecordBuilder(2, tie), jpegBytes({64, 48}, Qt::green));
+    TestDatabase::insertRow(RecordBuilder(10, tie), jpegBytes({64, 48}, Qt::blue));
+    TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-12-02 10:00:00")),
+                            jpegBytes({64, 48}, Qt::yellow));
+    TestDatabase::insertRow(RecordBuilder(4, QString()), jpegBytes({64, 48}, Qt::cyan));
+    TestDatabase::insertRow(RecordBuilder(5, QStringLiteral("2026-11-30 09:00:00")));
+    TestDatabase::insertRow(RecordBuilder(6, QStringLiteral("2026-12-01 09:00:00")),
+                            jpegBytes({64, 48}, Qt::magenta));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE ControleAcesso SET data_entrada = "
+                                              "'2026-12-01 10:00:00.25' WHERE id = 'VIS-6'")));
+}
+
+} // namespace
+
+class TestWritesInPlace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_writesinplace"));
+        QVERIFY(TestDatabase::connect());
+        TestVideo::useNoCamera();
+        // The stays shown must not move on between the write and the reload they are compared
+        // with.
+        DeskClock::freezeAt(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
+    }
+
+    void init() { TestDatabase::reset(); }
+    void cleanupTestCase()
+    {
+        TestVideo::useRealCamera();
+        DeskClock::freezeAt({});
+    }
+
+    void writeShowsWhatAReloadShows_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("row"); // where the record is listed afterwards; -1: gone
+        const int insert = int(Write::Insert);
+        const int update = int(Write::Update);
+        const int remove = int(Write::Delete);
+        // Order before: VIS-4 (NULL), VIS-3, VIS-6 (.25), VIS-2, VIS-10, VIS-1, VIS-5.
+        QTest::newRow("insert newest") << insert << "VIS-7"
+                                       << "2026-12-03 08:00:00" << 1;
+        QTest::newRow("insert oldest") << insert << "VIS-7"
+                                       << "2026-01-01 08:00:00" << 7;
+        QTest::newRow("insert into a tie, between by id") << insert << "VIS-11"
+                                                          << "2026-12-01 10:00:00" << 4;
+        QTest::newRow("insert into a tie, first by id") << insert << "VIS-9"
+                                                        << "2026-12-01 10:00:00" << 3;
+        QTest::newRow("insert into a tie, last by id") << insert << "VIS-0"
+                                                       << "2026-12-01 10:00:00" << 6;
+        QTest::newRow("insert without entry") << insert << "VIS-8"
+                                              << "" << 0;
+        QTest::newRow("insert without entry, before by id") << insert << "VIS-0"
+                                                            << "" << 1;
+        QTest::newRow("insert with an unreadable entry") << insert << "VIS-7"
+                                                         << "2026-12-03T08:00" << 0;
+        QTest::newRow("update keeping its place") << update << "VIS-10"
+                                                  << "2026-12-01 10:00:00" << 4;
+        QTest::newRow("update of the newest") << update << "VIS-4"
+                                              << "" << 0;
+        QTest::newRow("update moving to the top") << update << "VIS-5"
+                                                  << "2026-12-05 10:00:00" << 1;
+        QTest::newRow("update moving to the bottom") << update << "VIS-3"
+                                                     << "2020-01-01 00:00:00" << 6;
+        QTest::newRow("update moving into a tie") << update << "VIS-5"
+                                                  << "2026-12-01 10:00:00" << 3;
+        QTest::newRow("update leaving a tie one place down") << update << "VIS-2"
+                                                             << "2026-12-01 09:59:59" << 5;
+        QTest::newRow("update to no entry") << update << "VIS-1"
+                                            << "" << 1;
+        QTest::newRow("update of a record gone meanwhile") << update << "VIS-404"
+                                                           << "2026-12-01 10:00:00" << -1;
+        QTest::newRow("delete the newest") << remove << "VIS-4"
+                                           << "" << -1;
+        QTest::newRow("delete within a tie") << remove << "VIS-10"
+                                             << "" << -1;
+        QTest::newRow("delete the oldest") << remove << "VIS-5"
+                                           << "" << -1;
+        QTest::newRow("delete of a record gone meanwhile") << remove << "VIS-404"
+                                                           << "" << -1;
+    }
+
+    void writeShowsWhatAReloadShows()
+    {
+        QFETCH(int, write);
+        QFETCH(QString, id);
+        QFETCH(QString, entry);
+        QFETCH(int, row);
+        storeVisits();
+        WindowFixture f;
+        QVERIFY(f.show());
+        QCOMPARE(loadedIds(),
+                 (QStringList{"VIS-4", "VIS-3", "VIS-6", "VIS-2", "VIS-10", "VIS-1", "VIS-5"}));
+        // Not row 0: the write must leave the selection as a reload does.
+        f.table->selectRow(2);
+        const int before = f.rowCount();
+        const bool vanished = id == QLatin1String("VIS-404");
+
+        ModalAnswerer answerer;
+        if (write == int(Write::Delete))
+            answerer.click(QStringLiteral("Sim, Excluir"));
+        answerer.click(QStringLiteral("Entendi"));
+        if (write == int(Write::Insert)) {
+            AccessRecord r =
+                RecordBuilder(id.mid(4).toInt(), entry).id(id).photo(flat({64, 48}, Qt::white));
+            r.nome = QStringLiteral("Nova Visita");
+            QVERIFY(f.window->insertRecord(r));
+        } else if (write == int(Write::Update)) {
+            // As the edit dialog hands it over: every text, the status set anew.
+            AccessRecord r = RecordBuilder(id.mid(4).toInt(), entry)
+                                 .id(id)
+                                 .name(QStringLiteral("Visita Corrigida"))
+                                 .left(QStringLiteral("2026-12-31 23:00:00"))
+                                 .photo(flat({64, 48}, Qt::white));
+            QCOMPARE(f.window->updateRecord(r), !vanished);
+        } else {
+            f.window->deleteRecord(id);
+        }
+        VERIFY_ALL_ANSWERED(answerer);
+        if (vanished) {
+            // The write fails and reloads.
+            const bool update = write == int(Write::Update);
+            COMPARE_BOX(answerer.boxes.last(),
+                        update ? QStringLiteral("Erro ao Atualizar")
+                               : QStringLiteral("Erro ao Excluir"),
+                        (update ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
+                                : QStringLiteral("Falha ao apagar do PostgreSQL:\n")) +
+                            QStringLiteral("O registro VIS-404 não existe mais."),
+                        QMessageBox::Critical);
+        } else {
+            QCOMPARE(answerer.boxes.last().title, QStringLiteral("Sucesso"));
+        }
+
+        const int expectedRows = write == int(Write::Insert)   ? before + 1
+                                 : write == int(Write::Delete) ? before - (vanished ? 0 : 1)
+                                                               : before;
+        QCOMPARE(f.rowCount(), expectedRows);
+        QCOMPARE(int(loadedIds().indexOf(id)), row);
+        QCOMPARE(f.selectedRow(), 0);
+        const QString inPlace = f.shown();
+        const QString inPlaceList = listed();
+
+        f.window->loadRecords();
+        QCOMPARE(inPlaceList, listed());
+        QCOMPARE(inPlace, f.shown());
+    }
+
+    // The order kept in memory is the server's, for every form its time text can take and for
+    // ids whose code points UTF-16 orders otherwise.
+    void memoryOrderIsTheServers()
+    {
+        const QStringList entries = {
+            QString(),
+            QStringLiteral("infinity"),
+            QStringLiteral("-infinity"),
+            QStringLiteral("2026-12-01 10:00:00"),
+            QStringLiteral("2026-12-01 10:00:00.5"),
+            QStringLiteral("2026-12-01 10:00:00.25"),
+            QStringLiteral("2026-12-01 10:00:00.000001"),
+            QStringLiteral("2026-12-01 09:59:59.999999"),
+            QStringLiteral("0044-03-15 12:00:00 BC"),
+            QStringLiteral("0045-03-15 12:00:00 BC"),
+            QStringLiteral("0001-01-01 00:00:00"),
+            QStringLiteral("0001-01-01 00:00:00 BC"),
+            QStringLiteral("12026-01-01 00:00:00"),
+            QStringLiteral("9999-12-31 23:59:59"),
+        };
+        const QStringList ids = {QStringLiteral("A"),
+                                 QStringLiteral("B"),
+                                 QStringLiteral("a"),
+                                 QStringLiteral("Ab"),
+                                 QString::fromUtf8("\xEF\xBF\xBD"),     // U+FFFD
+                                 QString::fromUtf8("\xF0\x9F\x98\x80"), // U+1F600
+                                 QString::fromUtf8("\xC3\x89"),         // U+00C9
+                                 QStringLiteral("#TX-10"),
+                                 QStringLiteral("#TX-9")};
+        int n = 0;
+        for (const QString &entry : entries) {
+            for (const QString &id : ids) {
+                const QString rowId = id + QString::number(n);
+                ++n;
+                QVERIFY(TestDatabase::exec(
+                    QStringLiteral("INSERT INTO ControleAcesso (id, data_entrada) "
+                                   "VALUES (:id, CAST(NULLIF(:entrada, '') AS TIMESTAMP))"),
+                    {{QStringLiteral(":id"), rowId},
+                     {QStringLiteral(":entrada"), entry.isNull() ? QStringLiteral("") : entry}}));
+            }
+        }
+        QList<AccessRecord> records;
+        QString error;
+        QVERIFY2(RecordLoader::fetchAll(&records, &error), qPrintable(error));
+        QCOMPARE(records.size(), qsizetype(entries.size() * ids.size()));
+        for (qsizetype i = 1; i < records.size(); ++i) {
+            const AccessRecord &a = records.at(i - 1);
+            const AccessRecord &b = records.at(i);
+            QVERIFY2(RecordOrder::before(a, b) && !RecordOrder::before(b, a),
+                     qPrintable(a.data_entrada + QLatin1Char('/') + a.id +
+                                QStringLiteral(" then ") + b.data_entrada + QLatin1Char('/') +
+                                b.id));
+        }
+        QCOMPARE(records.first().data_entrada, QString());
+        QCOMPARE(records.at(ids.size()).data_entrada, QStringLiteral("infinity"));
+        QCOMPARE(records.last().data_entrada, QStringLiteral("-infinity"));
+    }
+
+    // A load in any size comes in several batches, every record once.
+    void loadReadsEveryRecordOnce()
+    {
+        constexpr int count = 12345;
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO ControleAcesso (id, nome, status, data_entrada) "
+                           "SELECT 'VIS-' || n, 'Visitante ' || n, 'AUTHORIZED', "
+                           "TIMESTAMP '2026-01-01 00:00:00' + (n % 100) * INTERVAL '1 minute' "
+                           "FROM generate_series(1, :count) n"),
+            {{QStringLiteral(":count"), count}}));
+        WindowFixture f;
+        QCOMPARE(f.rowCount(), count);
+        QStringList ids = loadedIds();
+        QCOMPARE(ids.size(), count);
+        QVERIFY(std::is_sorted(accessRecords.cbegin(), accessRecords.cend(), RecordOrder::before));
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), count);
+        for (const AccessRecord &r : std::as_const(accessRecords))
+            QCOMPARE(r.nome, QStringLiteral("Visitante ") + r.id.mid(4));
+        // Equal texts share their characters.
+        QVERIFY(accessRecords.first().status.constData() ==
+                accessRecords.last().status.constData());
+    }
+};
+
+QTEST_MAIN(TestWritesInPlace)
+#include "tst_writesinplace.moc"
