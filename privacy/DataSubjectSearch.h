@@ -8,8 +8,8 @@
 // Finds every visit of one person, for a request of that person (the data subject), by one key:
 //   Phone  the same digits, whatever the punctuation: "(11) 98765-4321" is "11987654321";
 //   Email  the same address, case and accents aside, blanks around it ignored;
-//   Name   the same whole name, case, accents and repeated blanks aside: "jose  da silva" finds
-//          "José da Silva", but neither "José" nor "José da Silva Filho", so that nobody who only
+//   Name   the same whole name, case, accents and repeated blanks aside: "jose  teste" finds
+//          "José Teste", but neither "José" nor "José Teste Filho", so that nobody who only
 //          shares a first name is found.
 // Anonymised visits hold nothing of anybody and are never found.
 namespace DataSubjectSearch {

@@ -31,7 +31,7 @@ namespace {
 const UserInfo admin{QStringLiteral("Administrador"), QStringLiteral("admin"),
                      QStringLiteral("admin")};
 
-// José da Silva came three times, his phone and e-mail written in different ways; the others
+// José Teste came three times, his phone and e-mail written in different ways; the others
 // share something with him, but are other people.
 struct Visitor {
     const char *id;
@@ -42,14 +42,14 @@ struct Visitor {
     bool photo;
 };
 const Visitor visitors[] = {
-    {"VIS-1", "José da Silva", "(11) 98765-4321", "jose.silva@exemplo.com", "2026-05-06 10:00:00",
+    {"VIS-1", "José Teste", "(11) 98765-4321", "jose.teste@exemplo.com", "2026-05-06 10:00:00",
      true},
-    {"VIS-2", "JOSÉ DA SILVA", "11 98765 4321", "jose@trabalho.com", "2026-05-05 10:00:00", true},
-    {"VIS-3", "Jose  da  Silva", "(11) 3333-4444", " Jose.Silva@Exemplo.COM ",
-     "2026-05-04 10:00:00", false},
-    {"VIS-4", "José da Silva Filho", "(11) 98765-4322", "filho@exemplo.com", "2026-05-03 10:00:00",
+    {"VIS-2", "JOSÉ TESTE", "11 98765 4321", "jose@trabalho.com", "2026-05-05 10:00:00", true},
+    {"VIS-3", "Jose  Teste", "(11) 3333-4444", " Jose.Teste@Exemplo.COM ", "2026-05-04 10:00:00",
+     false},
+    {"VIS-4", "José Teste Filho", "(11) 98765-4322", "filho@exemplo.com", "2026-05-03 10:00:00",
      true},
-    {"VIS-5", "José Teste", "(21) 98765-4321", "jose.silva@exemplo.com.br", "2026-05-02 10:00:00",
+    {"VIS-5", "José Exemplo", "(21) 98765-4321", "jose.teste@exemplo.com.br", "2026-05-02 10:00:00",
      true},
     {"VIS-6", "Visitante anonimizado", "", "", "2026-05-01 10:00:00", false},
 };
@@ -97,9 +97,9 @@ QMap<QString, QMap<QString, QString>> allRows()
     return rows;
 }
 
-// The texts of José da Silva's visits that no audit event may hold.
-const QStringList personalTexts{"Silva", "SILVA",   "98765",   "4321",
-                                "3333",  "exemplo", "Exemplo", "trabalho"};
+// The texts of José Teste's visits that no audit event may hold.
+const QStringList personalTexts{"José", "JOSÉ",    "Jose",    "98765",   "4321",
+                                "3333", "exemplo", "Exemplo", "trabalho"};
 
 QLineEdit *keyEdit(QWidget *dialog)
 {
@@ -234,19 +234,19 @@ private slots:
             << "+55 11 98765-4321" << QStringList{};
         QTest::newRow("e-mail in capitals")
             << "E-mail"
-            << "JOSE.SILVA@EXEMPLO.COM" << QStringList{"VIS-1", "VIS-3"};
+            << "JOSE.TESTE@EXEMPLO.COM" << QStringList{"VIS-1", "VIS-3"};
         QTest::newRow("e-mail of another domain")
             << "E-mail"
-            << "jose.silva@exemplo.com.br" << QStringList{"VIS-5"};
+            << "jose.teste@exemplo.com.br" << QStringList{"VIS-5"};
         QTest::newRow("whole name without accents")
             << "Nome completo"
-            << "jose da silva" << QStringList{"VIS-1", "VIS-2", "VIS-3"};
+            << "jose teste" << QStringList{"VIS-1", "VIS-2", "VIS-3"};
         QTest::newRow("whole name with blanks around")
             << "Nome completo"
-            << "  José   da Silva " << QStringList{"VIS-1", "VIS-2", "VIS-3"};
+            << "  José   Teste " << QStringList{"VIS-1", "VIS-2", "VIS-3"};
         QTest::newRow("a longer name is another person")
             << "Nome completo"
-            << "José da Silva Filho" << QStringList{"VIS-4"};
+            << "José Teste Filho" << QStringList{"VIS-4"};
         QTest::newRow("a first name finds nobody") << "Nome completo"
                                                    << "José" << QStringList{};
         QTest::newRow("anonymised visits are nobody's") << "Nome completo"
@@ -287,7 +287,7 @@ private slots:
                                               << "José" << phone;
         QTest::newRow("e-mail without @")
             << "E-mail"
-            << "jose.silva" << QStringLiteral("Digite o e-mail completo, com @.");
+            << "jose.teste" << QStringLiteral("Digite o e-mail completo, com @.");
         const QString name =
             QStringLiteral("Digite o nome completo do titular, como foi cadastrado.");
         QTest::newRow("blank name") << "Nome completo"
@@ -365,7 +365,7 @@ private slots:
         FixedChooser choose;
         DataSubjectDialog dialog(admin, nullptr, choose.chooser());
         dialog.show();
-        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.silva@exemplo.com"));
+        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.teste@exemplo.com"));
         ModalAnswerer answerer;
         QVERIFY(click(&dialog, QStringLiteral("Exportar")));
         QVERIFY(!choose.proposed.isEmpty());
@@ -380,7 +380,7 @@ private slots:
         FixedChooser choose{dir.filePath(QStringLiteral("no-such-folder/pedido.csv")), {}};
         DataSubjectDialog dialog(admin, nullptr, choose.chooser());
         dialog.show();
-        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.silva@exemplo.com"));
+        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.teste@exemplo.com"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(click(&dialog, QStringLiteral("Exportar")));
@@ -402,7 +402,7 @@ private slots:
         AuditRows::failAppendsOf(AuditAction::subjectExported);
         DataSubjectDialog dialog(admin, nullptr, choose.chooser());
         dialog.show();
-        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.silva@exemplo.com"));
+        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.teste@exemplo.com"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(click(&dialog, QStringLiteral("Exportar")));
@@ -429,7 +429,7 @@ private slots:
         const auto before = allRows();
         DataSubjectDialog dialog(admin);
         dialog.show();
-        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("José da Silva"));
+        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("José Teste"));
         edit(&dialog, QStringLiteral("Motivo:"))->setText(reason);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
@@ -449,7 +449,7 @@ private slots:
         const auto before = allRows();
         DataSubjectDialog dialog(admin);
         dialog.show();
-        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("José da Silva"));
+        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("José Teste"));
         edit(&dialog, QStringLiteral("Motivo:"))->setText(QStringLiteral("Pedido do titular"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Cancelar"));
@@ -477,13 +477,13 @@ private slots:
                            "código, as datas e o status.\nEssa ação não pode ser desfeita.");
         QTest::newRow("three visits by name")
             << "Nome completo"
-            << "jose da silva"
+            << "jose teste"
             << "nome" << QStringList{"VIS-1", "VIS-2", "VIS-3"}
             << QStringLiteral("Os 3 registros encontrados serão anonimizados") + erased
             << "3 registros foram anonimizados.";
         QTest::newRow("one visit by e-mail")
             << "E-mail"
-            << "jose.silva@exemplo.com.br"
+            << "jose.teste@exemplo.com.br"
             << "email" << QStringList{"VIS-5"}
             << QStringLiteral("O registro encontrado será anonimizado") + erased
             << "1 registro foi anonimizado.";
@@ -576,7 +576,7 @@ private slots:
         WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
                         QStringLiteral("admin"));
         QVERIFY(f.show());
-        QCOMPARE(f.cell(0, 0), QStringLiteral("José da Silva"));
+        QCOMPARE(f.cell(0, 0), QStringLiteral("José Teste"));
         ModalAnswerer answerer;
         answerer
             .thenOrClose([](QWidget *dialog) {
@@ -593,7 +593,7 @@ private slots:
         QCOMPARE(f.rowCount(), 6);
         QCOMPARE(f.cell(0, 0), Anonymisation::anonymisedName);
         QCOMPARE(f.cell(1, 0), Anonymisation::anonymisedName);
-        QCOMPARE(f.cell(2, 0), QStringLiteral("Jose  da  Silva"));
+        QCOMPARE(f.cell(2, 0), QStringLiteral("Jose  Teste"));
         // The panel shows the newest, anonymised, like any other visit.
         QCOMPARE(f.nameLabel->text(),
                  QStringLiteral("<b>Nome:</b> Visitante anonimizado  |  <b>Tel:</b> "));
