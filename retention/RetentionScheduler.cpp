@@ -1,6 +1,7 @@
 #include "retention/RetentionScheduler.h"
 
 #include "app/MessageBox.h"
+#include "storage/Connection.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,7 +12,9 @@ RetentionScheduler::RetentionScheduler(const QString &login, QWidget *window)
     , window(window)
 {
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, &RetentionScheduler::runDue);
+    connect(&timer, &QTimer::timeout, this, &RetentionScheduler::runNow);
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::restored, this, &RetentionScheduler::connectionRestored);
 }
 
 RetentionScheduler::~RetentionScheduler() = default;
@@ -21,7 +24,13 @@ void RetentionScheduler::start()
     timer.start(0);
 }
 
-void RetentionScheduler::runDue()
+void RetentionScheduler::connectionRestored()
+{
+    if (failedOffline)
+        timer.start(0);
+}
+
+void RetentionScheduler::runNow()
 {
     if (QApplication::activeModalWidget()) {
         timer.start(postponeMs);
@@ -31,10 +40,16 @@ void RetentionScheduler::runDue()
     const RetentionJob::Outcome outcome =
         RetentionJob(QSqlDatabase::database(), login).runScheduled();
     emit ran(outcome);
+    failedOffline = false;
     if (outcome.result != RetentionJob::Result::Failed) {
         failureShown = false;
         if (outcome.counts.any())
             emit recordsChanged();
+        return;
+    }
+    const Connection *connection = Connection::instance();
+    if (connection && !connection->isUp()) {
+        failedOffline = true;
         return;
     }
     if (failureShown)
