@@ -2,6 +2,8 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QString>
+
 // The insert of a new record, one statement and so one round trip however full the id space is.
 namespace RecordInsertion {
 
@@ -17,8 +19,12 @@ constexpr qint64 drawnSpace = 1000000;
 // 999,999 to 0), else the number after the largest in use, with seven digits or more. Any other
 // id is stored as it is. It runs as every statement does (SqlStatement): run again after a
 // reconnect, it counts a row that is exactly the record as its first run's instead of storing
-// it twice. On success stored holds the row as the server stored it, with the id it used;
-// otherwise error holds the text of the failure for the operator.
-bool insert(const AccessRecord &record, AccessRecord *stored, QString *error);
+// it twice. The insert and its audit event, under the operator's login, are one transaction
+// (AuditedWrite): both are stored or neither. On success stored holds the row as the server
+// stored it, with the id it used; otherwise error holds the text of the failure for the
+// operator, and uncertain whether the connection broke while committing, so that the write may
+// have landed.
+bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
+            bool *uncertain = nullptr);
 
 } // namespace RecordInsertion
