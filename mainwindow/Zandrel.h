@@ -27,6 +27,8 @@ public:
     // mainwindow/Zandrel.cpp
     explicit Zandrel(const UserInfo &user, QWidget *parent = nullptr);
     ~Zandrel() override;
+    // The operator who logged in, whose login the audit trail records for every write.
+    const UserInfo &user() const { return currentUser; }
 
     // Whether an update writes the record's photo or leaves the stored bytes as they are.
     enum class PhotoUpdate { Replace, Keep };

@@ -197,6 +197,58 @@ private slots:
         QVERIFY(row.depois.isNull());
     }
 
+    void departureLeavesTheExitAndTheStatus_data()
+    {
+        QTest::addColumn<bool>("auditFails");
+        QTest::newRow("stored with its event") << false;
+        QTest::newRow("audit fails: neither stored") << true;
+    }
+
+    void departureLeavesTheExitAndTheStatus()
+    {
+        QFETCH(bool, auditFails);
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        const auto f = window();
+        QVERIFY(f->show());
+        const QString contents = TestDatabase::contents();
+        if (auditFails)
+            AuditRows::failAppendsOf(AuditAction::departure);
+
+        ModalAnswerer answerer;
+        if (auditFails)
+            answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f->departureButton->isEnabled());
+        f->clickDeparture();
+        VERIFY_ALL_ANSWERED(answerer);
+
+        if (auditFails) {
+            COMPARE_ERROR_BOX(answerer.boxes.last(), QStringLiteral("Erro ao Registrar Saída"),
+                              QStringLiteral("Falha ao registrar a saída no PostgreSQL:\n"),
+                              QStringLiteral("falha injetada"));
+            QCOMPARE(TestDatabase::contents(), contents);
+            QCOMPARE(AuditRows::count(), 0);
+            return;
+        }
+        QVERIFY(answerer.boxes.isEmpty());
+        const QJsonObject stored = storedRow(QStringLiteral("VIS-1"));
+        QCOMPARE(stored.value(QStringLiteral("status")).toString(), QStringLiteral("FINALIZADO"));
+        QCOMPARE(AuditRows::count(), 1);
+        const AuditRow row = AuditRows::last();
+        QCOMPARE(row.acao, AuditAction::departure);
+        QCOMPARE(row.operador, login);
+        QCOMPARE(row.registro.toString(), QStringLiteral("VIS-1"));
+        const QStringList changed{QStringLiteral("data_saida"), QStringLiteral("status")};
+        QCOMPARE(row.before().keys(), changed);
+        QCOMPARE(row.after().keys(), changed);
+        QCOMPARE(row.before().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("AUTHORIZED"));
+        QCOMPARE(row.before().value(QStringLiteral("data_saida")).toString(), QString());
+        QCOMPARE(row.after().value(QStringLiteral("data_saida")),
+                 stored.value(QStringLiteral("data_saida")));
+        QCOMPARE(row.after().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("FINALIZADO"));
+    }
+
     void failedWriteLeavesNoTraceAndNoChange_data()
     {
         QTest::addColumn<Write>("write");
