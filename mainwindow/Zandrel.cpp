@@ -9,6 +9,7 @@
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
+#include "sync/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,8 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     setupUi();
     startCamera();
     loadRecords();
+    new LiveRecords(
+        recordList.get(), recordsTable, [this] { loadRecords(); }, this);
 }
 
 Zandrel::~Zandrel()
