@@ -22,7 +22,7 @@ const char *const updateStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
@@ -33,13 +33,47 @@ const char *const updateKeepingPhotoStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
+
+// The row as stored now and its version: tells a record changed elsewhere from one gone.
+const char *const selectCurrentStatement =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
+    "WHERE id = :id";
 
 // The entry time finds the record in the sorted list without a walk; no row when the id is gone.
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
+
+// Whether the stored row holds what an update sent: its photo aside, which is not compared.
+bool holds(const AccessRecord &stored, const AccessRecord &sent)
+{
+    return stored.nome == sent.nome && stored.telefone == sent.telefone &&
+           stored.email == sent.email && stored.placa == sent.placa &&
+           stored.modelo == sent.modelo &&
+           stored.data_entrada == RecordFormat::toColumn(sent.data_entrada).toString() &&
+           stored.data_saida == RecordFormat::toColumn(sent.data_saida).toString() &&
+           stored.status == sent.status;
+}
+
+enum class Outcome { Gone, Landed, Changed };
+
+// After an update with a version found no row: whether the record is gone, holds what was sent
+// (a run again after a reconnect whose first run landed) or was changed by another client. The
+// version becomes the current one.
+Outcome afterRefusal(const AccessRecord &record, bool retried, QString *version)
+{
+    SqlStatement select(selectCurrentStatement, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":id"), record.id);
+    });
+    if (!select.exec() || !select.query().next())
+        return Outcome::Gone;
+    *version = select.query().value(QStringLiteral("versao")).toString();
+    return retried && holds(storedRecord(select.query()), record) ? Outcome::Landed
+                                                                  : Outcome::Changed;
+}
 
 QString vanished(const QString &id)
 {
@@ -104,11 +138,16 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return true;
 }
 
-bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
+bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QString *version)
 {
     SqlStatement update(photo == PhotoUpdate::Replace ? updateStatement
                                                       : updateKeepingPhotoStatement,
-                        [&](QSqlQuery &query) { bindRecordValues(query, record, photo); });
+                        [&](QSqlQuery &query) {
+                            bindRecordValues(query, record, photo);
+                            query.bindValue(QStringLiteral(":versao"),
+                                            version ? QVariant(*version)
+                                                    : QVariant(QMetaType::fromType<QString>()));
+                        });
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
@@ -118,6 +157,25 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
     // The row as stored; none when the record was deleted at another desk meanwhile. Run again
     // after a reconnect, it still finds the row its first run may have changed.
     if (!update.query().next()) {
+        const Outcome outcome =
+            version ? afterRefusal(record, update.retried(), version) : Outcome::Gone;
+        if (outcome == Outcome::Landed) {
+            showMessage(this, QStringLiteral("Sucesso"),
+                        QStringLiteral("Cadastro de ") + record.nome +
+                            QStringLiteral(" foi atualizado!"),
+                        QMessageBox::Information);
+            loadRecords();
+            return true;
+        }
+        if (outcome == Outcome::Changed) {
+            showMessage(this, QStringLiteral("Erro ao Atualizar"),
+                        QStringLiteral("Este cadastro foi alterado em outra estação depois que "
+                                       "você o abriu.\nA lista foi recarregada; confira os dados "
+                                       "e salve de novo."),
+                        QMessageBox::Critical);
+            loadRecords();
+            return false;
+        }
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
                     QMessageBox::Critical);
