@@ -95,14 +95,16 @@ void LiveRecords::pass()
     if (!rows.isEmpty() && rows.first().row() < accessRecords.size())
         selected = accessRecords.at(rows.first().row()).id;
 
+    // A change of the selected record, its photo too, shows in the details panel.
+    const bool refresh = ids.contains(selected);
     ++passCount;
     if (ids.size() > reloadBeyond || !applyIds(ids)) {
         reloadAll();
-        select(selected);
+        select(selected, true);
         emit applied(-1);
         return;
     }
-    select(selected);
+    select(selected, refresh);
     emit applied(int(ids.size()));
 }
 
@@ -148,7 +150,7 @@ bool LiveRecords::applyIds(const QStringList &ids)
     return true;
 }
 
-void LiveRecords::select(const QString &id)
+void LiveRecords::select(const QString &id, bool refresh)
 {
     QItemSelectionModel *selection = table->selectionModel();
     if (id.isEmpty())
@@ -157,7 +159,7 @@ void LiveRecords::select(const QString &id)
     if (row < 0)
         return;
     const QModelIndexList rows = selection->selectedRows();
-    if (rows.size() == 1 && rows.first().row() == row)
+    if (!refresh && rows.size() == 1 && rows.first().row() == row)
         return;
     selection->clear();
     table->selectRow(row);

@@ -37,7 +37,8 @@ private:
     void notified(const QString &name, int source, const QVariant &payload);
     void pass();
     bool applyIds(const QStringList &ids);
-    void select(const QString &id);
+    // Selects the record again, anew when refresh: the details panel reads it then.
+    void select(const QString &id, bool refresh);
 
     RecordListEditor *list;
     QTableView *table;

@@ -140,6 +140,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(listed(accessRecords), after, 2000);
         QCOMPARE(selectedId(), selected);
         QCOMPARE(f->rowCount(), int(accessRecords.size()));
+        // The details panel shows the selected record as stored now.
+        QVERIFY2(f->nameLabel->text().contains(accessRecords.at(f->selectedRow()).nome),
+                 qPrintable(f->nameLabel->text()));
     }
 
     void burstIsOnePass_data()
