@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/RecordLoader.h"
+#include "storage/RecordPhoto.h"
 #include "sync/LiveRecords.h"
 
 #include <QSignalSpy>
@@ -267,6 +268,24 @@ private slots:
                      QStringLiteral("OUT1R22"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(listed(accessRecords), stored(), 2000);
+    }
+
+    // The driver forgets its subscriptions with the connection: the desk listens again on the
+    // connection it reopens.
+    void changesStillArriveAfterAReconnect()
+    {
+        const int desk = TestDatabase::scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        QVERIFY(desk > 0);
+        QVERIFY(other(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(desk)));
+        // The desk's next statement finds the connection broken and reopens it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !loadRecordPhoto(QStringLiteral("VIS-1")).isNull() &&
+                TestDatabase::scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() != desk,
+            5000);
+        QVERIFY(other(QStringLiteral("INSERT INTO ControleAcesso (id, nome, data_entrada) "
+                                     "VALUES ('VIS-9', 'Depois', '2026-12-31 10:00')")));
+        const QString after = stored();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(accessRecords), after, 2000);
     }
 
     // An edit that nobody else touched saves at once.
