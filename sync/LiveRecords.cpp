@@ -89,6 +89,9 @@ void LiveRecords::pass()
     }
     const QStringList ids(pending.cbegin(), pending.cend());
     pending.clear();
+    // While the server is out of reach nothing can be read; the list is loaded once it is back.
+    if (Connection *connection = Connection::instance(); connection && !connection->isUp())
+        return;
 
     QString selected;
     const QModelIndexList rows = table->selectionModel()->selectedRows();
@@ -98,12 +101,15 @@ void LiveRecords::pass()
     // A change of the selected record, its photo too, shows in the details panel.
     const bool refresh = ids.contains(selected);
     ++passCount;
-    if (ids.size() > reloadBeyond || !applyIds(ids)) {
+    if (ids.size() > reloadBeyond) {
         reloadAll();
         select(selected, true);
         emit applied(-1);
         return;
     }
+    // A failed read says nothing to the operator: the connection's own recovery reloads.
+    if (!applyIds(ids))
+        return;
     select(selected, refresh);
     emit applied(int(ids.size()));
 }
