@@ -154,8 +154,9 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
                     QMessageBox::Critical);
         return false;
     }
-    // The row as stored; none when the record was deleted at another desk meanwhile. Run again
-    // after a reconnect, it still finds the row its first run may have changed.
+    // The row as stored; none when the record was deleted at another desk meanwhile, or, with a
+    // version, changed there. Run again after a reconnect, without a version it still finds the
+    // row its first run may have changed; with one, the row is compared with what was sent.
     if (!update.query().next()) {
         const Outcome outcome =
             version ? afterRefusal(record, update.retried(), version) : Outcome::Gone;
