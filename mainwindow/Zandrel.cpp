@@ -11,6 +11,7 @@
 #include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
 #include "storage/Settings.h"
+#include "sync/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +61,8 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     setupUi();
     startCamera();
     loadRecords();
+    new LiveRecords(
+        recordList.get(), recordsTable, [this] { loadRecords(); }, this);
 }
 
 Zandrel::~Zandrel()

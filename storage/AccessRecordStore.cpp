@@ -27,7 +27,7 @@ const char *const updateStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
@@ -38,7 +38,7 @@ const char *const updateKeepingPhotoStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
@@ -49,9 +49,28 @@ const char *const rowBeforeStatement =
     "data_saida::text AS data_saida, status, imagem FROM ControleAcesso WHERE id = :id "
     "FOR UPDATE";
 
+// The row as stored now and its version: tells a record changed elsewhere from one gone.
+const char *const selectCurrentStatement =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
+    "WHERE id = :id";
+
 // The entry time finds the record in the sorted list without a walk; no row when the id is gone.
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
+
+// After an update with a version found the row holding another one: the version becomes the
+// current one, so that saving the same form again is a deliberate overwrite. False when the
+// record is gone meanwhile.
+bool takeCurrentVersion(const QString &id, QString *version)
+{
+    SqlStatement select(selectCurrentStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec() || !select.query().next())
+        return false;
+    *version = select.query().value(QStringLiteral("versao")).toString();
+    return true;
+}
 
 QString vanished(const QString &id)
 {
@@ -157,12 +176,14 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return true;
 }
 
-bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
+bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QString *version)
 {
     // Encoded once: the digest in the trail is of the very bytes stored.
     const QByteArray jpeg =
         photo == PhotoUpdate::Replace ? RecordFormat::encodePhoto(record.imagem) : QByteArray();
     bool found = false;
+    // The row is there but holds another version than the one the dialog opened.
+    bool changedElsewhere = false;
     AccessRecord stored;
     QString oldEntry;
     AuditedWrite update([&](QSqlDatabase &db, QSqlError *error) {
@@ -178,10 +199,13 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
         bindRecordValues(query, record, PhotoUpdate::Keep);
         if (photo == PhotoUpdate::Replace)
             query.bindValue(QStringLiteral(":imagem"), jpeg);
+        query.bindValue(QStringLiteral(":versao"),
+                        version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()));
         if (!query.exec())
             return failWith(query, error);
-        found = query.next();
-        if (!found)
+        // Locked above, the row is there: no row back means its version has moved on.
+        changedElsewhere = !query.next();
+        if (changedElsewhere)
             return true;
         stored = storedRecord(query);
         oldEntry = query.value(QStringLiteral("entrada_anterior")).toString();
@@ -198,6 +222,20 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
         if (update.uncertain())
             loadRecords();
         return false;
+    }
+    // The whole transaction runs again only when its first run stored nothing, so a refused
+    // version is another desk's change, never this desk's own first run.
+    if (found && changedElsewhere) {
+        if (version && takeCurrentVersion(record.id, version)) {
+            showMessage(this, QStringLiteral("Erro ao Atualizar"),
+                        QStringLiteral("Este cadastro foi alterado em outra estação depois que "
+                                       "você o abriu.\nA lista foi recarregada; confira os dados "
+                                       "e salve de novo."),
+                        QMessageBox::Critical);
+            loadRecords();
+            return false;
+        }
+        found = false;
     }
     // None when the record was deleted at another desk meanwhile.
     if (!found) {

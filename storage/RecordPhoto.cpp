@@ -7,11 +7,13 @@
 
 namespace {
 
-const char *const selectPhoto = "SELECT imagem FROM ControleAcesso WHERE id = :id";
+const char *const selectPhoto =
+    "SELECT imagem, xmin::text AS versao FROM ControleAcesso WHERE id = :id";
 
 } // namespace
 
-bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto)
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto,
+                     QString *version)
 {
     SqlStatement select(selectPhoto,
                         [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
@@ -22,9 +24,11 @@ bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fit
         return false;
     }
     // A record removed meanwhile has no photo to show.
-    *photo = select.query().next()
-                 ? RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto)
-                 : QImage();
+    const bool found = select.query().next();
+    *photo = found ? RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto)
+                   : QImage();
+    if (version)
+        *version = found ? select.query().value(1).toString() : QString();
     return true;
 }
 

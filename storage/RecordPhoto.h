@@ -10,4 +10,7 @@
 QImage loadRecordPhoto(const QString &id, QSize fitInto = {});
 // The same, telling a failed read apart: false, with the error text, when the photo could not be
 // read; a record that is gone is no failure.
-bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto = {});
+// With a version, it also gets the version of the row read (its xmin), which an edit that
+// must not overwrite another desk's change hands to the update; empty when the record is gone.
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto = {},
+                     QString *version = nullptr);
