@@ -5,6 +5,7 @@
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
 #   bash bench/run.sh BUILD_DIR gatehouse_bench [--records N] [--rounds N] [--lookups N]
 #   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
+#   bash bench/run.sh BUILD_DIR live_bench [--records N] [--changes R]
 #   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

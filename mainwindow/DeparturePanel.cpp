@@ -98,7 +98,7 @@ void DeparturePanel::registerDeparture()
     const QString exitTime = DeskClock::now().toString(RecordFormat::dateTimeFormat);
     AccessRecord stored;
     QString error;
-    switch (DepartureStore::record(id, exitTime, &stored, &error)) {
+    switch (DepartureStore::record(window->user().login, id, exitTime, &stored, &error)) {
     case DepartureStore::Outcome::Failed:
         showMessage(window, failureTitle, failurePrefix + error, QMessageBox::Critical);
         return;

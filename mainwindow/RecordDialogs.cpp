@@ -57,9 +57,11 @@ void Zandrel::openEditRecordDialog(const QString &id)
     // The list holds no photos: the dialog gets the stored one, read now at the size it shows
     // it. A photo the operator keeps is not written back, so that size is all it needs. Without
     // it the dialog would show no photo, so none opens when the read fails.
+    // The version read with it lets the save refuse to overwrite another desk's change.
     QString error;
+    QString version;
     if (!readRecordPhoto(targetRecord.id, &targetRecord.imagem, &error,
-                         RegistrationDialog::previewSize)) {
+                         RegistrationDialog::previewSize, &version)) {
         showMessage(this, QStringLiteral("Erro de Conexão"),
                     QStringLiteral("Não foi possível consultar o banco de dados:\n") + error,
                     QMessageBox::Critical);
@@ -68,8 +70,9 @@ void Zandrel::openEditRecordDialog(const QString &id)
 
     RegistrationDialog dialog(this, &targetRecord);
     feedCamera(this, dialog);
-    runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
+    runUntilStored(dialog, [this, &dialog, &version](const AccessRecord &updatedRecord) {
         return updateRecord(updatedRecord,
-                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep);
+                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep,
+                            version.isEmpty() ? nullptr : &version);
     });
 }

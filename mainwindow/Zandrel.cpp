@@ -13,6 +13,7 @@
 #include "retention/RetentionScheduler.h"
 #include "storage/Connection.h"
 #include "storage/RecordPhoto.h"
+#include "sync/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,6 +63,8 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     setupUi();
     startCamera();
     loadRecords();
+    new LiveRecords(
+        recordList.get(), recordsTable, [this] { loadRecords(); }, this);
     // Applies the retention periods once the window is up, then every hour.
     auto *retention = new RetentionScheduler(currentUser.login, this);
     connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);

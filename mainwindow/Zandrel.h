@@ -27,6 +27,8 @@ public:
     // mainwindow/Zandrel.cpp
     explicit Zandrel(const UserInfo &user, QWidget *parent = nullptr);
     ~Zandrel() override;
+    // The operator who logged in, whose login the audit trail records for every write.
+    const UserInfo &user() const { return currentUser; }
 
     // Whether an update writes the record's photo or leaves the stored bytes as they are.
     enum class PhotoUpdate { Replace, Keep };
@@ -38,7 +40,11 @@ public:
     // and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
-    bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);
+    // With a version (the row's xmin when the edit opened), the update is refused when another
+    // client changed the row since; the version then becomes the current one, so that saving
+    // again overwrites deliberately.
+    bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace,
+                      QString *version = nullptr);
     void deleteRecord(const QString &id);
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
                                  PhotoUpdate photo = PhotoUpdate::Replace);

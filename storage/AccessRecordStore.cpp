@@ -1,5 +1,8 @@
 // Zandrel members: the store operations on table ControleAcesso.
 #include "app/MessageBox.h"
+#include "audit/Audit.h"
+#include "audit/AuditedWrite.h"
+#include "audit/RecordAudit.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordInsertion.h"
@@ -7,6 +10,8 @@
 #include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
+#include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,7 +27,7 @@ const char *const updateStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
@@ -33,17 +38,80 @@ const char *const updateKeepingPhotoStatement =
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
+
+// The row as it was, for the audit trail, locked until the write's transaction ends so that no
+// other desk changes it in between; no row when the id is gone.
+const char *const rowBeforeStatement =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, imagem FROM ControleAcesso WHERE id = :id "
+    "FOR UPDATE";
+
+// The row as stored now and its version: tells a record changed elsewhere from one gone.
+const char *const selectCurrentStatement =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
+    "WHERE id = :id";
 
 // The entry time finds the record in the sorted list without a walk; no row when the id is gone.
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
+// After an update with a version found the row holding another one: the version becomes the
+// current one, so that saving the same form again is a deliberate overwrite. False when the
+// record is gone meanwhile.
+bool takeCurrentVersion(const QString &id, QString *version)
+{
+    SqlStatement select(selectCurrentStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec() || !select.query().next())
+        return false;
+    *version = select.query().value(QStringLiteral("versao")).toString();
+    return true;
+}
+
 QString vanished(const QString &id)
 {
     return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
+}
+
+bool failWith(const QSqlQuery &query, QSqlError *error)
+{
+    *error = query.lastError();
+    return false;
+}
+
+bool prepareFor(QSqlQuery &query, const char *sql, const QString &id)
+{
+    if (!query.prepare(QLatin1String(sql)))
+        return false;
+    query.bindValue(QStringLiteral(":id"), id);
+    return true;
+}
+
+// The row with the id as it is, locked; found false when there is none.
+bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *found,
+                   QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!prepareFor(query, rowBeforeStatement, id) || !query.exec())
+        return failWith(query, error);
+    *found = query.next();
+    if (*found)
+        *row = RecordAudit::values(storedRecord(query),
+                                   query.value(QStringLiteral("imagem")).toByteArray());
+    return true;
+}
+
+bool appendEvent(QSqlDatabase &db, const AuditEvent &event, QSqlError *error)
+{
+    QString text;
+    if (Audit::append(db, event, &text))
+        return true;
+    *error = QSqlError(QString(), text, QSqlError::StatementError);
+    return false;
 }
 
 } // namespace
@@ -91,10 +159,14 @@ bool Zandrel::insertRecord(const AccessRecord &record)
 {
     AccessRecord stored;
     QString error;
-    if (!RecordInsertion::insert(record, &stored, &error)) {
+    bool uncertain = false;
+    if (!RecordInsertion::insert(record, currentUser.login, &stored, &error, &uncertain)) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
                     QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                     QMessageBox::Critical);
+        // The table shows what the server holds, whatever became of the commit.
+        if (uncertain)
+            loadRecords();
         return false;
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
@@ -104,36 +176,80 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return true;
 }
 
-bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo)
+bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QString *version)
 {
-    SqlStatement update(photo == PhotoUpdate::Replace ? updateStatement
-                                                      : updateKeepingPhotoStatement,
-                        [&](QSqlQuery &query) { bindRecordValues(query, record, photo); });
+    // Encoded once: the digest in the trail is of the very bytes stored.
+    const QByteArray jpeg =
+        photo == PhotoUpdate::Replace ? RecordFormat::encodePhoto(record.imagem) : QByteArray();
+    bool found = false;
+    // The row is there but holds another version than the one the dialog opened.
+    bool changedElsewhere = false;
+    AccessRecord stored;
+    QString oldEntry;
+    AuditedWrite update([&](QSqlDatabase &db, QSqlError *error) {
+        QJsonObject before;
+        if (!readRowBefore(db, record.id, &before, &found, error))
+            return false;
+        if (!found)
+            return true;
+        QSqlQuery query(db);
+        if (!query.prepare(QLatin1String(
+                photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement)))
+            return failWith(query, error);
+        bindRecordValues(query, record, PhotoUpdate::Keep);
+        if (photo == PhotoUpdate::Replace)
+            query.bindValue(QStringLiteral(":imagem"), jpeg);
+        query.bindValue(QStringLiteral(":versao"),
+                        version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()));
+        if (!query.exec())
+            return failWith(query, error);
+        // Locked above, the row is there: no row back means its version has moved on.
+        changedElsewhere = !query.next();
+        if (changedElsewhere)
+            return true;
+        stored = storedRecord(query);
+        oldEntry = query.value(QStringLiteral("entrada_anterior")).toString();
+        QJsonObject after = RecordAudit::values(stored, jpeg);
+        // Kept, the stored bytes are the ones read before.
+        if (photo == PhotoUpdate::Keep)
+            after.insert(QStringLiteral("imagem"), before.value(QStringLiteral("imagem")));
+        return appendEvent(db, RecordAudit::updated(currentUser.login, before, after), error);
+    });
     if (!update.exec()) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
                     QMessageBox::Critical);
+        if (update.uncertain())
+            loadRecords();
         return false;
     }
-    // The row as stored; none when the record was deleted at another desk meanwhile. Run again
-    // after a reconnect, it still finds the row its first run may have changed.
-    if (!update.query().next()) {
+    // The whole transaction runs again only when its first run stored nothing, so a refused
+    // version is another desk's change, never this desk's own first run.
+    if (found && changedElsewhere) {
+        if (version && takeCurrentVersion(record.id, version)) {
+            showMessage(this, QStringLiteral("Erro ao Atualizar"),
+                        QStringLiteral("Este cadastro foi alterado em outra estação depois que "
+                                       "você o abriu.\nA lista foi recarregada; confira os dados "
+                                       "e salve de novo."),
+                        QMessageBox::Critical);
+            loadRecords();
+            return false;
+        }
+        found = false;
+    }
+    // None when the record was deleted at another desk meanwhile.
+    if (!found) {
         showMessage(this, QStringLiteral("Erro ao Atualizar"),
                     QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
                     QMessageBox::Critical);
         loadRecords();
         return false;
     }
-    const AccessRecord stored = storedRecord(update.query());
-    const QString oldEntry = update.query().value(QStringLiteral("entrada_anterior")).toString();
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
-    // Run again, it read as the entry before the one its first run may have stored already.
-    if (update.retried()) {
-        loadRecords();
-        return true;
-    }
+    // A transaction run again stored nothing the first time, so the entry it read is the one
+    // the list holds.
     recordList->update(stored, oldEntry);
     showNewest();
     return true;
@@ -155,18 +271,34 @@ void Zandrel::deleteRecord(const QString &id)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    SqlStatement remove(deleteStatement,
-                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    bool found = false;
+    QString entry;
+    AuditedWrite remove([&](QSqlDatabase &db, QSqlError *error) {
+        QJsonObject before;
+        if (!readRowBefore(db, id, &before, &found, error))
+            return false;
+        if (!found)
+            return true;
+        QSqlQuery query(db);
+        if (!prepareFor(query, deleteStatement, id) || !query.exec())
+            return failWith(query, error);
+        found = query.next();
+        if (!found)
+            return true;
+        entry = query.value(0).toString();
+        return appendEvent(db, RecordAudit::deleted(currentUser.login, before), error);
+    });
     if (!remove.exec()) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
                     QMessageBox::Critical);
+        if (remove.uncertain())
+            loadRecords();
         return;
     }
-    // Run again after a reconnect, it finds no row when its first run deleted it: the record is
-    // gone as asked.
-    const bool found = remove.query().next();
-    if (!found && !remove.retried()) {
+    // A transaction run again stored nothing the first time: no row means another desk
+    // deleted it.
+    if (!found) {
         showMessage(this, QStringLiteral("Erro ao Excluir"),
                     QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
                     QMessageBox::Critical);
@@ -175,10 +307,6 @@ void Zandrel::deleteRecord(const QString &id)
     }
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    if (!found) {
-        loadRecords();
-        return;
-    }
-    recordList->remove(id, remove.query().value(0).toString());
+    recordList->remove(id, entry);
     showNewest();
 }

@@ -7,6 +7,7 @@
 #include "storage/Accounts.h"
 #include "storage/Connection.h"
 #include "storage/RecordIndexes.h"
+#include "storage/RecordNotifications.h"
 #include "storage/Settings.h"
 
 #include <QSqlDatabase>
@@ -91,6 +92,7 @@ bool bootstrapSchema(const Settings &settings, QString *error)
             qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
     }
     createRecordIndexes();
+    RecordNotifications::create();
 
     Accounts::seed(settings);
     return true;

@@ -12,9 +12,9 @@ enum class Outcome {
 };
 
 // Writes exitTime ("yyyy-MM-dd HH:mm:ss") into data_saida and VisitStatus::departed into status
-// of the record with this id. Like every statement of the desk it runs once more after a
-// reconnect; the same values written twice are the same departure.
-Outcome record(const QString &id, const QString &exitTime, AccessRecord *stored,
-               QString *errorText);
+// of the record with this id, with its audit event under the operator's login in the same
+// transaction. Like every write of the desk it runs once more after a reconnect that lost it.
+Outcome record(const QString &login, const QString &id, const QString &exitTime,
+               AccessRecord *stored, QString *errorText);
 
 } // namespace DepartureStore

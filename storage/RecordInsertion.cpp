@@ -1,5 +1,8 @@
 #include "storage/RecordInsertion.h"
 
+#include "audit/Audit.h"
+#include "audit/AuditedWrite.h"
+#include "audit/RecordAudit.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordId.h"
 #include "storage/SqlStatement.h"
@@ -100,38 +103,64 @@ bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
 
 namespace RecordInsertion {
 
-bool insert(const AccessRecord &record, AccessRecord *stored, QString *error)
+bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
+            bool *uncertain)
 {
+    if (uncertain)
+        *uncertain = false;
     const bool drawn = RecordId::isDrawn(record.id);
-    // The binder of the run again after a reconnect reads it as retried.
-    const SqlStatement *self = nullptr;
-    SqlStatement insert(drawn ? insertWithFreeNumber : insertAsGiven, [&](QSqlQuery &query) {
-        Zandrel::bindRecordValues(query, record);
+    // Encoded once: the digest in the trail is of the very bytes stored.
+    const QByteArray jpeg = RecordFormat::encodePhoto(record.imagem);
+    bool inserted = false;
+    // The body of the run again after a reconnect reads it as retried.
+    const AuditedWrite *self = nullptr;
+    AuditedWrite write([&](QSqlDatabase &db, QSqlError *failure) {
+        inserted = false;
+        QSqlQuery query(db);
+        if (!query.prepare(QLatin1String(drawn ? insertWithFreeNumber : insertAsGiven))) {
+            *failure = query.lastError();
+            return false;
+        }
+        Zandrel::bindRecordValues(query, record, Zandrel::PhotoUpdate::Keep);
+        query.bindValue(QStringLiteral(":imagem"), jpeg);
         if (drawn) {
             query.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
             query.bindValue(QStringLiteral(":window"), searchWindow);
             query.bindValue(QStringLiteral(":space"), drawnSpace);
             query.bindValue(QStringLiteral(":again"), self->retried());
         }
+        if (!query.exec()) {
+            *failure = query.lastError();
+            return false;
+        }
+        // A drawn insert run again stores nothing when the same record is stored already.
+        if (!query.next())
+            return true;
+        *stored = storedRecord(query);
+        inserted = true;
+        QString text;
+        if (Audit::append(db, RecordAudit::inserted(login, *stored, jpeg), &text))
+            return true;
+        *failure = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
     });
-    self = &insert;
+    self = &write;
     for (int attempt = 1;; ++attempt) {
-        if (insert.exec()) {
-            if (insert.query().next()) {
-                *stored = storedRecord(insert.query());
+        if (write.exec()) {
+            if (inserted)
                 return true;
-            }
-            // A drawn insert run again stores nothing when its first run stored the record.
             if (findLanded(record, drawn, stored))
                 return true;
             *error = QStringLiteral("o registro não foi gravado");
             return false;
         }
-        const bool taken = insert.error().nativeErrorCode() == uniqueViolation;
-        // Run again, an insert under the id sent meets the row its first run stored.
-        if (taken && insert.retried() && !drawn && findLanded(record, drawn, stored))
+        if (uncertain)
+            *uncertain = write.uncertain();
+        const bool taken = write.error().nativeErrorCode() == uniqueViolation;
+        // Run again, an insert under the id sent meets the same record when it is stored already.
+        if (taken && write.retried() && !drawn && findLanded(record, drawn, stored))
             return true;
-        *error = insert.errorText();
+        *error = write.errorText();
         if (!drawn || !taken || attempt >= maxAttempts)
             return false;
     }

@@ -2,7 +2,9 @@
 
 #include "storage/AccessRecord.h"
 
-// The insert of a new record, one statement and so one round trip however full the id space is.
+#include <QString>
+
+// The insert of a new record, one statement however full the id space is, and its audit event.
 namespace RecordInsertion {
 
 // How many numbers after a taken drawn one the statement looks through for a free one, before
@@ -15,10 +17,13 @@ constexpr qint64 drawnSpace = 1000000;
 // Stores the record. A drawn id (RecordId::isDrawn) that is taken is replaced in the statement
 // by a free number: the first free one among the searchWindow numbers after it (wrapping from
 // 999,999 to 0), else the number after the largest in use, with seven digits or more. Any other
-// id is stored as it is. It runs as every statement does (SqlStatement): run again after a
-// reconnect, it counts a row that is exactly the record as its first run's instead of storing
-// it twice. On success stored holds the row as the server stored it, with the id it used;
-// otherwise error holds the text of the failure for the operator.
-bool insert(const AccessRecord &record, AccessRecord *stored, QString *error);
+// id is stored as it is. The insert and its audit event, under the operator's login, are one
+// transaction (AuditedWrite): both are stored or neither, and the whole transaction runs again
+// after a reconnect; run again, it counts a row that is exactly the record as stored already
+// instead of storing it twice. On success stored holds the row as the server stored it, with
+// the id it used; otherwise error holds the text of the failure for the operator, and uncertain
+// whether the connection broke while committing, so that the write may have landed.
+bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
+            bool *uncertain = nullptr);
 
 } // namespace RecordInsertion

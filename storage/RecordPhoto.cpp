@@ -9,7 +9,8 @@ namespace {
 
 // A photo written after retention removed one (an edit, a desk of an earlier version) is shown.
 const char *const selectPhoto =
-    "SELECT imagem, foto_expirada AND imagem IS NULL FROM ControleAcesso WHERE id = :id";
+    "SELECT imagem, foto_expirada AND imagem IS NULL AS expirada, xmin::text AS versao "
+    "FROM ControleAcesso WHERE id = :id";
 
 } // namespace
 
@@ -27,6 +28,7 @@ bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSiz
     if (select.query().next()) {
         photo->image = RecordFormat::decodePhoto(select.query().value(0).toByteArray(), fitInto);
         photo->expired = select.query().value(1).toBool();
+        photo->version = select.query().value(2).toString();
     }
     return true;
 }
@@ -38,11 +40,14 @@ StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto)
     return photo;
 }
 
-bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto)
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto,
+                     QString *version)
 {
     StoredPhoto stored;
     const bool read = readStoredPhoto(id, &stored, error, fitInto);
     *photo = stored.image;
+    if (version)
+        *version = stored.version;
     return read;
 }
 

@@ -10,13 +10,17 @@
 QImage loadRecordPhoto(const QString &id, QSize fitInto = {});
 // The same, telling a failed read apart: false, with the error text, when the photo could not be
 // read; a record that is gone is no failure.
-bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto = {});
+// With a version, it also gets the version of the row read (its xmin), which an edit that
+// must not overwrite another desk's change hands to the update; empty when the record is gone.
+bool readRecordPhoto(const QString &id, QImage *photo, QString *error, QSize fitInto = {},
+                     QString *version = nullptr);
 
 // The same, and whether the record has no photo because retention removed it. Its image is then
 // the placeholder, as for a record that never had one, so that an edit keeps working.
 struct StoredPhoto {
     QImage image;
     bool expired = false;
+    QString version;
 };
 StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto = {});
 bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto = {});

@@ -387,6 +387,38 @@ table="$((main_w - 340))x$((main_h - 150))+$((main_x + 340))+$((main_y + 150))"
 (($(count_colour "$table" '#da3633') >= 3000)) || fail "the records have no \"Excluir\" buttons"
 save_window main.png "$main_geometry"
 
+# --- Another client's changes ----------------------------------------------------------------
+
+# Milliseconds since the epoch.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+step "another client changes the selected visitor's photo"
+changed_colour='#2ea043'
+start=$(now_ms)
+psql_on "$database" -c "UPDATE ControleAcesso SET imagem = decode('$(photo_hex "$changed_colour")', \
+    'hex') WHERE id = '#TX-100002'" >"$work/psql.log" 2>&1 ||
+    { cat "$work/psql.log" >&2; fail "could not change the photo"; }
+wait_painted "$sidebar" "$changed_colour" 15000 || fail "the other client's new photo never showed"
+took=$(($(now_ms) - start))
+echo "   shown after $took ms"
+((took <= 2000)) || fail "the other client's new photo took $took ms to show"
+
+step "another client inserts a visitor"
+editar_before=$(count_colour "$table" '#e3b341')
+start=$(now_ms)
+psql_on "$database" -c "INSERT INTO ControleAcesso (id, nome, data_entrada, status) VALUES \
+    ('#TX-100004', 'Visitante de Outra Estação', '2026-05-05 08:00:00', 'AUTHORIZED')" \
+    >"$work/psql.log" 2>&1 || { cat "$work/psql.log" >&2; fail "could not insert a visitor"; }
+# A fourth row brings its own "Editar" button.
+wait_painted "$table" '#e3b341' $((editar_before * 5 / 4)) ||
+    fail "the other client's visitor never showed"
+took=$(($(now_ms) - start))
+echo "   shown after $took ms"
+((took <= 2000)) || fail "the other client's visitor took $took ms to show"
+# Still the same visitor selected: the details panel keeps the photo it showed.
+(($(count_colour "$sidebar" "$changed_colour") >= 15000)) ||
+    fail "the selected visitor changed when another client inserted one"
+
 # --- Registration dialog ---------------------------------------------------------------------
 
 step "opening \"➕ Novo Cadastro\""

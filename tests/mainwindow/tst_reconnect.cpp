@@ -1,5 +1,6 @@
 // A desk that outlives its server: the server of this test's own is restarted, stopped and
 // started again, and the desk's connection cut, while the window is open.
+#include "AuditRows.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
 #include "TestDatabase.h"
@@ -9,6 +10,7 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/LoginAttempts.h"
+#include "audit/AuditAction.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "storage/Connection.h"
 #include "storage/RecordId.h"
@@ -141,6 +143,10 @@ private slots:
                         QStringLiteral("Cadastro de Visitante Um foi atualizado!"),
                         QMessageBox::Information);
         QCOMPARE(column(QStringLiteral("placa"), visitId).toString(), QStringLiteral("XYZ9K87"));
+        // Its transaction ran whole once more: one event, with the change.
+        QCOMPARE(AuditRows::count(AuditAction::recordUpdated), 1);
+        QCOMPARE(AuditRows::last().after().value(QStringLiteral("placa")).toString(),
+                 QStringLiteral("XYZ9K87"));
         // The photo the dialog took over is stored again, not lost.
         const QImage photo =
             QImage::fromData(column(QStringLiteral("imagem"), visitId).toByteArray(), "JPG");
@@ -352,6 +358,7 @@ private slots:
                               QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
                               QLatin1String("duplicate key"));
             QCOMPARE(TestDatabase::recordCount(), before);
+            QCOMPARE(AuditRows::count(AuditAction::recordInserted), 0);
             return;
         }
         QVERIFY(ok);
@@ -360,6 +367,10 @@ private slots:
         QCOMPARE(TestDatabase::recordCount(), storedAsSent ? before : before + 1);
         QCOMPARE(column(QStringLiteral("nome"), landsAs).toString(),
                  QStringLiteral("Visitante Sete"));
+        // The transaction ran whole once more after the cut: an event only for a row it stored.
+        QCOMPARE(AuditRows::count(AuditAction::recordInserted), storedAsSent ? 0 : 1);
+        if (!storedAsSent)
+            QCOMPARE(AuditRows::last().registro.toString(), landsAs);
     }
 };
 

@@ -457,7 +457,7 @@ private slots:
             const AccessRecord record = RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
                                             .id(id)
                                             .photo(flat(QSize(16, 12), Qt::red));
-            if (!RecordInsertion::insert(record, &stored, &error))
+            if (!RecordInsertion::insert(record, QStringLiteral("porteiro"), &stored, &error))
                 return QStringLiteral("refused: ") + error;
             return stored.id;
         };

@@ -1,0 +1,172 @@
+#include "sync/LiveRecords.h"
+
+#include "mainwindow/RecordListEditor.h"
+#include "storage/AccessRecord.h"
+#include "storage/Connection.h"
+#include "storage/RecordNotifications.h"
+#include "storage/SqlStatement.h"
+#include "storage/StoredRecord.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTableView>
+
+namespace {
+
+// The ids travel as one JSON array, so that a burst is one statement with one bound value.
+const char *const selectByIds =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "WHERE id IN (SELECT jsonb_array_elements_text(CAST(:ids AS jsonb)))";
+
+} // namespace
+
+LiveRecords::LiveRecords(RecordListEditor *list, QTableView *table, std::function<void()> reloadAll,
+                         QObject *parent)
+    : QObject(parent)
+    , list(list)
+    , table(table)
+    , reloadAll(std::move(reloadAll))
+{
+    debounce.setSingleShot(true);
+    debounce.setInterval(debounceMs);
+    connect(&debounce, &QTimer::timeout, this, &LiveRecords::pass);
+    subscribe();
+    // The driver forgets its subscriptions when the connection closes.
+    if (Connection *connection = Connection::instance())
+        connect(connection, &Connection::reconnected, this, &LiveRecords::subscribe);
+}
+
+LiveRecords::~LiveRecords()
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (db.isOpen() && db.driver())
+        db.driver()->unsubscribeFromNotification(RecordNotifications::channel);
+}
+
+void LiveRecords::subscribe()
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isOpen() || !db.driver())
+        return;
+    QSqlDriver *driver = db.driver();
+    // A new driver after a reopen; the old one's connection went with it.
+    disconnect(driver, &QSqlDriver::notification, this, nullptr);
+    if (!driver->subscribedToNotifications().contains(RecordNotifications::channel) &&
+        !driver->subscribeToNotification(RecordNotifications::channel))
+        qWarning("cannot listen to the changes of other desks: %s",
+                 qPrintable(driver->lastError().text()));
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString &name, QSqlDriver::NotificationSource source,
+                   const QVariant &payload) { notified(name, int(source), payload); });
+}
+
+void LiveRecords::notified(const QString &name, int, const QVariant &payload)
+{
+    if (name != RecordNotifications::channel)
+        return;
+    const QString id = RecordNotifications::idOf(payload.toString());
+    if (id.isEmpty())
+        return;
+    pending.insert(id);
+    if (!debounce.isActive())
+        debounce.start();
+}
+
+void LiveRecords::pass()
+{
+    if (pending.isEmpty())
+        return;
+    // Nothing moves under the operator's hands while a dialog is open.
+    if (QApplication::activeModalWidget()) {
+        debounce.start();
+        return;
+    }
+    const QStringList ids(pending.cbegin(), pending.cend());
+    pending.clear();
+    // While the server is out of reach nothing can be read; the list is loaded once it is back.
+    if (Connection *connection = Connection::instance(); connection && !connection->isUp())
+        return;
+
+    QString selected;
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    if (!rows.isEmpty() && rows.first().row() < accessRecords.size())
+        selected = accessRecords.at(rows.first().row()).id;
+
+    // A change of the selected record, its photo too, shows in the details panel.
+    const bool refresh = ids.contains(selected);
+    ++passCount;
+    if (ids.size() > reloadBeyond) {
+        reloadAll();
+        select(selected, true);
+        emit applied(-1);
+        return;
+    }
+    // A failed read says nothing to the operator: the connection's own recovery reloads.
+    if (!applyIds(ids))
+        return;
+    select(selected, refresh);
+    emit applied(int(ids.size()));
+}
+
+bool LiveRecords::applyIds(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(id);
+    const QString json = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    SqlStatement select(
+        selectByIds, [&json](QSqlQuery &query) { query.bindValue(QStringLiteral(":ids"), json); });
+    select.setForwardOnly(true);
+    if (!select.exec()) {
+        qWarning("cannot read the changed records: %s", qPrintable(select.errorText()));
+        return false;
+    }
+    QHash<QString, AccessRecord> stored;
+    while (select.query().next()) {
+        AccessRecord record = storedRecord(select.query());
+        stored.insert(record.id, std::move(record));
+    }
+    for (const QString &id : ids) {
+        const auto found = stored.constFind(id);
+        if (found == stored.cend()) {
+            list->remove(id);
+            continue;
+        }
+        // Its entry as listed finds it without a walk; unchanged records are left alone.
+        const int row = list->rowOf(id);
+        if (row >= 0) {
+            const AccessRecord &now = accessRecords.at(row);
+            const AccessRecord &next = *found;
+            if (now.nome == next.nome && now.telefone == next.telefone && now.email == next.email &&
+                now.placa == next.placa && now.modelo == next.modelo &&
+                now.data_entrada == next.data_entrada && now.data_saida == next.data_saida &&
+                now.status == next.status)
+                continue;
+            list->update(next, QString(now.data_entrada));
+        } else {
+            list->insert(*found);
+        }
+    }
+    return true;
+}
+
+void LiveRecords::select(const QString &id, bool refresh)
+{
+    QItemSelectionModel *selection = table->selectionModel();
+    if (id.isEmpty())
+        return;
+    const int row = list->rowOf(id);
+    if (row < 0)
+        return;
+    const QModelIndexList rows = selection->selectedRows();
+    if (!refresh && rows.size() == 1 && rows.first().row() == row)
+        return;
+    selection->clear();
+    table->selectRow(row);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QTableView;
+class RecordListEditor;
+
+// Shows the changes of ControleAcesso that any client made, as the server notifies them: the
+// ids of a burst are collected and read in one pass, which changes only those records and keeps
+// the selected record selected. While a modal window is open the pass waits for it to close.
+class LiveRecords : public QObject {
+    Q_OBJECT
+
+public:
+    // Beyond this many ids in one pass the whole list is loaded again instead.
+    static constexpr int reloadBeyond = 300;
+    // How long a burst is collected before its pass.
+    static constexpr int debounceMs = 120;
+
+    LiveRecords(RecordListEditor *list, QTableView *table, std::function<void()> reloadAll,
+                QObject *parent);
+    ~LiveRecords() override;
+
+    // The passes run so far.
+    int passes() const { return passCount; }
+
+signals:
+    // After each pass, with the number of ids it applied (-1: a full reload).
+    void applied(int ids);
+
+private:
+    void subscribe();
+    void notified(const QString &name, int source, const QVariant &payload);
+    void pass();
+    bool applyIds(const QStringList &ids);
+    // Selects the record again, anew when refresh: the details panel reads it then.
+    void select(const QString &id, bool refresh);
+
+    RecordListEditor *list;
+    QTableView *table;
+    std::function<void()> reloadAll;
+    QSet<QString> pending;
+    QTimer debounce;
+    int passCount = 0;
+};
