@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Runs the record loading benchmark against a throwaway PostgreSQL cluster.
+# Runs a benchmark against a throwaway PostgreSQL cluster: the record loading one (zandrel_bench)
+# unless another is named.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
+#   bash bench/run.sh BUILD_DIR gatehouse_bench [--records N] [--rounds N] [--lookups N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ $# -lt 1 ]]; then
-    echo "usage: $0 BUILD_DIR [--sizes N[,N...]]" >&2
+    echo "usage: $0 BUILD_DIR [BENCHMARK] [ARGUMENTS...]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
 shift
-bench="$build/bench/zandrel_bench"
-[[ -x "$bench" ]] || { echo "$bench not built (target zandrel_bench)" >&2; exit 1; }
+name=zandrel_bench
+if [[ $# -gt 0 && $1 != -* ]]; then
+    name=$1
+    shift
+fi
+[[ $name =~ ^[a-z_]+$ ]] || { echo "no benchmark named $name" >&2; exit 2; }
+bench="$build/bench/$name"
+[[ -x "$bench" ]] || { echo "$bench not built (target $name)" >&2; exit 1; }
 
 state=$(mktemp -d /tmp/zandrel-bench.XXXXXX)
 cleanup() {

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <initializer_list>
+
 namespace {
 
 const char *const createRecordsTable =
@@ -25,6 +27,17 @@ const char *const createAccountsTable =
 // its layout.
 const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
 
+// The returning-visitor lookup (storage/VisitorLookup.cpp) finds a phone by its digits and a plate
+// without blanks and hyphens; its statement repeats these expressions exactly. Each index is also
+// ordered by entry, newest first, so the latest visit is the first entry of its key.
+const char *const createPhoneIndex =
+    "CREATE INDEX IF NOT EXISTS controleacesso_telefone_digitos ON ControleAcesso "
+    "(regexp_replace(telefone, '[^0-9]', '', 'g'), data_entrada DESC NULLS LAST)";
+
+const char *const createPlateIndex =
+    "CREATE INDEX IF NOT EXISTS controleacesso_placa_normalizada ON ControleAcesso "
+    "(upper(regexp_replace(placa, '[[:space:]-]', '', 'g')), data_entrada DESC NULLS LAST)";
+
 } // namespace
 
 void bootstrapSchema(const Settings &settings)
@@ -33,6 +46,11 @@ void bootstrapSchema(const Settings &settings)
     query.exec(QString::fromLatin1(createRecordsTable));
     query.exec(QString::fromLatin1(createAccountsTable));
     createRecordIndexes();
+    // Without them the lookup still works, only slower; so they are logged, not shown.
+    for (const char *index : {createPhoneIndex, createPlateIndex}) {
+        if (!query.exec(QString::fromLatin1(index)))
+            qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
+    }
 
     Accounts::seed(settings);
 }

@@ -46,6 +46,21 @@ QStringList keysOf(const QString &table)
     return keys;
 }
 
+// "name: definition" of each index of the table, by name.
+QStringList indexesOf(const QString &table)
+{
+    QSqlQuery query;
+    query.prepare(
+        QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = :t"));
+    query.bindValue(QStringLiteral(":t"), table);
+    query.exec();
+    QStringList indexes;
+    while (query.next())
+        indexes << query.value(0).toString() + QStringLiteral(": ") + query.value(1).toString();
+    indexes.sort();
+    return indexes;
+}
+
 struct Account {
     QString nome, login, senha, perfil;
 };
@@ -131,6 +146,28 @@ private slots:
         QCOMPARE(TestDatabase::recordCount(), 1);
     }
 
+    void lookupIndexesAreCreatedOnce()
+    {
+        const QStringList expected = {
+            "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
+            "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
+            "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
+            "controleacesso_ordem_entrada: CREATE INDEX controleacesso_ordem_entrada ON "
+            "public.controleacesso USING btree (data_entrada DESC, id COLLATE \"C\" DESC)",
+            "controleacesso_pkey: CREATE UNIQUE INDEX controleacesso_pkey ON "
+            "public.controleacesso USING btree (id)",
+            "controleacesso_placa_normalizada: CREATE INDEX controleacesso_placa_normalizada ON "
+            "public.controleacesso USING btree (upper(regexp_replace((placa)::text, "
+            "'[[:space:]-]'::text, ''::text, 'g'::text)), data_entrada DESC NULLS LAST)",
+            "controleacesso_telefone_digitos: CREATE INDEX controleacesso_telefone_digitos ON "
+            "public.controleacesso USING btree (regexp_replace((telefone)::text, "
+            "'[^0-9]'::text, ''::text, 'g'::text), data_entrada DESC NULLS LAST)"};
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+        QVERIFY(TestDatabase::connect());
+        QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+    }
+
     void existingTablesAreLeftAsTheyAre()
     {
         // An account table with rows, none of them a seed login, and an older record table.
@@ -142,6 +179,11 @@ private slots:
         TestDatabase::exec(
             QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
                            "nome VARCHAR(10))"));
+        // The lookup's indexes need columns that this table lacks: logged, and the start goes on.
+        for (const char *column : {"telefone", "placa"})
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(
+                                  QStringLiteral("^cannot create an index: .*\"%1\"").arg(column)));
         QVERIFY(TestDatabase::connect());
 
         const QList<Account> kept = accounts();
@@ -150,6 +192,8 @@ private slots:
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
                  (QStringList{"id character varying(50)", "nome character varying(10)"}));
+        // The next start, in the next test's init, is not to meet this table.
+        TestDatabase::dropTables();
     }
 
     void missingInitialPasswordSkipsThatAccount()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+struct AccessRecord;
+class QWidget;
+
+// The records shown, as a spreadsheet file: UTF-8 with a byte-order mark, ";" between fields,
+// CRLF line ends, RFC 4180 quoting, no photos. A text that a spreadsheet would run as a formula
+// gets a leading apostrophe.
+namespace CsvExport {
+
+// Asks where to save, proposing a path; an empty result means the operator gave up.
+using PathChooser = std::function<QString(QWidget *parent, const QString &proposedPath)>;
+
+// "acessos-yyyy-MM-dd.csv" of that day.
+QString proposedFileName(const QDate &day);
+// The proposed path of today's file, in the operator's documents folder.
+QString proposedPath();
+
+// Writes the records, in their order, under a temporary name renamed to `path` only once
+// complete. On failure nothing is left at `path` but what was there before, and `error` holds
+// the reason.
+bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error);
+
+// The save dialog of the program's look, in Portuguese.
+QString askSavePath(QWidget *parent, const QString &proposedPath);
+
+// The whole export: asks for the path, writes, and tells the operator the outcome. True when the
+// file was written; false when the operator gave up or writing failed.
+bool exportRecords(QWidget *parent, const QList<AccessRecord> &records,
+                   const PathChooser &choosePath = askSavePath);
+
+} // namespace CsvExport

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <string_view>
+
+struct AccessRecord;
+
+// What the search compares of one record, folded once when the records are loaded so that each
+// keystroke only looks for the query's words in it. The forms are UTF-8 in one buffer: folded
+// texts are nearly all ASCII, so they are half the size of UTF-16 and scanned with the C
+// library's byte search; a UTF-8 word found in UTF-8 text always starts on a character.
+class RecordSearchKey {
+public:
+    RecordSearchKey() = default;
+    explicit RecordSearchKey(const AccessRecord &record);
+
+    // Every text of the record, folded, each field apart from the next by a separator that no
+    // folded text holds, so that no word matches across two fields.
+    std::string_view text() const { return view(0, plateStart); }
+    // The plate without blanks and hyphens, folded.
+    std::string_view plate() const { return view(plateStart, digitsStart); }
+    // The phone's digits.
+    std::string_view phoneDigits() const { return view(digitsStart, int(bytes.size())); }
+
+    // Between two fields of text(): a control character, which folding turns into a blank.
+    static constexpr char fieldSeparator = '\x1f';
+
+private:
+    std::string_view view(int from, int to) const
+    {
+        return std::string_view(bytes.constData() + from, size_t(to - from));
+    }
+
+    QByteArray bytes;
+    int plateStart = 0;
+    int digitsStart = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The forms in which the records search compares texts, so that what the operator types finds a
+// record however either was written.
+namespace SearchText {
+
+// Compatibility decomposition without combining marks, case-folded; control characters become
+// blanks: "José", "JOSE" and "jose" all give "jose".
+QString fold(QStringView text);
+// A folded text without blanks and hyphens: "ABC-1D23" and "abc 1d23" give "abc1d23".
+QString plate(QStringView text);
+// The ASCII digits of a text: "(11) 98765-4321" gives "11987654321".
+QString digits(QStringView text);
+// Whether the text holds a letter or a digit, i.e. something worth looking for.
+bool hasLetterOrDigit(QStringView text);
+
+} // namespace SearchText

@@ -1,0 +1,208 @@
+#include "search/RecordFilter.h"
+#include "search/RecordSearchKey.h"
+#include "search/SearchQuery.h"
+#include "search/SearchText.h"
+#include "storage/AccessRecord.h"
+
+#include <QTest>
+
+namespace {
+
+// One visit with an accented name and model, a Mercosul plate and a mobile phone.
+AccessRecord visit(const QString &placa = QStringLiteral("ABC1D23"),
+                   const QString &telefone = QStringLiteral("(11) 98765-4321"))
+{
+    AccessRecord r;
+    r.id = QStringLiteral("#TX-48213");
+    r.nome = QStringLiteral("José da Conceição Teste");
+    r.telefone = telefone;
+    r.email = QStringLiteral("Jose.Teste@Exemplo.com.br");
+    r.placa = placa;
+    r.modelo = QStringLiteral("Citroën C3");
+    r.data_entrada = QStringLiteral("2026-03-14 08:30:00");
+    r.data_saida = QStringLiteral("2026-03-14 09:15:00");
+    r.status = QStringLiteral("AUTHORIZED");
+    return r;
+}
+
+} // namespace
+
+class TestRecordSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("ascii upper") << "JOSE Teste"
+                                     << "jose teste";
+        QTest::newRow("acute") << "José"
+                               << "jose";
+        QTest::newRow("cedilla and tilde") << "CONCEIÇÃO"
+                                           << "conceicao";
+        QTest::newRow("diaeresis") << "Citroën"
+                                   << "citroen";
+        QTest::newRow("full width") << "ＡＢＣ１"
+                                    << "abc1";
+        QTest::newRow("control becomes blank") << "a\tb\x1f"
+                                                  "c"
+                                               << "a b c";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void fold()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(SearchText::fold(text), folded);
+    }
+
+    void matches_data()
+    {
+        QTest::addColumn<QString>("placa");
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("expected");
+
+        const QString plate = QStringLiteral("ABC1D23");
+        const QString phone = QStringLiteral("(11) 98765-4321");
+
+        QTest::newRow("name without accent") << plate << phone << "jose" << true;
+        QTest::newRow("name upper with accent") << plate << phone << "JOSÉ" << true;
+        QTest::newRow("cedilla and tilde") << plate << phone << "conceicao" << true;
+        QTest::newRow("accent in query only") << plate << phone << "téste" << true;
+        QTest::newRow("model diaeresis") << plate << phone << "citroen" << true;
+        QTest::newRow("e-mail case") << plate << phone << "JOSE.TESTE@EXEMPLO.COM" << true;
+        QTest::newRow("e-mail part") << plate << phone << "exemplo.com.br" << true;
+
+        QTest::newRow("plate with hyphen") << plate << phone << "abc-1d23" << true;
+        QTest::newRow("plate with odd hyphens") << plate << phone << "A-bC1-d-23" << true;
+        QTest::newRow("plate part") << plate << phone << "c1d2" << true;
+        QTest::newRow("stored with hyphen") << "ABC-1D23" << phone << "abc1d23" << true;
+        QTest::newRow("stored with blank") << "abc 1d23" << phone << "ABC1D23" << true;
+        QTest::newRow("other plate") << plate << phone << "abc1d24" << false;
+
+        QTest::newRow("phone digits") << plate << phone << "98765" << true;
+        QTest::newRow("phone digits across hyphen") << plate << phone << "987654321" << true;
+        QTest::newRow("phone as written") << plate << phone << "(11) 98765-4321" << true;
+        QTest::newRow("phone all digits") << plate << phone << "11987654321" << true;
+        QTest::newRow("stored with blanks") << plate << "11 98765 4321"
+                                            << "98765-4321" << true;
+        QTest::newRow("phone with dots") << plate << phone << "98765.4321" << true;
+        QTest::newRow("country code not stored") << plate << phone << "+5511987654321" << false;
+        QTest::newRow("letters with phone digits") << plate << phone << "x4321" << false;
+
+        QTest::newRow("id exact") << plate << phone << "#TX-48213" << true;
+        QTest::newRow("id lower part") << plate << phone << "tx-482" << true;
+        QTest::newRow("id digits") << plate << phone << "48213" << true;
+        QTest::newRow("other id") << plate << phone << "#TX-48214" << false;
+
+        QTest::newRow("entry date") << plate << phone << "2026-03-14" << true;
+        QTest::newRow("status") << plate << phone << "authorized" << true;
+
+        QTest::newRow("two words") << plate << phone << "jose citroen" << true;
+        QTest::newRow("words in any order") << plate << phone << "Citroën JOSÉ" << true;
+        QTest::newRow("words of three fields")
+            << plate << phone << "conceição abc-1d23 98765" << true;
+        QTest::newRow("tab and line break between words") << plate << phone << "jose\tc3\n" << true;
+        QTest::newRow("one word missing") << plate << phone << "jose peugeot" << false;
+        QTest::newRow("no word across two fields") << plate << phone << "teste(11)" << false;
+        QTest::newRow("no match") << plate << phone << "zebra" << false;
+
+        QTest::newRow("empty query") << plate << phone << "" << true;
+        QTest::newRow("blanks only") << plate << phone << "   " << true;
+        QTest::newRow("punctuation only") << plate << phone << "-" << true;
+        QTest::newRow("punctuation word beside a match") << plate << phone << "jose - ()" << true;
+        QTest::newRow("punctuation word beside no match") << plate << phone << "- zebra" << false;
+    }
+
+    void matches()
+    {
+        QFETCH(QString, placa);
+        QFETCH(QString, telefone);
+        QFETCH(QString, query);
+        QFETCH(bool, expected);
+
+        const AccessRecord record = visit(placa, telefone);
+        const SearchQuery prepared(query);
+        QCOMPARE(prepared.matches(record), expected);
+        QCOMPARE(prepared.matches(RecordSearchKey(record)), expected);
+    }
+
+    void lettersBeyondLatin_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("as stored") << "Ωmega" << true;
+        QTest::newRow("other case") << "ΩMEGA" << true;
+        QTest::newRow("with a Latin word") << "ωmega teste" << true;
+        QTest::newRow("other Greek letter") << "Σmega" << false;
+    }
+
+    void lettersBeyondLatin()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, expected);
+        AccessRecord record = visit();
+        record.nome = QStringLiteral("Ωmega Teste");
+        QCOMPARE(SearchQuery(query).matches(record), expected);
+    }
+
+    void emptyAndPunctuationQueriesAreEmpty_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("blanks") << " \t " << true;
+        QTest::newRow("punctuation") << "- . ()" << true;
+        QTest::newRow("one letter") << "- a" << false;
+        QTest::newRow("one digit") << "1" << false;
+    }
+
+    void emptyAndPunctuationQueriesAreEmpty()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, empty);
+        QCOMPARE(SearchQuery(query).isEmpty(), empty);
+    }
+
+    void filterKeepsListOrder()
+    {
+        QList<AccessRecord> records;
+        for (int i = 0; i < 6; ++i) {
+            AccessRecord r = visit();
+            r.id = QStringLiteral("#TX-%1").arg(i);
+            r.nome = i % 2 ? QStringLiteral("Entregador Teste") : QStringLiteral("Visitante Teste");
+            records << r;
+        }
+        const RecordFilter filter(records);
+        QCOMPARE(filter.size(), 6);
+        QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("entregador"))),
+                 QList<int>({1, 3, 5}));
+        QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("visitante #tx-4"))),
+                 QList<int>({4}));
+        QCOMPARE(filter.matchingRows(SearchQuery()), QList<int>({0, 1, 2, 3, 4, 5}));
+        QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("zebra"))), QList<int>());
+        QVERIFY(filter.accepts(3, SearchQuery(QStringLiteral("entregador"))));
+        QVERIFY(!filter.accepts(2, SearchQuery(QStringLiteral("entregador"))));
+        QVERIFY(!filter.accepts(6, SearchQuery()));
+        QVERIFY(!filter.accepts(-1, SearchQuery()));
+    }
+
+    void filterTakesNewRecords()
+    {
+        RecordFilter filter({visit()});
+        QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("jose"))), QList<int>({0}));
+        AccessRecord other = visit();
+        other.nome = QStringLiteral("Visitante Teste");
+        other.email = QStringLiteral("visitante@exemplo.com.br");
+        filter.setRecords({other, visit()});
+        QCOMPARE(filter.size(), 2);
+        QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("jose"))), QList<int>({1}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordSearch)
+#include "tst_recordsearch.moc"
