@@ -11,3 +11,16 @@ void showMessage(QWidget *parent, const QString &title, const QString &text,
 
 // The delete question: true only when the operator clicked "Sim, Excluir".
 bool askConfirmation(QWidget *parent, const QString &title, const QString &text);
+
+// The colours a question's button can wear, all from the program's palette.
+enum class ButtonColour { Red, Green, Neutral };
+
+struct QuestionButton {
+    QString text;
+    ButtonColour colour;
+};
+
+// A yes/no question in the look of the delete question: true only when the operator clicked
+// the first button; the second, Escape and the close button answer false.
+bool askQuestion(QWidget *parent, const QString &title, const QString &text,
+                 const QuestionButton &yes, const QuestionButton &no);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs a benchmark against a throwaway PostgreSQL cluster: the record loading one (zandrel_bench)
-# unless another is named.
+# Runs a benchmark against a throwaway PostgreSQL cluster. Without a name: the record loading one
+# (zandrel_bench), then the camera and start-up measurements of bench/camera.sh against the same
+# cluster; a named one alone, `camera` standing for bench/camera.sh.
 #   bash bench/run.sh BUILD_DIR [--sizes N[,N...]]
 #   bash bench/run.sh BUILD_DIR gatehouse_bench [--records N] [--rounds N] [--lookups N]
+#   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
+#   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -12,14 +15,16 @@ if [[ $# -lt 1 ]]; then
 fi
 build=$(cd "$1" && pwd)
 shift
-name=zandrel_bench
+name=
 if [[ $# -gt 0 && $1 != -* ]]; then
     name=$1
     shift
 fi
-[[ $name =~ ^[a-z_]+$ ]] || { echo "no benchmark named $name" >&2; exit 2; }
-bench="$build/bench/$name"
-[[ -x "$bench" ]] || { echo "$bench not built (target $name)" >&2; exit 1; }
+[[ -z $name || $name =~ ^[a-z_]+$ ]] || { echo "no benchmark named $name" >&2; exit 2; }
+bench="$build/bench/${name:-zandrel_bench}"
+if [[ $name != camera ]]; then
+    [[ -x "$bench" ]] || { echo "$bench not built (target ${name:-zandrel_bench})" >&2; exit 1; }
+fi
 
 state=$(mktemp -d /tmp/zandrel-bench.XXXXXX)
 cleanup() {
@@ -33,4 +38,12 @@ bash "$here/../tests/support/pg-fixture.sh" start "$state" >&2
 export ZANDREL_CONFIG="$state/zandrel-test.ini"
 export QT_QPA_PLATFORM=offscreen
 export OPENCV_LOG_LEVEL=ERROR
+if [[ $name == camera ]]; then
+    bash "$here/camera.sh" "$build" "$@"
+    exit
+fi
 "$bench" "$@"
+if [[ -z $name ]]; then
+    echo
+    bash "$here/camera.sh" "$build"
+fi

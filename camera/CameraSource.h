@@ -1,23 +1,17 @@
 #pragma once
 
-#include <QImage>
-#include <functional>
+#include "camera/CameraDevice.h"
 
-namespace cv {
-class Mat;
-class VideoCapture;
-} // namespace cv
+#include <functional>
+#include <memory>
 
 namespace CameraSource {
 
-// Opens the capture that the main window polls. The program always opens camera 0; the tests,
-// which have no camera, open a video file of their own through this.
-using Opener = std::function<void(cv::VideoCapture &)>;
+// Opens the camera that the main window polls; runs on the window's opening thread. The program
+// always opens camera 0 through the camera module; the tests, which have no camera, hand over a
+// video file of their own through this.
+using Opener = std::function<std::unique_ptr<CameraDevice>()>;
 void setOpener(Opener opener);
-void open(cv::VideoCapture &capture);
-
-// A camera frame as an RGB888 image that owns its pixels; a null image for a frame whose depth
-// or channel count has no RGB conversion (such frames are skipped).
-QImage toRgbImage(const cv::Mat &frame);
+std::unique_ptr<CameraDevice> open();
 
 } // namespace CameraSource

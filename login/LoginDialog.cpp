@@ -1,5 +1,7 @@
 #include "login/LoginDialog.h"
 
+#include "accounts/LoginAttempts.h"
+#include "accounts/PasswordDialog.h"
 #include "app/MessageBox.h"
 #include "storage/Accounts.h"
 #include "storage/PasswordHash.h"
@@ -7,13 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QVariant>
 
 namespace {
 
-const char *const accountByLogin = "SELECT nome, perfil, senha FROM Usuarios WHERE login = :l";
+const char *const accountByLogin =
+    "SELECT nome, perfil, senha, ativo, trocar_senha FROM Usuarios WHERE login = :l";
 
 } // namespace
 
@@ -73,17 +77,39 @@ void LoginDialog::attemptLogin()
 {
     const QString login = userEdit->text().trimmed();
     const QString password = passwordEdit->text().trimmed();
+    // After too many recent failures the password is not even checked.
+    if (LoginAttempts::mustWait(login)) {
+        LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
+        showMessage(this, LoginAttempts::waitTitle, LoginAttempts::waitText, QMessageBox::Warning);
+        return;
+    }
 
     // The password never travels to the database: the stored hash is checked here.
     QSqlQuery query;
-    query.prepare(QString::fromLatin1(accountByLogin));
+    // The driver reports a statement that failed to prepare with an error of its own at
+    // execution; the server's error from preparing is the one to show.
+    const bool prepared = query.prepare(QString::fromLatin1(accountByLogin));
+    const QSqlError prepareError = query.lastError();
     query.bindValue(QStringLiteral(":l"), login);
+    // A database that cannot answer is not a wrong password.
+    if (!prepared || !query.exec()) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Não foi possível consultar o banco de dados:\n") +
+                        (prepared ? query.lastError() : prepareError).text(),
+                    QMessageBox::Critical);
+        return;
+    }
     // A NULL password never matched in the database either.
-    const bool found = query.exec() && query.next() && !query.value(2).isNull();
-    const PasswordHash::Match match =
-        found ? PasswordHash::verify(password, query.value(2).toString())
-              : PasswordHash::Match::Refused;
-    if (match == PasswordHash::Match::Refused) {
+    std::optional<QString> stored;
+    if (query.next() && !query.value(2).isNull())
+        stored = query.value(2).toString();
+    const PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
+    // A deactivated account is refused exactly like a wrong password.
+    const bool active = match != PasswordHash::Match::Refused && query.value(3).toBool();
+    if (!active) {
+        LoginAttempts::refused(login, match == PasswordHash::Match::Refused
+                                          ? LoginAttempts::Refusal::WrongCredentials
+                                          : LoginAttempts::Refusal::InactiveAccount);
         showMessage(this, QStringLiteral("Acesso Negado"),
                     QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
         return;
@@ -91,6 +117,20 @@ void LoginDialog::attemptLogin()
     // A legacy plain-text password is replaced by its hash on its first use.
     if (match == PasswordHash::Match::PlainText)
         Accounts::upgradePassword(login, password);
+
+    // No session without its trace.
+    const bool mustChange = query.value(4).toBool();
+    QString auditError;
+    if (!LoginAttempts::succeeded(login, mustChange, &auditError)) {
+        showMessage(this, QStringLiteral("Erro de Conexão"),
+                    QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n") + auditError,
+                    QMessageBox::Critical);
+        return;
+    }
+    // A password that someone else set is replaced before the main window opens; cancelling
+    // stays here.
+    if (mustChange && !PasswordDialog::changeOwn(this, login, PasswordDialog::Mode::ForcedChange))
+        return;
 
     userInfo.name = query.value(0).toString();
     userInfo.login = login;

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Same geometry as a row of two buttons in a box with margins 2 and spacing 5.
+// Two buttons of a fixed height, centred in the row, with margins 2 and spacing 5 between them.
 constexpr int margin = 2;
 constexpr int spacing = 5;
+constexpr int buttonHeight = 26;
+constexpr int textPixelSize = 14;
 constexpr qreal radius = 4;
 
 struct Look {
@@ -36,12 +38,15 @@ RecordActionsDelegate::RecordActionsDelegate(QAbstractItemView *view, int column
 
 QRect RecordActionsDelegate::buttonRect(const QRect &cell, Button button)
 {
-    const QRect inner = cell.adjusted(margin, margin, -margin, -margin);
-    const int width = (inner.width() - spacing) / 2;
+    const int left = cell.left() + margin;
+    const int top = cell.top() + (cell.height() - buttonHeight) / 2;
+    const int room = cell.width() - 2 * margin - spacing;
+    // An odd pixel goes to the first button, so the spacing stays exact.
+    const int editWidth = (room + 1) / 2;
     if (button == Button::Edit)
-        return QRect(inner.left(), inner.top(), width, inner.height());
+        return QRect(left, top, editWidth, buttonHeight);
     if (button == Button::Delete)
-        return QRect(inner.right() + 1 - width, inner.top(), width, inner.height());
+        return QRect(left + editWidth + spacing, top, room - editWidth, buttonHeight);
     return {};
 }
 
@@ -73,7 +78,9 @@ void RecordActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    // The buttons' own text size, not the table's.
     QFont font = option.font;
+    font.setPixelSize(textPixelSize);
     font.setBold(true);
     painter->setFont(font);
     for (const auto &[button, look] :

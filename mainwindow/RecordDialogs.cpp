@@ -5,6 +5,20 @@
 
 namespace {
 
+// The live picture comes shrunk on frameReady; the photo is taken from the camera at its full
+// resolution when the operator captures. The preview waits while the camera is opening and
+// says so when it turns out unavailable, also while the dialog is open.
+void feedCamera(Zandrel *window, RegistrationDialog &dialog)
+{
+    const auto showState = [&dialog](Zandrel::CameraState state) {
+        dialog.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
+    };
+    showState(window->cameraState());
+    QObject::connect(window, &Zandrel::cameraStateChanged, &dialog, showState);
+    QObject::connect(window, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    dialog.setPhotoSource([window] { return window->currentPhoto(); });
+}
+
 // Runs the dialog until the store accepts what it assembled or the operator gives up. After a
 // failed save the same dialog comes back as it was, so nothing typed or captured is lost.
 template <typename Store>
@@ -21,7 +35,7 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
+    feedCamera(this, dialog);
     runUntilStored(dialog,
                    [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
 }
@@ -39,11 +53,14 @@ void Zandrel::openEditRecordDialog(const QString &id)
     }
     if (!found)
         return;
-    // The list holds no photos: the dialog gets the stored one, read now.
-    targetRecord.imagem = loadRecordPhoto(targetRecord.id);
+    // The list holds no photos: the dialog gets the stored one, read now at the size it shows
+    // it. A photo the operator keeps is not written back, so that size is all it needs.
+    targetRecord.imagem = loadRecordPhoto(targetRecord.id, RegistrationDialog::previewSize);
 
     RegistrationDialog dialog(this, &targetRecord);
-    connect(this, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    runUntilStored(
-        dialog, [this](const AccessRecord &updatedRecord) { return updateRecord(updatedRecord); });
+    feedCamera(this, dialog);
+    runUntilStored(dialog, [this, &dialog](const AccessRecord &updatedRecord) {
+        return updateRecord(updatedRecord,
+                            dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep);
+    });
 }

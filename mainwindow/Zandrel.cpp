@@ -1,6 +1,7 @@
 // Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
+#include "accounts/AccountButtons.h"
 #include "app/LogOff.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
@@ -59,8 +60,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
 
 Zandrel::~Zandrel()
 {
-    if (capture.isOpened())
-        capture.release();
+    releaseCamera();
 }
 
 void Zandrel::setupUi()
@@ -111,6 +111,8 @@ QWidget *Zandrel::createSidebar()
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
+    sidebarLayout->addSpacing(10);
+    sidebarLayout->addWidget(new AccountButtons(currentUser));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());
@@ -277,7 +279,7 @@ void Zandrel::updateDetails()
                           QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
 
-    const QImage photo = loadRecordPhoto(rec.id);
+    const QImage photo = loadRecordPhoto(rec.id, photoLabel->size());
     if (photo.isNull()) {
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Sem Foto"));

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "camera/CameraDevice.h"
 #include "login/UserInfo.h"
 #include "storage/AccessRecord.h"
 
 #include <QMainWindow>
 #include <memory>
-#include <opencv2/videoio.hpp>
 
 class QLabel;
 class QPushButton;
 class QSqlQuery;
 class QTableView;
+class QThread;
 class QTimer;
 class RecordActionsDelegate;
 class RecordListEditor;
@@ -27,22 +28,44 @@ public:
     explicit Zandrel(const UserInfo &user, QWidget *parent = nullptr);
     ~Zandrel() override;
 
+    // Whether an update writes the record's photo or leaves the stored bytes as they are.
+    enum class PhotoUpdate { Replace, Keep };
+
     // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
     // outcome and on success change the one record in the list and the table, as a reload would
-    // show it; their result lets the dialog flows offer the same form again after a failure.
+    // show it; their result lets the dialog flows offer the same form again after a failure. An
+    // update or delete that finds no row with the id fails, and reloads. A failed load says so
+    // and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
-    bool updateRecord(const AccessRecord &record);
+    bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace);
     void deleteRecord(const QString &id);
-    static void bindRecordValues(QSqlQuery &query, const AccessRecord &record);
+    static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
+                                 PhotoUpdate photo = PhotoUpdate::Replace);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id);
 
+    // camera/Camera.cpp. The camera opens on a thread of its own while the window is shown, so
+    // it starts out Opening; Unavailable when it did not open (it is never tried again).
+    enum class CameraState { Opening, Ready, Unavailable };
+    Q_ENUM(CameraState)
+    CameraState cameraState() const;
+    // The frame current now at the camera's own resolution, converted now: the photo that a
+    // registration dialog takes. Null before the first frame.
+    QImage currentPhoto() const;
+
 signals:
-    // Emitted by camera/Camera.cpp with every camera frame.
+    // Emitted by camera/Camera.cpp with every frame read, shrunk to fit the registration
+    // dialog's preview. Frames are read only while something is connected here.
     void frameReady(const QImage &img);
+    void cameraStateChanged(Zandrel::CameraState state);
+
+protected:
+    // camera/Camera.cpp: count the receivers of frameReady, which start and stop the reading.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     // mainwindow/Zandrel.cpp: the widget tree, the records table and the details panel.
@@ -57,12 +80,22 @@ private:
     void showNewest();
     void updateDetails();
 
-    // camera/Camera.cpp: camera 0, read on a 33 ms timer.
+    // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.
     void startCamera();
+    void cameraOpened();
+    void releaseCamera();
+    void setCameraState(CameraState state);
+    void recountFrameReceivers();
+    void updateFrameTimer();
     void grabFrame();
 
     UserInfo currentUser;
-    cv::VideoCapture capture;
+    std::unique_ptr<CameraDevice> capture;
+    // Written by the opening thread, taken over by cameraOpened once that thread has finished.
+    std::unique_ptr<CameraDevice> openedCapture;
+    QThread *cameraOpening = nullptr;
+    CameraState cameraStatus = CameraState::Opening;
+    int frameReceivers = 0;
     QTimer *frameTimer = nullptr;
     QTableView *recordsTable = nullptr;
     RecordsTableModel *recordsModel = nullptr;

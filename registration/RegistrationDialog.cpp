@@ -34,6 +34,22 @@ const char *const dialogStyle =
     "QPushButton#BtnCancel:hover { background-color: #8b949e; color: #0d1117; }";
 
 const QString redBorder = QStringLiteral("border: 1px solid red;");
+const QString waitingText = QStringLiteral("Aguardando\nCâmera...");
+const QString unavailableText = QStringLiteral("Câmera indisponível");
+
+// The lengths of the columns the fields are stored in, so that no text is refused by the store.
+constexpr int nameLength = 100;
+constexpr int emailLength = 100;
+constexpr int plateLength = 20;
+constexpr int modelLength = 50;
+
+// A stored text longer than its field's limit is shown whole: the limit makes room for it.
+void fill(QLineEdit *edit, const QString &text)
+{
+    if (edit->inputMask().isEmpty() && text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
 
 } // namespace
 
@@ -43,20 +59,34 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
     setWindowTitle(record ? QStringLiteral("Atualizar Cadastro de Visitante")
                           : QStringLiteral("Novo Cadastro de Visitante"));
     setupUi();
-    if (!record)
+    if (!record) {
+        openingState = formState();
         return;
+    }
 
     editMode = true;
     editRecordId = record->id;
-    nameEdit->setText(record->nome);
-    phoneEdit->setText(record->telefone);
-    emailEdit->setText(record->email);
-    plateEdit->setText(record->placa);
-    modelEdit->setText(record->modelo);
+    storedStatus = record->status;
+    // What each widget shows after taking the value is what "unchanged" is compared with
+    // later: a text the mask reshaped or a date the editor moved into its range counts as
+    // unchanged, and then the stored value goes back as it was.
+    const auto prefillText = [](QLineEdit *edit, const QString &stored) {
+        fill(edit, stored);
+        return Prefilled<QString>{stored, edit->text()};
+    };
+    nome = prefillText(nameEdit, record->nome);
+    telefone = prefillText(phoneEdit, record->telefone);
+    email = prefillText(emailEdit, record->email);
+    placa = prefillText(plateEdit, record->placa);
+    modelo = prefillText(modelEdit, record->modelo);
     // An unparseable date is invalid and ignored, so the editor keeps its opening value.
-    entryEdit->setDateTime(
-        QDateTime::fromString(record->data_entrada, RecordFormat::dateTimeFormat));
-    exitEdit->setDateTime(QDateTime::fromString(record->data_saida, RecordFormat::dateTimeFormat));
+    const auto prefillDate = [](QDateTimeEdit *edit, const QString &stored) {
+        edit->setDateTime(QDateTime::fromString(stored, RecordFormat::dateTimeFormat));
+        return Prefilled<QDateTime>{stored, edit->dateTime()};
+    };
+    entrada = prefillDate(entryEdit, record->data_entrada);
+    saida = prefillDate(exitEdit, record->data_saida);
+    keptStoredPhoto = true;
     if (!record->imagem.isNull()) {
         capturedPhoto = record->imagem;
         photoCaptured = true;
@@ -65,6 +95,7 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
         captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
         setStyleSheet(styleSheet());
     }
+    openingState = formState();
 }
 
 RegistrationDialog::~RegistrationDialog() = default;
@@ -76,9 +107,9 @@ void RegistrationDialog::setupUi()
     auto *mainLayout = new QHBoxLayout(this);
 
     auto *leftColumn = new QVBoxLayout;
-    previewLabel = new QLabel(QStringLiteral("Aguardando\nCâmera..."));
+    previewLabel = new QLabel(waitingText);
     previewLabel->setAlignment(Qt::AlignCenter);
-    previewLabel->setFixedSize(320, 240);
+    previewLabel->setFixedSize(previewSize);
     previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
                                                "#010409; border-radius: 8px; color: #8b949e;"));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
@@ -96,17 +127,22 @@ void RegistrationDialog::setupUi()
     };
 
     nameEdit = new QLineEdit;
+    nameEdit->setMaxLength(nameLength);
+    // Letters of every script with their combining marks, and what names join them with.
     nameEdit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[a-zA-ZÀ-ÿ\\s]+$")), this));
+        QRegularExpression(QStringLiteral("^[\\p{L}\\p{M}\\s'\u2019.\\-]+$")), this));
     addRow(0, QStringLiteral("Nome Completo:"), nameEdit);
     phoneEdit = new QLineEdit;
     phoneEdit->setInputMask(QStringLiteral("(99) 99999-9999;_"));
     addRow(1, QStringLiteral("Telefone:"), phoneEdit);
     emailEdit = new QLineEdit;
+    emailEdit->setMaxLength(emailLength);
     addRow(2, QStringLiteral("E-mail:"), emailEdit);
     plateEdit = new QLineEdit;
+    plateEdit->setMaxLength(plateLength);
     addRow(3, QStringLiteral("Placa do Veículo:"), plateEdit);
     modelEdit = new QLineEdit;
+    modelEdit->setMaxLength(modelLength);
     addRow(4, QStringLiteral("Modelo:"), modelEdit);
     const QDateTime now = QDateTime::currentDateTime();
     entryEdit = new QDateTimeEdit(now);
@@ -119,6 +155,8 @@ void RegistrationDialog::setupUi()
     cancelButton->setFixedSize(120, 40);
     auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
     saveButton->setFixedSize(160, 40);
+    // Enter in a field saves through the checks; on a focused button, Enter presses that button.
+    saveButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancelButton);
@@ -132,7 +170,7 @@ void RegistrationDialog::setupUi()
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(captureButton, &QPushButton::clicked, this, &RegistrationDialog::toggleCapture);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &RegistrationDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &RegistrationDialog::validateAndAccept);
 }
 
@@ -140,6 +178,44 @@ void RegistrationDialog::showPhoto(const QImage &photo)
 {
     previewLabel->setPixmap(QPixmap::fromImage(photo).scaled(
         previewLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void RegistrationDialog::setPhotoSource(std::function<QImage()> source)
+{
+    photoSource = std::move(source);
+}
+
+void RegistrationDialog::setCameraAvailable(bool available)
+{
+    cameraAvailable = available;
+    showCameraState();
+}
+
+// The preview's text while it shows no picture.
+void RegistrationDialog::showCameraState()
+{
+    if (previewLabel->pixmap().isNull())
+        previewLabel->setText(cameraAvailable ? waitingText : unavailableText);
+}
+
+// Everything the operator can change, to tell whether closing would lose any of it.
+QVariantList RegistrationDialog::formState() const
+{
+    return {nameEdit->text(),     phoneEdit->text(), emailEdit->text(),
+            plateEdit->text(),    modelEdit->text(), entryEdit->dateTime(),
+            exitEdit->dateTime(), photoCaptured,     capturedPhoto.cacheKey()};
+}
+
+void RegistrationDialog::reject()
+{
+    if (formState() != openingState &&
+        !askQuestion(
+            this, QStringLiteral("Descartar Cadastro"),
+            QStringLiteral("Os dados digitados serão perdidos. Deseja descartar o cadastro?"),
+            {QStringLiteral("Descartar"), ButtonColour::Red},
+            {QStringLiteral("Continuar Editando"), ButtonColour::Neutral}))
+        return;
+    QDialog::reject();
 }
 
 void RegistrationDialog::updateLiveFeed(const QImage &img)
@@ -152,18 +228,27 @@ void RegistrationDialog::updateLiveFeed(const QImage &img)
 
 void RegistrationDialog::toggleCapture()
 {
+    keptStoredPhoto = false;
     if (photoCaptured) {
         photoCaptured = false;
         capturedPhoto = QImage();
         captureButton->setText(QStringLiteral("📸 Capturar Foto"));
         captureButton->setObjectName(QStringLiteral("BtnCapture"));
         setStyleSheet(styleSheet());
+        // No frame has come, and none may, to replace the dropped photo on view.
+        if (!cameraAvailable || lastFrame.isNull()) {
+            previewLabel->clear();
+            showCameraState();
+        }
         return;
     }
     if (lastFrame.isNull())
         return;
 
-    capturedPhoto = lastFrame.copy();
+    if (photoSource)
+        capturedPhoto = photoSource();
+    if (capturedPhoto.isNull())
+        capturedPhoto = lastFrame.copy();
     photoCaptured = true;
     captureButton->setText(QStringLiteral("🔄 Desfazer Captura"));
     captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
@@ -198,21 +283,49 @@ void RegistrationDialog::validateAndAccept()
         accept();
         return;
     }
+    // Without a camera no photo can be taken: the desk goes on without one if the operator agrees.
+    if (!cameraAvailable) {
+        if (askQuestion(this, QStringLiteral("Sem Foto"),
+                        QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
+                        {QStringLiteral("Salvar sem Foto"), ButtonColour::Green},
+                        {QStringLiteral("Cancelar"), ButtonColour::Neutral})) {
+            // The record is stored without a photo, also when an edit opened with one whose
+            // bytes could not be shown.
+            keptStoredPhoto = false;
+            accept();
+        }
+        return;
+    }
     captureButton->setStyleSheet(QStringLiteral("border: 2px solid red;"));
 }
 
 AccessRecord RegistrationDialog::getRecord()
 {
+    const auto text = [this](const QLineEdit *edit, const Prefilled<QString> &field) {
+        return editMode && edit->text() == field.shown ? field.stored : edit->text();
+    };
+    const auto dateTime = [this](const QDateTimeEdit *edit, const Prefilled<QDateTime> &field) {
+        return editMode && edit->dateTime() == field.shown
+                   ? field.stored
+                   : edit->dateTime().toString(RecordFormat::dateTimeFormat);
+    };
+
     AccessRecord rec;
     rec.id = editMode ? editRecordId : RecordId::draw(QDateTime::currentMSecsSinceEpoch());
-    rec.nome = nameEdit->text();
-    rec.telefone = phoneEdit->text();
-    rec.email = emailEdit->text();
-    rec.placa = plateEdit->text();
-    rec.modelo = modelEdit->text();
-    rec.data_entrada = entryEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.data_saida = exitEdit->dateTime().toString(RecordFormat::dateTimeFormat);
-    rec.status = QStringLiteral("AUTHORIZED");
+    rec.nome = text(nameEdit, nome);
+    rec.telefone = text(phoneEdit, telefone);
+    rec.email = text(emailEdit, email);
+    rec.placa = text(plateEdit, placa);
+    rec.modelo = text(modelEdit, modelo);
+    rec.data_entrada = dateTime(entryEdit, entrada);
+    rec.data_saida = dateTime(exitEdit, saida);
+    // The form has no status field: an edit keeps whatever the record had.
+    rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     return rec;
+}
+
+bool RegistrationDialog::photoChanged() const
+{
+    return !keptStoredPhoto;
 }

@@ -2,8 +2,12 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QImage>
+#include <QSize>
+#include <QVariantList>
+#include <functional>
 
 class QDateTimeEdit;
 class QLabel;
@@ -19,7 +23,29 @@ public:
     explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
     ~RegistrationDialog() override;
 
+    // The size of the live picture and of the photo on view: the camera shrinks its frames to fit
+    // it, and the edit flow reads the stored photo at this size.
+    static constexpr QSize previewSize{320, 240};
+
+    // In edit mode, every field the operator left as it was shown comes back exactly as it was
+    // in the edited record, even where the form could not show it (a date before the editors'
+    // range, a phone that does not fit the mask); status is always kept.
     AccessRecord getRecord();
+    // False while an edited record still holds the photo the dialog opened with: that photo is
+    // already stored and need not be written again. Always true for a new record, and true
+    // once the operator agreed to save without a photo.
+    bool photoChanged() const;
+    // Where a capture takes its photo from: the camera's frame at full resolution, current at
+    // the time of the click. Without one, the frame on view becomes the photo.
+    void setPhotoSource(std::function<QImage()> source);
+
+    // False once the camera is known not to work: the preview says so, and a record may be
+    // saved without a photo once the operator agrees. While a camera is opening or open the
+    // preview waits for its frames and a photo is required.
+    void setCameraAvailable(bool available);
+
+    // Closing a form that holds changes asks first; an unchanged one closes at once.
+    void reject() override;
 
 public slots:
     void updateLiveFeed(const QImage &img);
@@ -29,12 +55,27 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void showCameraState();
+    QVariantList formState() const;
+
+    // A field of the edited record that getRecord returns unless the operator changed what the
+    // form showed of it.
+    template <typename Value>
+    struct Prefilled {
+        QString stored;
+        Value shown;
+    };
 
     bool photoCaptured = false;
     bool editMode = false;
+    bool keptStoredPhoto = false;
     QString editRecordId;
+    QString storedStatus;
+    Prefilled<QString> nome, telefone, email, placa, modelo;
+    Prefilled<QDateTime> entrada, saida;
     QImage lastFrame;
     QImage capturedPhoto;
+    std::function<QImage()> photoSource;
     QLabel *previewLabel = nullptr;
     QPushButton *captureButton = nullptr;
     QLineEdit *nameEdit = nullptr;
@@ -44,4 +85,6 @@ private:
     QLineEdit *modelEdit = nullptr;
     QDateTimeEdit *entryEdit = nullptr;
     QDateTimeEdit *exitEdit = nullptr;
+    bool cameraAvailable = true;
+    QVariantList openingState;
 };

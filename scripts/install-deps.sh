@@ -11,9 +11,11 @@ packages=(
     fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool x11-utils imagemagick python3)
+    packages+=(xvfb xdotool x11-utils xclip imagemagick python3 python3-xlib)
     # The reference pictures are rendered with these fonts alone (tests/screens/fonts.conf).
     packages+=(fonts-dejavu-core fonts-noto-color-emoji)
+    # The start-up probe of the benchmarks watches the X display through it.
+    packages+=(libxcb1-dev)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The local set-up that scripts/run.sh makes before it starts Zandrel. When no settings file
 # exists yet, it creates a PostgreSQL cluster of the user's own (socket only, in the user's data
-# folder), the database ProjetoDb and a settings file with freshly generated passwords; later
-# runs start that cluster when it is down. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
+# folder) with its superuser zandrel_admin, the desk's role zandrel (no superuser: it owns the
+# database ProjetoDb and nothing else) and a settings file with freshly generated passwords;
+# later runs start that cluster when it is down. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/pg-common.sh"
@@ -26,9 +27,14 @@ ini_string() {
     printf '"%s"' "$value"
 }
 
+superuser=zandrel_admin
+desk_role=zandrel
+# The superuser's password, for the cluster's owner alone.
+superuser_pgpass=$cluster/superuser.pgpass
+
 # Socket only: no TCP port, and the password is asked on the socket too.
 start_cluster() {
-    pg_cluster_up "$cluster" zandrel scram-sha-256 reject 5432 listen_addresses=
+    pg_cluster_up "$cluster" "$superuser" scram-sha-256 reject 5432 listen_addresses=
 }
 
 if [[ ! -f "$config" ]]; then
@@ -37,16 +43,19 @@ if [[ ! -f "$config" ]]; then
         echo "Apague o cluster ou escreva a configuração (veja o README)." >&2
         exit 1
     fi
+    super_password=$(random_secret)
     password=$(random_secret)
-    # The password goes through files readable by their owner alone, never through arguments.
-    start_cluster < <(printf '%s\n' "$password")
-    printf '*:*:*:zandrel:%s\n' "$password" | as_owner_write "$cluster/pgpass"
-    if ! as_owner env PGPASSFILE="$cluster/pgpass" psql -q -w -h "$socket" -U zandrel \
-        -d postgres -c 'CREATE DATABASE "ProjetoDb"'; then
-        as_owner rm -f "$cluster/pgpass"
+    # Passwords go through standard input and files readable by their owner alone, never through
+    # arguments; a failing statement is not logged with its text.
+    start_cluster < <(printf '%s\n' "$super_password")
+    printf '*:*:*:%s:%s\n' "$superuser" "$super_password" | as_owner_write "$superuser_pgpass"
+    if ! printf '%s\n' "SET log_min_error_statement = panic;" \
+        "CREATE ROLE $desk_role LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '$password';" \
+        "CREATE DATABASE \"ProjetoDb\" OWNER $desk_role;" |
+        as_owner env PGPASSFILE="$superuser_pgpass" psql -X -q -w -v ON_ERROR_STOP=1 \
+            -h "$socket" -U "$superuser" -d postgres; then
         exit 1
     fi
-    as_owner rm -f "$cluster/pgpass"
 
     mkdir -p "$(dirname "$config")"
     (
@@ -57,7 +66,7 @@ driver=QPSQL
 host=$(ini_string "$socket")
 port=5432
 name=ProjetoDb
-user=zandrel
+user=$desk_role
 password=$password
 
 [accounts]
@@ -68,6 +77,7 @@ INI
     chmod 600 "$config"
     echo "Banco de dados local criado em $cluster."
     echo "As senhas iniciais de \"admin\" e \"user\" estão em $config (seção [accounts])."
+    echo "A senha do superusuário $superuser do cluster está em $superuser_pgpass."
 elif [[ -d "$cluster/data" ]]; then
     # Only the cluster that the settings point at; earlier set-ups wrote the path unquoted.
     host_line=$(grep -m 1 '^host=' "$config" || true)

@@ -15,4 +15,5 @@ reference=$top/tests/screens/reference
 cp "$reference/login.png" "$top/docs/screenshots/login.png"
 cp "$reference/main-records.png" "$top/docs/screenshots/main.png"
 cp "$reference/registration-edit.png" "$top/docs/screenshots/registration.png"
+cp "$reference/password-forced.png" "$top/docs/screenshots/password.png"
 git -C "$top" status --short -- tests/screens/reference docs/screenshots

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -15,7 +16,10 @@ struct AccessRecord {
     QString email;
     QString placa;
     QString modelo;
-    QString data_entrada; // "yyyy-MM-dd HH:mm:ss", local time; empty when NULL
+    // As the server writes the TIMESTAMP: "yyyy-MM-dd HH:mm:ss" in the desk's wall-clock time
+    // from the form, and whatever the column holds otherwise ("... BC", a fraction,
+    // "infinity"); a null text when NULL.
+    QString data_entrada;
     QString data_saida;
     QString status;
     QImage imagem;
@@ -32,13 +36,24 @@ namespace RecordFormat {
 
 inline const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// A date text as bound to its TIMESTAMP column: an invalid (NULL) value when it does not parse.
-QDateTime toColumn(const QString &dateTime);
+// Whether the text is a date-time in one of the forms the server writes for a TIMESTAMP column
+// under DateStyle ISO: "yyyy-MM-dd HH:mm:ss" with an optional fraction of up to six digits
+// (no trailing zero) and " BC", years of four or more digits, or "infinity" / "-infinity". The
+// date and the time of day must exist; the column's range is the server's to check.
+bool isColumnDateTime(const QString &text);
+
+// A date text as bound to a "CAST(:x AS TIMESTAMP)" placeholder: the text itself, so that the
+// server stores that wall-clock time whatever its zone and the desk's; NULL for a text in any
+// other form.
+QVariant toColumn(const QString &dateTime);
 
 // JPEG bytes of the photo; empty for a null image or when the encoder fails.
 QByteArray encodePhoto(const QImage &photo);
-// Empty bytes give the grey placeholder; bytes that do not decode give a null image.
-QImage decodePhoto(const QByteArray &bytes);
+// Empty bytes give the grey placeholder; bytes that do not decode give a null image. With a
+// size, a photo larger than it is decoded at the largest size that fits inside, aspect kept:
+// the decoder then never holds the whole picture, so a photo beyond Qt's image allocation limit
+// is still shown.
+QImage decodePhoto(const QByteArray &bytes, QSize fitInto = {});
 QImage placeholderPhoto();
 
 } // namespace RecordFormat

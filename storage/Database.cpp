@@ -1,6 +1,8 @@
 #include "storage/Database.h"
 
+#include "accounts/AccountSchema.h"
 #include "app/MessageBox.h"
+#include "audit/AuditSchema.h"
 #include "storage/Accounts.h"
 #include "storage/RecordIndexes.h"
 #include "storage/Settings.h"
@@ -23,10 +25,6 @@ const char *const createAccountsTable =
     "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
     "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
-// Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
-// its layout.
-const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
-
 // The returning-visitor lookup (storage/VisitorLookup.cpp) finds a phone by its digits and a plate
 // without blanks and hyphens; its statement repeats these expressions exactly. Each index is also
 // ordered by entry, newest first, so the latest visit is the first entry of its key.
@@ -38,21 +36,57 @@ const char *const createPlateIndex =
     "CREATE INDEX IF NOT EXISTS controleacesso_placa_normalizada ON ControleAcesso "
     "(upper(regexp_replace(placa, '[[:space:]-]', '', 'g')), data_entrada DESC NULLS LAST)";
 
+// Unquoted names fold to lower case. A failed CREATE matters only when the table is missing:
+// a role without the right to create tables may still work on existing ones. Without the audit
+// trail and the failed logins no login could be recorded, so they are needed as much.
+const char *const tablesExist =
+    "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL "
+    "AND to_regclass('auditoria') IS NOT NULL AND to_regclass('falhaslogin') IS NOT NULL";
+
+// Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
+// its layout, and the order in which an ambiguous date input is read.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+
 } // namespace
 
-void bootstrapSchema(const Settings &settings)
+bool setUpSession(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QString::fromLatin1(sessionSetUp)))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+bool bootstrapSchema(const Settings &settings, QString *error)
 {
     QSqlQuery query;
-    query.exec(QString::fromLatin1(createRecordsTable));
-    query.exec(QString::fromLatin1(createAccountsTable));
-    createRecordIndexes();
+    QString firstError;
+    for (const char *statement : {createRecordsTable, createAccountsTable}) {
+        if (!query.exec(QString::fromLatin1(statement)) && firstError.isEmpty())
+            firstError = query.lastError().text();
+    }
+    // The new columns before the seeding, which relies on their defaults.
+    QSqlDatabase db = QSqlDatabase::database();
+    AccountSchema::create(db);
+    AuditSchema::create(db);
+    QSqlQuery check;
+    if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
+        !check.value(0).toBool()) {
+        if (error)
+            *error = firstError.isEmpty() ? check.lastError().text() : firstError;
+        return false;
+    }
     // Without them the lookup still works, only slower; so they are logged, not shown.
     for (const char *index : {createPhoneIndex, createPlateIndex}) {
         if (!query.exec(QString::fromLatin1(index)))
             qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
     }
+    createRecordIndexes();
 
     Accounts::seed(settings);
+    return true;
 }
 
 bool connectDatabase()
@@ -74,14 +108,19 @@ bool connectDatabase()
                     QMessageBox::Critical);
         return false;
     }
-    QSqlQuery session;
-    if (!session.exec(QString::fromLatin1(sessionSetUp))) {
+    QString error;
+    if (!setUpSession(db, &error)) {
         showMessage(nullptr, QStringLiteral("Erro Crítico"),
-                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") +
-                        session.lastError().text(),
+                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return false;
     }
-    bootstrapSchema(settings);
+    // Without its tables the program cannot work: every login would read as refused.
+    if (!bootstrapSchema(settings, &error)) {
+        showMessage(nullptr, QStringLiteral("Erro Crítico"),
+                    QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
     return true;
 }

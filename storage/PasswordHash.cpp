@@ -38,8 +38,11 @@ bool fromBase64(const QString &text, unsigned char *out, size_t size)
     return written == size && end == latin.constData() + latin.size();
 }
 
+quint64 derivations = 0;
+
 bool derive(const QByteArray &password, const unsigned char *salt, unsigned char *key)
 {
+    ++derivations;
     return crypto_pwhash(key, keyBytes, password.constData(), size_t(password.size()), salt,
                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
@@ -55,6 +58,9 @@ bool equalPlainText(const QByteArray &a, const QByteArray &b)
                        size_t(b.size()), nullptr, 0);
     return sodium_memcmp(da.data(), db.data(), da.size()) == 0;
 }
+
+// In the stored layout, made of random bytes: no password is known to match it.
+const QString dummyHash = QStringLiteral("$a2$RgHR+tWxBmKoua2airYM5w$hhhmKu4CkNyX2MpM28ytSA");
 
 } // namespace
 
@@ -101,6 +107,21 @@ Match verify(const QString &password, const QString &stored)
     const bool same = sodium_memcmp(actual.data(), expected.data(), keyBytes) == 0;
     sodium_memzero(actual.data(), actual.size());
     return same ? Match::Hashed : Match::Refused;
+}
+
+Match verifyLogin(const QString &password, const std::optional<QString> &stored)
+{
+    const quint64 before = derivations;
+    const Match match = stored ? verify(password, *stored) : Match::Refused;
+    // Plain text, a malformed hash or no account at all: pay for a derivation all the same.
+    if (derivations == before)
+        verify(password, dummyHash);
+    return match;
+}
+
+quint64 derivationCount()
+{
+    return derivations;
 }
 
 } // namespace PasswordHash

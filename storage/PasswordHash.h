@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Salted Argon2id hashes of account passwords. A stored value reads "$a2$" followed by the
 // 16-byte salt and the 16-byte key in unpadded base64, joined by "$": 49 characters, so it fits
@@ -20,5 +21,14 @@ bool isHash(const QString &stored);
 
 // Compares in constant time; values that are not in hash form are legacy plain text.
 Match verify(const QString &password, const QString &stored);
+
+// A login attempt against what its account stores, or nullopt when there is no such account
+// (or it stores NULL), which is refused. Every call derives exactly one key, whatever the
+// stored value: where the stored one gives none, a fixed hash of no known password stands in,
+// so the time a refusal takes does not tell which logins exist.
+Match verifyLogin(const QString &password, const std::optional<QString> &stored);
+
+// Keys derived so far in this process, by hash and by the verifications.
+quint64 derivationCount();
 
 } // namespace PasswordHash

@@ -10,7 +10,7 @@ namespace RecordInsertion {
 // How many numbers after a taken drawn one the statement looks through for a free one, before
 // it takes the number after the largest in use (at least 1,000,000). A bound, so that a nearly
 // full space stays fast.
-constexpr qint64 searchWindow = 10000;
+constexpr qint64 searchWindow = 1000;
 // The drawn numbers: 0 to 999,999.
 constexpr qint64 drawnSpace = 1000000;
 

@@ -12,9 +12,12 @@
 
 namespace {
 
-// One snapshot for the count and the rows, so that the list is reserved at its size.
-const char *const beginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-const char *const countAll = "SELECT count(*) FROM ControleAcesso";
+// A cursor lives in a transaction.
+const char *const beginRead = "BEGIN READ ONLY";
+// The number of rows as the server last counted them: the list's size without reading the
+// table twice. A list that turns out longer grows, moving its records as bytes.
+const char *const estimateRows =
+    "SELECT reltuples::bigint FROM pg_class WHERE oid = CAST('controleacesso' AS regclass)";
 // The date-times as the server's text under DateStyle ISO: exact, and the cheapest form to
 // read. The order is total (the id decides between equal times) and served by the index of
 // RecordIndexes.cpp; the table's columns are named, so the rows are sorted by the timestamp.
@@ -117,9 +120,9 @@ private:
     size_t next = 0;
 };
 
-// The records of one batch, written into the list's records from `first` on; false when a
-// column is missing.
-bool convertRows(PGresult *rows, AccessRecord *first, SharedTexts &statuses, SharedTexts &models)
+// The records of one batch appended to the list; false when a column is missing.
+bool convertRows(PGresult *rows, QList<AccessRecord> *records, SharedTexts &statuses,
+                 SharedTexts &models)
 {
     std::array<int, columnCount> col{};
     for (int c = 0; c < columnCount; ++c) {
@@ -137,7 +140,7 @@ bool convertRows(PGresult *rows, AccessRecord *first, SharedTexts &statuses, Sha
     };
     const int count = PQntuples(rows);
     for (int row = 0; row < count; ++row) {
-        AccessRecord &rec = first[row];
+        AccessRecord &rec = records->emplace_back();
         rec.id = text(row, col[0]);
         rec.nome = text(row, col[1]);
         rec.telefone = text(row, col[2]);
@@ -160,15 +163,19 @@ QString errorOf(PGconn *conn)
 bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
 {
     {
-        const Result count(conn, countAll);
-        if (!count.ok(PGRES_TUPLES_OK) || PQntuples(count.get()) != 1) {
+        const Result estimate(conn, estimateRows);
+        if (!estimate.ok(PGRES_TUPLES_OK)) {
             *error = errorOf(conn);
             return false;
         }
-        // The rows are written in place, so the list has its size before the first arrives,
-        // and room before them for the visits registered next (RecordListEditor).
-        records->resize(roomBefore +
-                        qsizetype(std::strtoll(PQgetvalue(count.get(), 0, 0), nullptr, 10)));
+        const qsizetype rows =
+            PQntuples(estimate.get()) == 1
+                ? qsizetype(std::strtoll(PQgetvalue(estimate.get(), 0, 0), nullptr, 10))
+                : 0;
+        // Room before the first record for the visits registered next (RecordListEditor): the
+        // first records are removed at the end, which leaves their room free.
+        records->reserve(roomBefore + qMax<qsizetype>(rows, 0));
+        records->resize(roomBefore);
     }
     const Result declared(conn, declareRows);
     if (!declared.ok(PGRES_COMMAND_OK)) {
@@ -185,18 +192,12 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
         return false;
     }
     Result batch(Result::take(conn));
-    qsizetype filled = roomBefore;
     while (batch.ok(PGRES_TUPLES_OK) && PQntuples(batch.get()) > 0) {
         const bool sent = PQsendQuery(conn, fetchBatch);
         const Result converting(std::move(batch));
-        // Rows beyond the count cannot be in the same snapshot; the list grows all the same.
-        const qsizetype rows = PQntuples(converting.get());
-        if (filled + rows > records->size())
-            records->resize(filled + rows);
-        std::future<bool> conversion =
-            std::async(std::launch::async, convertRows, converting.get(), records->data() + filled,
-                       std::ref(statuses), std::ref(models));
-        filled += rows;
+        // The list is the second thread's alone until the conversion ends.
+        std::future<bool> conversion = std::async(std::launch::async, convertRows, converting.get(),
+                                                  records, std::ref(statuses), std::ref(models));
         if (sent)
             batch = Result(Result::take(conn));
         if (!conversion.get()) {
@@ -208,8 +209,6 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
             return false;
         }
     }
-    records->resize(filled);
-    // Removing the first records leaves their room free, without moving the others.
     records->remove(0, roomBefore);
     if (!batch.ok(PGRES_TUPLES_OK)) {
         *error = errorOf(conn);

@@ -11,7 +11,7 @@ const char *const selectPhoto = "SELECT imagem FROM ControleAcesso WHERE id = :i
 
 } // namespace
 
-QImage loadRecordPhoto(const QString &id)
+QImage loadRecordPhoto(const QString &id, QSize fitInto)
 {
     QSqlQuery query;
     query.prepare(QString::fromLatin1(selectPhoto));
@@ -19,5 +19,5 @@ QImage loadRecordPhoto(const QString &id)
     // A record removed meanwhile, or a failed read, has no photo to show.
     if (!query.exec() || !query.next())
         return {};
-    return RecordFormat::decodePhoto(query.value(0).toByteArray());
+    return RecordFormat::decodePhoto(query.value(0).toByteArray(), fitInto);
 }

@@ -7,11 +7,11 @@
 namespace {
 
 // Each branch walks one of the expression indexes that the start-up creates (storage/Database.cpp),
-// whose expressions these must repeat exactly; the index's order gives the newest at once.
+// whose expressions these must repeat exactly; the index's order gives the newest at once. The
+// date-times come as the server's text, as the records list reads them (AccessRecordStore.cpp).
 const char *const selectLatest =
-    "SELECT id, nome, telefone, email, placa, modelo, "
-    "to_char(data_entrada, 'YYYY-MM-DD HH24:MI:SS') AS data_entrada, "
-    "to_char(data_saida, 'YYYY-MM-DD HH24:MI:SS') AS data_saida, status, imagem FROM ("
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, imagem FROM ("
     "(SELECT id, nome, telefone, email, placa, modelo, data_entrada, data_saida, status, imagem "
     "FROM ControleAcesso WHERE regexp_replace(telefone, '[^0-9]', '', 'g') = :telefone "
     "ORDER BY data_entrada DESC NULLS LAST LIMIT 1) UNION ALL "

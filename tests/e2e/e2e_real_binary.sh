@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and drives THAT Zandrel on a virtual X display as an
-# operator would: log in as admin, look at the records, open the registration dialog, log off
-# and close the fresh login dialog of the restarted program.
+# operator would: log in as admin, choose admin's own password as the first login asks, look at
+# the records, open the registration dialog and copy its entry date-time, log off and close the
+# fresh login dialog of the restarted program. The program runs in the C locale, as on a machine
+# set up for no language.
 #   e2e_real_binary.sh BUILD_DIR SOURCE_DIR      (ZANDREL_CONFIG names the suite's settings file)
-# Screenshots go to BUILD_DIR/e2e/screenshots: login.png, main.png, registration.png.
+# Screenshots go to BUILD_DIR/e2e/screenshots: login.png, password.png, main.png,
+# registration.png.
 set -euo pipefail
+# The script's own tools read and print UTF-8; the program gets the C locale of its own below.
+export LC_ALL=C.UTF-8
 
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -72,7 +77,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb xdotool xprop import identify psql "$convert" "$python"; do
+for tool in Xvfb xdotool xprop xclip import identify psql "$convert" "$python"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -168,7 +173,8 @@ with open(log_path, "a", buffering=1) as log:
         print("ended", pid, os.waitstatus_to_exitcode(status), file=log)
 PY
 : >"$work/reaper.log"
-"$python" "$work/reaper.py" "$work/reaper.log" "$program" >"$work/program.log" 2>&1 &
+LC_ALL=C LANG=C LANGUAGE='' "$python" "$work/reaper.py" "$work/reaper.log" "$program" \
+    >"$work/program.log" 2>&1 &
 reaper_pid=$!
 
 # Exit code of process PID once it has ended, waiting at most SECONDS.
@@ -182,11 +188,22 @@ exit_code_of() {
     return 1
 }
 
+# Visible windows titled exactly TITLE. The title is read from _NET_WM_NAME, always UTF-8:
+# xdotool's own --name matches WM_NAME, which the program writes in its locale's encoding.
+windows_titled() {
+    local title=$1 win
+    for win in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [[ $(xprop -notype -id "$win" _NET_WM_NAME 2>/dev/null) == "_NET_WM_NAME = \"$title\"" ]] &&
+            echo "$win"
+    done
+    return 0
+}
+
 # A visible window titled exactly TITLE, of a process other than NOT_PID, waiting at most 30 s.
 find_window() {
     local title=$1 not_pid=${2:-} win pid
     for _ in $(seq 1 150); do
-        for win in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+        for win in $(windows_titled "$title"); do
             pid=$(xdotool getwindowpid "$win" 2>/dev/null) || continue
             [[ -n $not_pid && $pid == "$not_pid" ]] && continue
             echo "$win"
@@ -200,7 +217,7 @@ find_window() {
 window_gone() {
     local title=$1
     for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
+        [[ -z $(windows_titled "$title") ]] && return 0
         sleep 0.2
     done
     return 1
@@ -297,12 +314,42 @@ login_geometry=$(geometry_of "$login")
 wait_painted "$login_geometry" '#238636' 2000 || fail "the login dialog was never painted"
 save_window login.png "$login_geometry"
 
+# The camera's libraries come only with the camera module, which the main window loads.
+! grep -q 'libopencv' "/proc/$first_pid/maps" || fail "OpenCV is loaded before the login"
+
 step "logging in as admin"
 xdotool windowfocus --sync "$login"
 xdotool type --delay 40 admin
 xdotool key Tab
 xdotool type --delay 40 "$admin_password"
 xdotool key Return
+
+# --- The new password that the first login asks for ------------------------------------------
+
+step "choosing admin's own password"
+change=$(find_window "Alterar Senha") || fail "the first login did not ask for a new password"
+[[ $(xdotool getwindowpid "$change") == "$first_pid" ]] || fail "the password dialog is another process"
+[[ -z $(windows_titled "KTZ - Portaria Eletrônica") ]] ||
+    fail "the main window opened before the new password was chosen"
+change_geometry=$(geometry_of "$change")
+wait_painted "$change_geometry" '#238636' 500 || fail "the password dialog was never painted"
+save_window password.png "$change_geometry"
+new_password="Portaria-$(head -c 9 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+xdotool windowfocus --sync "$change"
+xdotool type --delay 20 "$admin_password"
+xdotool key Tab
+xdotool type --delay 20 "$new_password"
+xdotool key Tab
+xdotool type --delay 20 "$new_password"
+xdotool key Return
+done_box=$(find_window "Sucesso") || fail "no success box after the new password"
+xdotool windowfocus --sync "$done_box"
+xdotool key Return 2>/dev/null || true
+must_change=$(psql_on "$database" -At -c "SELECT trocar_senha FROM Usuarios WHERE login = 'admin'")
+[[ $must_change == f ]] || fail "admin still has to change the password ($must_change)"
+changes=$(psql_on "$database" -At -c \
+    "SELECT count(*) FROM Auditoria WHERE acao = 'senha_alterada' AND operador = 'admin'")
+[[ $changes == 1 ]] || fail "the password change is not in the audit trail ($changes rows)"
 
 # --- Main window -----------------------------------------------------------------------------
 
@@ -312,6 +359,13 @@ main=$(find_window "KTZ - Portaria Eletrônica") || fail "the main window did no
 state=$(xprop -id "$main" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_MAXIMIZED_HORZ* && $state == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||
     fail "the main window was not shown maximised ($state)"
+# The installed program finds its camera module (there is no camera here, so it opens none).
+for _ in $(seq 1 100); do
+    grep -q 'libzandrel-camera' "/proc/$first_pid/maps" && break
+    sleep 0.1
+done
+grep -q 'libzandrel-camera' "/proc/$first_pid/maps" || fail "the camera module was not loaded"
+! grep -q 'Módulo de captura' "$work/program.log" || fail "the camera module did not load"
 main_geometry=$(geometry_of "$main")
 IFS='x+' read -r main_w main_h main_x main_y <<<"$main_geometry"
 ((main_w >= 1000 && main_h >= 600)) || fail "the main window is only $main_geometry"
@@ -345,11 +399,50 @@ dialog=$(find_window "Novo Cadastro de Visitante") || fail "the registration dia
 dialog_geometry=$(geometry_of "$dialog")
 wait_painted "$dialog_geometry" '#1f6feb' 1000 || fail "the registration dialog was never painted"
 save_window registration.png "$dialog_geometry"
+
+# Top and bottom "Y1 Y2" (screen coordinates) of each run of field colour down the column X of
+# REGION: the dialog's input fields from top to bottom. Gaps of a few pixels (text) are bridged.
+field_runs() {
+    local region=$1 x=$2 rh ry
+    IFS='x+' read -r _ rh _ ry <<<"$region"
+    "$convert" "$work/screen.png" -crop "1x${rh}+${x}+${ry}" +repage -depth 8 txt:- |
+        awk -v top="$ry" -F'[(),: ]+' '
+            NR == 1 { next }
+            {
+                y = $2 + 0; r = $3 + 0; g = $4 + 0; b = $5 + 0
+                dark = (r >= 8 && r <= 19 && g >= 12 && g <= 23 && b >= 18 && b <= 29)
+                if (dark) { if (start < 0) start = y; last = y; next }
+                if (start >= 0 && y - last > 4) { if (last - start >= 20) print top + start, top + last; start = -1 }
+            }
+            BEGIN { start = -1 }
+            END { if (start >= 0 && last - start >= 20) print top + start, top + last }'
+}
+
+step "copying the entry date-time"
+IFS='x+' read -r dialog_w _ dialog_x _ <<<"$dialog_geometry"
+# Right of the editors' text and left of their arrows, which would change the value.
+column=$((dialog_x + dialog_w - 45))
+mapfile -t fields < <(field_runs "$dialog_geometry" "$column")
+((${#fields[@]} == 7)) || fail "found ${#fields[@]} input fields in the registration dialog, not 7"
+read -r entry_top entry_bottom <<<"${fields[5]}"
+today_before=$(date +%d/%m/%Y)
+xdotool mousemove --sync "$column" $(((entry_top + entry_bottom) / 2)) click 1
+xdotool key --delay 50 ctrl+a ctrl+c
+copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null) ||
+    fail "nothing was copied from the entry date-time editor"
+today_after=$(date +%d/%m/%Y)
+echo "   entry date-time: $copied"
+# pt_BR: day/month/year and a 24-hour time, whatever the C locale would write.
+[[ $copied =~ ^([0-9]{2}/[0-9]{2}/[0-9]{4})\ [0-9]{2}:[0-9]{2}$ ]] ||
+    fail "the entry date-time reads '$copied', not dd/MM/yyyy HH:mm"
+[[ ${BASH_REMATCH[1]} == "$today_before" || ${BASH_REMATCH[1]} == "$today_after" ]] ||
+    fail "the entry date-time '$copied' is not today, $today_after"
+
 xdotool windowfocus --sync "$dialog"
 # The dialog is gone before the key's release arrives, which xdotool reports as an error.
 xdotool key Escape 2>/dev/null || true
 window_gone "Novo Cadastro de Visitante" || fail "Escape did not close the registration dialog"
-xdotool search --onlyvisible --name "^KTZ - Portaria Eletrônica\$" >/dev/null ||
+[[ -n $(windows_titled "KTZ - Portaria Eletrônica") ]] ||
     fail "the main window went away with the registration dialog"
 
 # --- Log-off ---------------------------------------------------------------------------------

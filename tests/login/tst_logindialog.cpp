@@ -1,4 +1,6 @@
+#include "LoginForm.h"
 #include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "login/LoginDialog.h"
 #include "storage/PasswordHash.h"
@@ -14,41 +16,19 @@ struct Attempt {
     QString userText, passwordText; // what the fields hold afterwards
 };
 
-QLineEdit *userField(LoginDialog &d)
-{
-    return d.findChildren<QLineEdit *>().value(0);
-}
-
-QLineEdit *passwordField(LoginDialog &d)
-{
-    return d.findChildren<QLineEdit *>().value(1);
-}
-
 // Types into the dialog's fields and submits, by the button or by Enter in the password field;
 // the answerer dismisses the box a refusal shows.
 Attempt attempt(LoginDialog &dialog, ModalAnswerer &answerer, const QString &login,
                 const QString &password, bool enter)
 {
-    dialog.show();
-    QTest::keyClicks(userField(dialog), login);
-    QTest::keyClicks(passwordField(dialog), password);
+    const LoginForm form(dialog);
     answerer.click(QStringLiteral("Entendi"));
-    if (enter)
-        QTest::keyClick(passwordField(dialog), Qt::Key_Return);
-    else
-        dialog.findChild<QPushButton *>()->click();
+    form.submit(login, password, enter);
     Attempt a;
     a.result = dialog.isVisible() ? -1 : dialog.result();
-    a.userText = userField(dialog)->text();
-    a.passwordText = passwordField(dialog)->text();
+    a.userText = form.user->text();
+    a.passwordText = form.password->text();
     return a;
-}
-
-QString storedPassword(const QString &login)
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
-                                {{QStringLiteral(":l"), login}})
-        .toString();
 }
 
 } // namespace
@@ -63,7 +43,13 @@ private slots:
         QVERIFY(TestDatabase::connect());
     }
 
-    void init() { TestDatabase::reset(); }
+    void init()
+    {
+        TestDatabase::reset();
+        // The seeded accounts must change their passwords at the first login; these cases are
+        // about the credential check, the forced change has tests of its own.
+        TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET trocar_senha = FALSE"));
+    }
 
     void buildsTheForm()
     {
@@ -71,15 +57,16 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("KTZ - Acesso ao Sistema"));
         QCOMPARE(dialog.size(), QSize(400, 350));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QCOMPARE(userField(dialog)->placeholderText(), QStringLiteral("Digite admin ou user..."));
-        QCOMPARE(passwordField(dialog)->echoMode(), QLineEdit::Password);
-        QCOMPARE(passwordField(dialog)->placeholderText(), QStringLiteral("••••••••"));
-        auto *button = dialog.findChild<QPushButton *>();
+        const LoginForm form(dialog);
+        QCOMPARE(form.user->placeholderText(), QStringLiteral("Digite admin ou user..."));
+        QCOMPARE(form.password->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.password->placeholderText(), QStringLiteral("••••••••"));
+        QPushButton *button = form.enter;
         QCOMPARE(button->text(), QStringLiteral("🔓 Entrar no Sistema"));
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(QApplication::focusWidget(), userField(dialog));
+        QCOMPARE(QApplication::focusWidget(), form.user);
     }
 
     void credentials_data()
@@ -153,7 +140,7 @@ private slots:
         ModalAnswerer refusal;
         attempt(dialog, refusal, QStringLiteral("user"), QStringLiteral("errada"), false);
         QCOMPARE(refusal.boxes.size(), 1);
-        passwordField(dialog)->clear();
+        LoginForm(dialog).password->clear();
         ModalAnswerer answerer;
         const Attempt a =
             attempt(dialog, answerer, QString(), TestDatabase::operatorPassword(), true);
@@ -179,14 +166,14 @@ private slots:
         QCOMPARE(attempt(refused, answerer, QStringLiteral("user"), QStringLiteral("antiga"), false)
                      .result,
                  -1);
-        QCOMPARE(storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
+        QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
 
         LoginDialog dialog;
         QCOMPARE(
             attempt(dialog, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
                 .result,
             int(QDialog::Accepted));
-        const QString stored = storedPassword(QStringLiteral("user"));
+        const QString stored = TestAccounts::storedPassword(QStringLiteral("user"));
         QVERIFY(PasswordHash::isHash(stored));
         QCOMPARE(PasswordHash::verify(QStringLiteral("antiga123"), stored),
                  PasswordHash::Match::Hashed);
@@ -208,8 +195,6 @@ private slots:
         QTest::newRow("NULL password, empty typed")
             << "UPDATE Usuarios SET senha = NULL WHERE login = 'user'"
             << "";
-        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
-                                            << "x";
     }
 
     void uncheckableStoredValuesRefuse()
@@ -223,6 +208,75 @@ private slots:
         QCOMPARE(a.result, -1);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+    }
+
+    // A database that cannot answer is told apart from a wrong password.
+    void failedQueryIsNotARefusal_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("account table gone") << "DROP TABLE Usuarios"
+                                            << "does not exist";
+        QTest::newRow("password column gone") << "ALTER TABLE Usuarios DROP COLUMN senha"
+                                              << "senha";
+    }
+
+    void failedQueryIsNotARefusal()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, serverText);
+        QVERIFY(TestDatabase::exec(breakIt));
+        LoginDialog dialog;
+        ModalAnswerer answerer;
+        const Attempt a = attempt(dialog, answerer, QStringLiteral("admin"),
+                                  TestDatabase::adminPassword(), false);
+        QCOMPARE(a.result, -1);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        COMPARE_ERROR_BOX(box, QStringLiteral("Erro de Conexão"),
+                          QStringLiteral("Não foi possível consultar o banco de dados:\n"),
+                          serverText);
+        QVERIFY(!box.text.contains(TestDatabase::adminPassword()));
+        QCOMPARE(box.parentTitle, QStringLiteral("KTZ - Acesso ao Sistema"));
+        QCOMPARE(a.userText, QStringLiteral("admin"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.userInfo.name.isEmpty());
+    }
+
+    // A login that exists and one that does not cost the same hashing work to refuse.
+    void everyAttemptDerivesOneKey_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("unknown login") << "porteiro"
+                                       << "qualquer" << false;
+        QTest::newRow("empty login") << ""
+                                     << "" << false;
+        QTest::newRow("known login, wrong password") << "admin"
+                                                     << "qualquer" << false;
+        QTest::newRow("known login, right password") << "admin"
+                                                     << "@admin" << true;
+    }
+
+    void everyAttemptDerivesOneKey()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
+        LoginDialog dialog;
+        ModalAnswerer answerer;
+        const quint64 before = PasswordHash::derivationCount();
+        const Attempt a = attempt(dialog, answerer, login, password, false);
+        QCOMPARE(PasswordHash::derivationCount(), before + 1);
+        QCOMPARE(a.result == int(QDialog::Accepted), accepted);
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        if (!accepted) {
+            QCOMPARE(answerer.boxes.size(), 1);
+            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+        }
     }
 };
 

@@ -5,10 +5,12 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "mainwindow/RecordActionsDelegate.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -20,6 +22,14 @@ QLabel *labelWithText(QWidget *root, const QString &startsWith)
         if (label->text().startsWith(startsWith))
             return label;
     return nullptr;
+}
+
+// Visits 1 to count, entered an hour apart on one morning, so that the table lists them in order.
+void storeVisits(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        TestDatabase::insertRow(
+            RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
 }
 
 } // namespace
@@ -226,9 +236,7 @@ private slots:
 
     void rowButtonsActOnTheirOwnRow()
     {
-        for (int i = 1; i <= 3; ++i)
-            TestDatabase::insertRow(
-                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+        storeVisits(3);
         WindowFixture f;
         QVERIFY(f.show());
         QWidget *viewport = f.table->viewport();
@@ -245,7 +253,7 @@ private slots:
         f.clickDelete(2);
         QVERIFY(cancel.waitUntilDone());
         QCOMPARE(cancel.boxes.size(), 1);
-        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3?")));
+        QVERIFY(cancel.boxes[0].text.contains(QStringLiteral("registro VIS-3 (Visitante 3)?")));
         QCOMPARE(f.selectedRow(), 0);
 
         ModalAnswerer confirm;
@@ -266,7 +274,8 @@ private slots:
         edit.then([&](QWidget *dialog) {
             title = dialog->windowTitle();
             name = dialog->findChildren<QLineEdit *>().value(0)->text();
-            hasPhoto = labelWithText(dialog, QStringLiteral("Aguardando")) == nullptr;
+            // Without a camera the preview would say so; it shows the record's photo instead.
+            hasPhoto = !RegistrationForm(dialog).preview->pixmap().isNull();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         f.clickEdit(1);
@@ -282,6 +291,177 @@ private slots:
                             f.table->visualRect(f.table->model()->index(0, 1)).center());
         QTest::qWait(100);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The row buttons' rectangles, written out for a 160 x 45 cell: "Editar" from x 2 to 77 and
+    // "Excluir" from x 83 to 157, both from y 9 to 34. Checked by clicks and by pixels.
+    void rowButtonsAreDrawnAsButtons()
+    {
+        storeVisits(2);
+        WindowFixture f;
+        QVERIFY(f.show());
+        auto *delegate = f.table->findChild<RecordActionsDelegate *>();
+        QVERIFY(delegate);
+        QWidget *viewport = f.table->viewport();
+        // Row 1 is not selected, so its cell shows no highlight.
+        const QRect cell = f.table->visualRect(f.table->model()->index(1, 4));
+        QCOMPARE(cell.size(), QSize(160, 45));
+        const QPoint origin = cell.topLeft();
+
+        enum Hit { Nothing, Edit, Delete };
+        struct Probe {
+            int x, y;
+            Hit hit;
+        };
+        const Probe probes[] = {
+            {2, 9, Edit},      {77, 34, Edit},     {2, 34, Edit},     {77, 9, Edit},
+            {83, 9, Delete},   {157, 34, Delete},  {83, 34, Delete},  {157, 9, Delete},
+            {1, 20, Nothing},  {40, 8, Nothing},   {40, 35, Nothing}, {78, 20, Nothing},
+            {82, 20, Nothing}, {158, 20, Nothing}, {120, 8, Nothing}, {120, 35, Nothing},
+        };
+        QSignalSpy edits(delegate, &RecordActionsDelegate::editClicked);
+        QSignalSpy deletes(delegate, &RecordActionsDelegate::deleteClicked);
+        for (const Probe &probe : probes) {
+            const QString where = QStringLiteral("at %1,%2 of the cell").arg(probe.x).arg(probe.y);
+            // A hit opens the record's dialog or the delete question, which the click waits for:
+            // Escape closes either. A miss leaves the answer unused.
+            ModalAnswerer answerer;
+            answerer.then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, origin + QPoint(probe.x, probe.y));
+            QVERIFY2((answerer.pending() == 0) == (probe.hit != Nothing), qPrintable(where));
+            QVERIFY2(edits.size() == (probe.hit == Edit ? 1 : 0), qPrintable(where));
+            QVERIFY2(deletes.size() == (probe.hit == Delete ? 1 : 0), qPrintable(where));
+            if (probe.hit == Edit)
+                QCOMPARE(edits.first().first().toInt(), 1);
+            if (probe.hit == Delete)
+                QCOMPARE(deletes.first().first().toInt(), 1);
+            edits.clear();
+            deletes.clear();
+        }
+        QCOMPARE(f.rowCount(), 2);
+
+        // Yellow and red reach exactly to the edges of the straight sides, and no further.
+        f.table->clearSelection();
+        const QImage shown = viewport->grab().toImage();
+        const QColor yellow(QStringLiteral("#e3b341"));
+        const QColor red(QStringLiteral("#da3633"));
+        struct Pixel {
+            int x, y;
+            QColor colour;
+            bool inside;
+        };
+        const Pixel pixels[] = {
+            {2, 21, yellow, true},   {1, 21, yellow, false},  {77, 21, yellow, true},
+            {78, 21, yellow, false}, {40, 9, yellow, true},   {40, 8, yellow, false},
+            {40, 34, yellow, true},  {40, 35, yellow, false}, {83, 21, red, true},
+            {82, 21, red, false},    {157, 21, red, true},    {158, 21, red, false},
+            {120, 9, red, true},     {120, 8, red, false},    {120, 34, red, true},
+            {120, 35, red, false},
+        };
+        for (const Pixel &pixel : pixels) {
+            const QColor seen = shown.pixelColor(origin + QPoint(pixel.x, pixel.y));
+            QVERIFY2((seen.rgb() == pixel.colour.rgb()) == pixel.inside,
+                     qPrintable(QStringLiteral("%1 at %2,%3 of the cell")
+                                    .arg(seen.name())
+                                    .arg(pixel.x)
+                                    .arg(pixel.y)));
+        }
+
+        // "Editar" in 14 px bold: its dark ink, away from the rounded corners, is as wide as
+        // that font writes it (the table's own 13 px would be some 3 px narrower).
+        int inkLeft = 1000;
+        int inkRight = -1;
+        for (int y = 13; y <= 30; ++y) {
+            for (int x = 6; x <= 73; ++x) {
+                if (shown.pixelColor(origin + QPoint(x, y)).red() < 0x70) {
+                    inkLeft = qMin(inkLeft, x);
+                    inkRight = qMax(inkRight, x);
+                }
+            }
+        }
+        QFont buttonFont = f.table->font();
+        buttonFont.setPixelSize(14);
+        buttonFont.setBold(true);
+        const int expected =
+            QFontMetrics(buttonFont).tightBoundingRect(QStringLiteral("Editar")).width();
+        const int ink = inkRight - inkLeft + 1;
+        QVERIFY2(
+            qAbs(ink - expected) <= 2,
+            qPrintable(QStringLiteral("ink %1 px wide, 14 px bold is %2").arg(ink).arg(expected)));
+    }
+
+    void pressAndReleaseOnDifferentButtonsIsNoClick_data()
+    {
+        QTest::addColumn<int>("pressRow");
+        QTest::addColumn<bool>("pressEdit");
+        QTest::addColumn<int>("releaseRow");
+        QTest::addColumn<bool>("releaseEdit");
+        QTest::newRow("Excluir, released on the next row's") << 0 << false << 1 << false;
+        QTest::newRow("Editar, released on the next row's") << 0 << true << 1 << true;
+        QTest::newRow("Excluir, released on the row above's") << 1 << false << 0 << false;
+        QTest::newRow("Editar, released on its row's Excluir") << 0 << true << 0 << false;
+    }
+
+    // A click is a press and a release on one button of one row; anything else does nothing, and
+    // the next real click is one again.
+    void pressAndReleaseOnDifferentButtonsIsNoClick()
+    {
+        QFETCH(int, pressRow);
+        QFETCH(bool, pressEdit);
+        QFETCH(int, releaseRow);
+        QFETCH(bool, releaseEdit);
+        for (int i = 1; i <= 3; ++i)
+            TestDatabase::insertRow(
+                RecordBuilder(i, QStringLiteral("2026-12-30 0%1:00:00").arg(9 - i)));
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QString before = TestDatabase::contents();
+        QWidget *viewport = f.table->viewport();
+
+        // Whatever opens is written down and closed without an answer.
+        QStringList opened;
+        ModalAnswerer watch;
+        watch.then([&](QWidget *modal) {
+            opened << modal->windowTitle();
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        const QPoint released = f.buttonCentre(releaseRow, releaseEdit);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, f.buttonCentre(pressRow, pressEdit));
+        QTest::mouseMove(viewport, released);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, released);
+        QTest::qWait(200);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u',')));
+        QCOMPARE(watch.pending(), 1);
+        QCOMPARE(TestDatabase::contents(), before);
+        QCOMPARE(f.selectedRow(), 0);
+
+        f.clickRowButton(releaseRow, releaseEdit);
+        QVERIFY(watch.waitUntilDone());
+        QCOMPARE(opened, QStringList{releaseEdit ? RegistrationText::editTitle
+                                                 : QStringLiteral("Excluir Cadastro")});
+        QCOMPARE(TestDatabase::contents(), before);
+    }
+
+    void deletingTheLastRecordEmptiesTheDetails()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")),
+                                jpegBytes({640, 480}, Qt::red));
+        WindowFixture f;
+        QVERIFY(f.show());
+        QVERIFY(!f.photoLabel->pixmap().isNull());
+        QVERIFY(f.nameLabel->text().contains(QStringLiteral("Visitante 1")));
+
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f.clickDelete(0);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(TestDatabase::recordCount(), 0);
+        QCOMPARE(f.rowCount(), 0);
+        QCOMPARE(f.photoLabel->text(), QStringLiteral("Nenhum Selecionado"));
+        QVERIFY(f.photoLabel->pixmap().isNull());
+        QCOMPARE(f.nameLabel->text(), QStringLiteral("Nome: -"));
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("Placa/Modelo: -"));
+        QCOMPARE(f.entryLabel->text(), QStringLiteral("Entrada: -"));
     }
 };
 

@@ -6,8 +6,12 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "registration/RegistrationDialog.h"
+#include "storage/RecordInsertion.h"
 
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -18,11 +22,10 @@ using TestDatabase::recordCount;
 
 namespace {
 
-const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"); // VARCHAR(20) + 1
+// Fits the plate field (20) but not the column that failedSaveOffersTheSameDialog narrows to 10,
+// as in an older database whose columns differ.
+const QString tooLongPlate = QStringLiteral("ABCDEFGHIJKLMNO");
 const QString savedText = QStringLiteral("Novo cadastro salvo com sucesso!");
-
-// The colours the test camera cycles through, a few frames each.
-const QList<QColor> cameraColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
 // Ids "#TX-<from>" .. "#TX-<from+count-1>", wrapping at 1,000,000, all taken by old visits.
 void takeIds(qint64 from, int count)
@@ -56,18 +59,16 @@ class TestRecordFlows : public QObject {
         return f->show();
     }
 
+    QString videoPath() const { return videoDir.filePath(QStringLiteral("camera.avi")); }
+
 private slots:
     void initTestCase()
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_recordflows"));
         QVERIFY(TestDatabase::connect());
         QVERIFY(videoDir.isValid());
-        QList<QColor> frames;
-        for (int i = 0; i < 600; ++i)
-            frames << cameraColours.at((i / 6) % cameraColours.size());
-        const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
-        QVERIFY(TestVideo::write(path, QSize(640, 480), frames));
-        TestVideo::useAsCamera(path);
+        QVERIFY(TestVideo::writeColourCycle(videoPath()));
+        TestVideo::useAsCamera(videoPath());
     }
 
     void init() { TestDatabase::reset(); }
@@ -122,20 +123,21 @@ private slots:
         QCOMPARE(f->table->selectionModel()->selectedRows().first().row(), 0);
     }
 
-    void editKeepsTheIdAndAuthorizes_data()
+    void editKeepsTheIdAndTheStatus_data()
     {
         QTest::addColumn<bool>("retake");
         QTest::newRow("stored photo kept") << false;
         QTest::newRow("photo taken again") << true;
     }
 
-    void editKeepsTheIdAndAuthorizes()
+    void editKeepsTheIdAndTheStatus()
     {
         QFETCH(bool, retake);
         const QString id = QStringLiteral("#TX-777");
         const QString other = QStringLiteral("#TX-9");
         storeVisit(other, QStringLiteral("Visitante Novo"), QStringLiteral("2024-05-02 09:00:00"));
-        // Not authorised yet and no exit stored: the dialog offers opening time plus one hour.
+        // Not authorised and no exit stored: the dialog offers opening time plus one hour, and
+        // saving leaves both as they were.
         TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2024-05-01 08:30:00"))
                                     .id(id)
                                     .name(QStringLiteral("Visitante Dois"))
@@ -148,7 +150,6 @@ private slots:
 
         ModalAnswerer answerer;
         QColor captured;
-        QDateTime offeredExit;
         answerer
             .thenOrClose([&](QWidget *modal) {
                 const RegistrationForm form(modal);
@@ -162,7 +163,6 @@ private slots:
                     QVERIFY(captured.isValid());
                 }
                 retype(form.plate, QStringLiteral("XYZ9K87"));
-                offeredExit = form.exit->dateTime();
                 form.saveAndExpectClosed();
             })
             .click(QStringLiteral("Entendi"));
@@ -175,12 +175,11 @@ private slots:
 
         QCOMPARE(recordCount(), 2);
         QCOMPARE(column(QStringLiteral("placa"), id).toString(), QStringLiteral("XYZ9K87"));
-        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("AUTHORIZED"));
+        // The form has no status and the exit editor was left alone: both stay as stored.
+        QCOMPARE(column(QStringLiteral("status"), id).toString(), QStringLiteral("DENIED"));
         QCOMPARE(column(QStringLiteral("data_entrada"), id).toDateTime(),
                  QDateTime(QDate(2024, 5, 1), QTime(8, 30)));
-        QCOMPARE(column(QStringLiteral("data_saida"), id).toDateTime(),
-                 QDateTime::fromString(offeredExit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QVERIFY(column(QStringLiteral("data_saida IS NULL"), id).toBool());
         QCOMPARE(column(otherColumns, other).toString(), untouched);
 
         const QImage photo =
@@ -196,7 +195,7 @@ private slots:
         const int row = int(loadedIds().indexOf(id));
         QVERIFY(row >= 0);
         QCOMPARE(f->cell(row, 1), QStringLiteral("XYZ9K87"));
-        QCOMPARE(f->cell(row, 3), QStringLiteral("AUTHORIZED"));
+        QCOMPARE(f->cell(row, 3), QStringLiteral("DENIED"));
     }
 
     void cancelChangesNothing_data()
@@ -225,27 +224,37 @@ private slots:
         const QString before = contents();
 
         ModalAnswerer answerer;
-        answerer.thenOrClose([&](QWidget *modal) {
-            const RegistrationForm form(modal);
-            QVERIFY(form.complete());
-            if (!edit)
-                QVERIFY(form.captureNextFrame().isValid());
-            retype(form.name, QStringLiteral("Outro Nome"));
-            retype(form.plate, QStringLiteral("XYZ9K87"));
-            if (how == QLatin1String("Cancelar"))
-                QTest::mouseClick(form.cancel, Qt::LeftButton);
-            else if (how == QLatin1String("Escape"))
-                QTest::keyClick(modal, Qt::Key_Escape);
-            else
-                modal->close();
-        });
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                if (!edit)
+                    QVERIFY(form.captureNextFrame().isValid());
+                retype(form.name, QStringLiteral("Outro Nome"));
+                retype(form.plate, QStringLiteral("XYZ9K87"));
+                if (how == QLatin1String("Cancelar"))
+                    QTest::mouseClick(form.cancel, Qt::LeftButton);
+                else if (how == QLatin1String("Escape"))
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                else
+                    modal->close();
+            })
+            .click(QStringLiteral("Descartar"));
         if (edit)
             f->clickEdit(1);
         else
             f->clickNew();
         VERIFY_ALL_ANSWERED(answerer);
 
-        QVERIFY(answerer.boxes.isEmpty());
+        // The form was changed: the only box is the question whether to discard it.
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(answerer.boxes.first().parentTitle,
+                 edit ? RegistrationText::editTitle : RegistrationText::newTitle);
+        // The window's sheet reaches the dialog and its question, and changes none of its colours.
+        QCOMPARE(
+            answerer.boxes.first().buttonColours,
+            (QList<QColor>{QColor(QStringLiteral("#da3633")), QColor(QStringLiteral("#30363d"))}));
         QCOMPARE(contents(), before);
         QCOMPARE(f->rowCount(), 2);
         QCOMPARE(accessRecords.size(), 2);
@@ -277,6 +286,8 @@ private slots:
         // Stored behind the window's back: only a reload would bring it into the table.
         storeVisit(QStringLiteral("#TX-99"), QStringLiteral("Visitante Tres"),
                    QStringLiteral("2020-01-01 08:00:00"));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("ALTER TABLE ControleAcesso ALTER COLUMN placa TYPE VARCHAR(10)")));
         const QString before = contents();
         int frames = 0;
         connect(f->window.get(), &Zandrel::frameReady, this, [&frames] { ++frames; });
@@ -323,8 +334,8 @@ private slots:
                     QTest::mouseClick(form.cancel, Qt::LeftButton);
                 }
             });
-        if (retry)
-            answerer.click(QStringLiteral("Entendi"));
+        // Cancelling the form that came back would lose what was typed: asked first.
+        answerer.click(retry ? QStringLiteral("Entendi") : QStringLiteral("Descartar"));
         if (edit)
             f->clickEdit(0);
         else
@@ -332,16 +343,17 @@ private slots:
         VERIFY_ALL_ANSWERED(answerer);
         QVERIFY(cameBack);
 
-        QCOMPARE(answerer.boxes.size(), retry ? 2 : 1);
+        QCOMPARE(answerer.boxes.size(), 2);
         const ModalAnswerer::SeenBox &failure = answerer.boxes.first();
         COMPARE_ERROR_BOX(
             failure, edit ? QStringLiteral("Erro ao Atualizar") : QStringLiteral("Erro ao Salvar"),
             edit ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
                  : QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
-            QLatin1String("character varying(20)"));
+            QLatin1String("character varying(10)"));
         QCOMPARE(failure.parentTitle, mainWindowTitle);
 
         if (!retry) {
+            QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Descartar Cadastro"));
             QCOMPARE(contents(), before);
             return;
         }
@@ -394,7 +406,9 @@ private slots:
                 answerer.boxes << ModalAnswerer::describe(box);
                 // A refused save brings the dialog back: give up on it.
                 if (box->windowTitle() != QLatin1String("Sucesso"))
-                    answerer.then([](QWidget *dialog) { dialog->close(); });
+                    answerer.then([](QWidget *dialog) {
+                        qobject_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+                    });
                 box->buttons().first()->click();
             });
         f->clickNew();
@@ -421,13 +435,42 @@ private slots:
 
         QTest::newRow("free id") << "#TX-42" << 43 << 5 << "#TX-42";
         QTest::newRow("wraps after 999999") << "#TX-999999" << 999999 << 1 << "#TX-0";
-        QTest::newRow("1000 taken after the drawn one")
-            << "#TX-500000" << 500000 << 1000 << "#TX-501000";
-        QTest::newRow("1001 taken after the drawn one")
-            << "#TX-500000" << 500000 << 1001 << "#TX-501001";
+        // The statement looks through the 1000 numbers after a taken one.
+        QTest::newRow("window nearly full") << "#TX-500000" << 500000 << 1000 << "#TX-501000";
+        QTest::newRow("window full: seven digits")
+            << "#TX-500000" << 500000 << 1001 << "#TX-1000000";
+        QTest::newRow("window wraps past 999999") << "#TX-999500" << 999500 << 600 << "#TX-100";
+        QTest::newRow("seven-digit id kept when free") << "#TX-1234567" << 43 << 5 << "#TX-1234567";
         // Ids of another form are never redrawn.
         QTest::newRow("leading zero") << "#TX-0500" << 0 << 0 << "";
         QTest::newRow("legacy id") << "LEGADO-1" << 0 << 0 << "";
+    }
+
+    // Every number of one to six digits taken: new ids go on with seven, then the next; a drawn
+    // number that is free again is used; an id of another form is stored as it is.
+    void fullDrawnSpaceGoesOnWithSevenDigits()
+    {
+        takeIds(0, 1000000);
+        QCOMPARE(recordCount(), 1000000);
+        const auto store = [](const QString &id) {
+            AccessRecord stored;
+            QSqlError error;
+            const AccessRecord record = RecordBuilder(1, QStringLiteral("2024-06-01 10:00:00"))
+                                            .id(id)
+                                            .photo(flat(QSize(16, 12), Qt::red));
+            if (!RecordInsertion::insert(record, &stored, &error))
+                return QStringLiteral("refused: ") + error.text();
+            return stored.id;
+        };
+        QCOMPARE(store(QStringLiteral("#TX-123")), QStringLiteral("#TX-1000000"));
+        QCOMPARE(store(QStringLiteral("#TX-999999")), QStringLiteral("#TX-1000001"));
+        QCOMPARE(store(QStringLiteral("#TX-1000001")), QStringLiteral("#TX-1000002"));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = '#TX-500'")));
+        QCOMPARE(store(QStringLiteral("#TX-500")), QStringLiteral("#TX-500"));
+        QCOMPARE(store(QStringLiteral("LEGADO-7")), QStringLiteral("LEGADO-7"));
+        QVERIFY(store(QStringLiteral("LEGADO-7")).startsWith(QStringLiteral("refused: ")));
+        QCOMPARE(recordCount(), 1000000 + 4);
     }
 
     // The store on its own, with ids chosen by the test instead of the clock.
@@ -469,6 +512,259 @@ private slots:
         QCOMPARE(recordCount(), before + 1);
         QCOMPARE(column(QStringLiteral("nome"), stored).toString(), QStringLiteral("Visitante Um"));
         QCOMPARE(accessRecords.at(0).id, stored);
+    }
+
+    void typedTextsAreStoredExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("beyond"); // typed after the texts: cut at the limits
+
+        // Each text exactly as long as its column; accented letters count as one character.
+        QString longName;
+        while (longName.size() < 100)
+            longName += QStringLiteral("Visitante Ção ");
+        longName = longName.left(100);
+        const QString longEmail =
+            QStringLiteral("v").repeated(100 - 12) + QStringLiteral("@exemplo.com");
+        QTest::newRow("at the columns' lengths")
+            << longName << longEmail << QStringLiteral("ABC1D23-XYZ9K87-LMNO")
+            << QStringLiteral("Sedã ").repeated(10) << QStringLiteral("xyz");
+        QTest::newRow("hyphen and apostrophe")
+            << QStringLiteral("Ana-Maria D'Ávila") << QString() << QStringLiteral("ABC1D23")
+            << QString() << QString();
+        QTest::newRow("Latin Extended-A")
+            << QStringLiteral("Łukasz") << QString() << QString() << QString() << QString();
+        QTest::newRow("combining marks, as typed")
+            << QStringLiteral("Nguye\u0302\u0303n") << QString() << QString() << QString()
+            << QString();
+        QTest::newRow("precomposed, typographic apostrophe")
+            << QStringLiteral("Nguyễn D’Ávila") << QString() << QString() << QString() << QString();
+    }
+
+    // Typed key by key into the dialog, stored through the real store and read back unchanged.
+    void typedTextsAreStoredExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, plate);
+        QFETCH(QString, model);
+        QFETCH(QString, beyond);
+        QVERIFY(openWindow());
+
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(form.captureNextFrame().isValid());
+                for (const auto &[edit, text] :
+                     {std::pair{form.name, name}, std::pair{form.email, email},
+                      std::pair{form.plate, plate}, std::pair{form.model, model}}) {
+                    typeText(edit, text);
+                    if (!text.isEmpty())
+                        typeText(edit, beyond);
+                    QCOMPARE(edit->text(), text);
+                }
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Entendi"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"), savedText, QMessageBox::Information);
+
+        const QString id = TestDatabase::idOf(name);
+        QVERIFY2(drawnIdNumber(id) >= 0, qPrintable(id));
+        QCOMPARE(column(QStringLiteral("nome"), id).toString(), name);
+        QCOMPARE(column(QStringLiteral("email"), id).toString(), email);
+        QCOMPARE(column(QStringLiteral("placa"), id).toString(), plate);
+        QCOMPARE(column(QStringLiteral("modelo"), id).toString(), model);
+        QCOMPARE(column(QStringLiteral("char_length(nome)"), id).toInt(), int(name.size()));
+        QCOMPARE(f->cell(0, 0), name);
+    }
+
+    void savedWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new record") << false;
+        QTest::newRow("edited record, photo dropped") << true;
+    }
+
+    // No camera: the dialog says so, asks before saving without a photo, and the record is
+    // stored with a NULL photo, shown as the placeholder.
+    void savedWithoutCamera()
+    {
+        QFETCH(bool, edit);
+        const QString id = QStringLiteral("#TX-55");
+        if (edit)
+            storeVisit(id, QStringLiteral("Visitante Dois"), QStringLiteral("2024-05-01 08:30:00"),
+                       jpegBytes(QSize(320, 240), Qt::blue));
+        TestVideo::useNoCamera();
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        QVERIFY(openWindow());
+        // The camera opens on a thread of its own: the dialog opens once it is known to be missing.
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
+
+        ModalAnswerer answerer;
+        bool keptOnCancel = false;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                if (edit) {
+                    QVERIFY(!form.preview->pixmap().isNull());
+                    QTest::mouseClick(form.capture, Qt::LeftButton);
+                } else {
+                    QTest::keyClicks(form.name, QStringLiteral("Visitante Sem Foto"));
+                }
+                QCOMPARE(form.preview->text(), QStringLiteral("Câmera indisponível"));
+                QVERIFY(form.preview->pixmap().isNull());
+                retype(form.plate, QStringLiteral("SEM1F00"));
+                // "Cancelar" on the question: the dialog stays with everything typed.
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.name->text(), edit ? QStringLiteral("Visitante Dois")
+                                                 : QStringLiteral("Visitante Sem Foto"));
+                QCOMPARE(form.plate->text(), QStringLiteral("SEM1F00"));
+                QCOMPARE(form.capture->styleSheet(), QString());
+                keptOnCancel = true;
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Cancelar"))
+            .click(QStringLiteral("Salvar sem Foto"))
+            .click(QStringLiteral("Entendi"));
+        if (edit)
+            f->clickEdit(0);
+        else
+            f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY(keptOnCancel);
+
+        QCOMPARE(answerer.boxes.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            COMPARE_BOX(answerer.boxes.at(i), QStringLiteral("Sem Foto"),
+                        QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"),
+                        QMessageBox::Warning);
+            QCOMPARE(answerer.boxes.at(i).buttons,
+                     (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+            // As the question looks outside the window, whose sheet reaches it here.
+            QCOMPARE(answerer.boxes.at(i).buttonColours,
+                     (QList<QColor>{QColor(QStringLiteral("#238636")),
+                                    QColor(QStringLiteral("#30363d"))}));
+        }
+        QCOMPARE(answerer.boxes.at(2).title, QStringLiteral("Sucesso"));
+
+        const QString stored = edit ? id : TestDatabase::idOf(QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(recordCount(), 1);
+        QCOMPARE(column(QStringLiteral("placa"), stored).toString(), QStringLiteral("SEM1F00"));
+        QVERIFY(column(QStringLiteral("imagem IS NULL"), stored).toBool());
+
+        // The record is listed and selected; the details panel shows the placeholder photo.
+        QCOMPARE(accessRecords.at(0).id, stored);
+        QCOMPARE(f->selectedRow(), 0);
+        const QImage shown = f->photoLabel->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(280, 210));
+        QCOMPARE(centreOf(shown), QColor(QStringLiteral("#30363d")));
+    }
+
+    // With a working camera a photo stays required: no question, the capture button is marked.
+    void withCameraThePhotoIsRequired()
+    {
+        QVERIFY(openWindow());
+        QTRY_COMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QCOMPARE(form.preview->text(), RegistrationText::waiting);
+                QVERIFY(QTest::qWaitFor([&] { return !form.preview->pixmap().isNull(); }, 10000));
+                QTest::keyClicks(form.name, QStringLiteral("Visitante Um"));
+                QTest::mouseClick(form.save, Qt::LeftButton);
+                QVERIFY(modal->isVisible());
+                QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+                QTest::mouseClick(form.cancel, Qt::LeftButton);
+            })
+            .click(QStringLiteral("Descartar"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(recordCount(), 0);
+    }
+
+    void dialogFollowsTheOpeningCamera_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the camera opens") << true;
+        QTest::newRow("no camera after all") << false;
+    }
+
+    // A dialog opened while the camera is still opening waits for it with a photo required, then
+    // shows its picture once it opens, or says that it is missing and offers to save without one.
+    void dialogFollowsTheOpeningCamera()
+    {
+        QFETCH(bool, opens);
+        auto release = std::make_shared<QSemaphore>();
+        TestVideo::useSlowCamera(opens ? videoPath() : QString(), release);
+        const auto restoreCamera = qScopeGuard([this] { TestVideo::useAsCamera(videoPath()); });
+        QVERIFY(openWindow());
+        // A failed check leaves the opening waiting; the window's end waits for it.
+        const auto releaseAtEnd = qScopeGuard([release] { release->release(); });
+        QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+        const QString name = QStringLiteral("Visitante Um");
+        ModalAnswerer answerer;
+        QColor captured;
+        answerer.thenOrClose([&](QWidget *modal) {
+            const RegistrationForm form(modal);
+            QVERIFY(form.complete());
+            QCOMPARE(form.preview->text(), RegistrationText::waiting);
+            QVERIFY(form.preview->pixmap().isNull());
+            QTest::keyClicks(form.name, name);
+            // Still opening: a photo is required, nothing is asked.
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            QVERIFY(modal->isVisible());
+            QCOMPARE(form.capture->styleSheet(), QStringLiteral("border: 2px solid red;"));
+            QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
+
+            release->release();
+            if (opens) {
+                QTRY_VERIFY_WITH_TIMEOUT(!form.preview->pixmap().isNull(), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Ready);
+                captured = form.captureNextFrame();
+                QVERIFY(captured.isValid());
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(form.preview->text(),
+                                          QStringLiteral("Câmera indisponível"), 10000);
+                QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Unavailable);
+                QVERIFY(form.preview->pixmap().isNull());
+            }
+            form.saveAndExpectClosed();
+        });
+        if (!opens)
+            answerer.click(QStringLiteral("Salvar sem Foto"));
+        answerer.click(QStringLiteral("Entendi"));
+        f->clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+
+        QCOMPARE(answerer.boxes.size(), opens ? 1 : 2);
+        if (!opens)
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sem Foto"));
+        COMPARE_BOX(answerer.boxes.last(), QStringLiteral("Sucesso"), savedText,
+                    QMessageBox::Information);
+        const QString id = TestDatabase::idOf(name);
+        QCOMPARE(recordCount(), 1);
+        if (opens) {
+            const QImage photo =
+                QImage::fromData(column(QStringLiteral("imagem"), id).toByteArray(), "JPG");
+            QCOMPARE(photo.size(), QSize(640, 480));
+            QVERIFY(nearColour(centreOf(photo), captured));
+        } else {
+            QVERIFY(column(QStringLiteral("imagem IS NULL"), id).toBool());
+        }
     }
 };
 

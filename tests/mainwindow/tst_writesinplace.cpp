@@ -127,6 +127,7 @@ private slots:
         // Not row 0: the write must leave the selection as a reload does.
         f.table->selectRow(2);
         const int before = f.rowCount();
+        const bool vanished = id == QLatin1String("VIS-404");
 
         ModalAnswerer answerer;
         if (write == int(Write::Delete))
@@ -144,14 +145,25 @@ private slots:
                                  .name(QStringLiteral("Visita Corrigida"))
                                  .left(QStringLiteral("2026-12-31 23:00:00"))
                                  .photo(flat({64, 48}, Qt::white));
-            QVERIFY(f.window->updateRecord(r));
+            QCOMPARE(f.window->updateRecord(r), !vanished);
         } else {
             f.window->deleteRecord(id);
         }
         VERIFY_ALL_ANSWERED(answerer);
-        QCOMPARE(answerer.boxes.last().title, QStringLiteral("Sucesso"));
+        if (vanished) {
+            // The write fails and reloads.
+            const bool update = write == int(Write::Update);
+            COMPARE_BOX(answerer.boxes.last(),
+                        update ? QStringLiteral("Erro ao Atualizar")
+                               : QStringLiteral("Erro ao Excluir"),
+                        (update ? QStringLiteral("Falha ao atualizar no PostgreSQL:\n")
+                                : QStringLiteral("Falha ao apagar do PostgreSQL:\n")) +
+                            QStringLiteral("O registro VIS-404 não existe mais."),
+                        QMessageBox::Critical);
+        } else {
+            QCOMPARE(answerer.boxes.last().title, QStringLiteral("Sucesso"));
+        }
 
-        const bool vanished = id == QLatin1String("VIS-404");
         const int expectedRows = write == int(Write::Insert)   ? before + 1
                                  : write == int(Write::Delete) ? before - (vanished ? 0 : 1)
                                                                : before;

@@ -4,7 +4,9 @@
 #include "TestRecords.h"
 #include "registration/RegistrationDialog.h"
 
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -72,6 +74,14 @@ class TestRegistrationDialog : public QObject {
     std::unique_ptr<RegistrationForm> form;
     QDateTime openedFrom, openedTo;
 
+    // Replaces the new-record dialog with an edit of the record, for the tests that try both.
+    void openEdit(const AccessRecord &record)
+    {
+        form.reset();
+        dialog = std::make_unique<RegistrationDialog>(nullptr, &record);
+        form = std::make_unique<RegistrationForm>(dialog.get());
+    }
+
 private slots:
     void init()
     {
@@ -138,6 +148,7 @@ private slots:
         QFETCH(QDateTime, exit);
         const QImage photo = record.imagem;
 
+        const AccessRecord stored = record;
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
         RegistrationDialog edit(nullptr, &record);
         const QDateTime after = QDateTime::currentDateTime();
@@ -177,10 +188,17 @@ private slots:
         const AccessRecord out = edit.getRecord();
         QCOMPARE(out.id, QStringLiteral("#TX-4321"));
         QCOMPARE(out.nome, QStringLiteral("Visitante 2-B"));
-        QCOMPARE(out.status, QStringLiteral("AUTHORIZED"));
-        QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
-        QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
+        // Nothing was touched: the status is kept, and the dates come back as stored, also
+        // those the editors could not show.
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
+        QCOMPARE(out.data_entrada, stored.data_entrada);
+        QCOMPARE(out.data_saida, stored.data_saida);
+        if (entry.isValid())
+            QCOMPARE(out.data_entrada, shownEntry.toString(dateFormat));
+        if (exit.isValid())
+            QCOMPARE(out.data_saida, shownExit.toString(dateFormat));
         QCOMPARE(out.imagem, photoHeld ? photo : QImage());
+        QVERIFY(!edit.photoChanged());
     }
 
     void liveFrameFitsThePreview_data()
@@ -263,6 +281,9 @@ private slots:
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);
         QVERIFY(edit.getRecord().imagem.isNull());
+        // No frame has come to take the dropped photo's place: the preview waits for the camera.
+        QVERIFY(shown.preview->pixmap().isNull());
+        QCOMPARE(shown.preview->text(), waiting);
         // No frame has come since: there is nothing to capture.
         QTest::mouseClick(shown.capture, Qt::LeftButton);
         QCOMPARE(shown.capture->text(), captureText);
@@ -280,14 +301,14 @@ private slots:
         QTest::newRow("accented letters")
             << QStringLiteral("Ação Última Öç") << QStringLiteral("Ação Última Öç");
         QTest::newRow("range ends") << QStringLiteral("ÀÿÞß") << QStringLiteral("ÀÿÞß");
-        QTest::newRow("multiplication and division signs")
-            << QStringLiteral("a×b÷c") << QStringLiteral("a×b÷c");
+        QTest::newRow("multiplication and division signs refused")
+            << QStringLiteral("a×b÷c") << QStringLiteral("abc");
         QTest::newRow("digits") << QStringLiteral("Visitante 2") << QStringLiteral("Visitante ");
         QTest::newRow("apostrophe")
-            << QStringLiteral("Olho d'Água") << QStringLiteral("Olho dÁgua");
-        QTest::newRow("hyphen") << QStringLiteral("Bem-vindo") << QStringLiteral("Bemvindo");
-        QTest::newRow("outside the Latin-1 letters")
-            << QStringLiteral("aŸbĀc@") << QStringLiteral("abc");
+            << QStringLiteral("Olho d'Água") << QStringLiteral("Olho d'Água");
+        QTest::newRow("hyphen") << QStringLiteral("Bem-vindo") << QStringLiteral("Bem-vindo");
+        QTest::newRow("letters outside Latin-1, no at sign")
+            << QStringLiteral("aŸbĀc@") << QStringLiteral("aŸbĀc");
     }
 
     void nameField()
@@ -374,9 +395,10 @@ private slots:
             QTest::mouseClick(form->save, Qt::LeftButton);
             seen << form->name->styleSheet() << form->email->styleSheet()
                  << form->capture->styleSheet();
-            // A refused save leaves the dialog open: the operator gives up on it.
+            // A refused save leaves the dialog open: the operator gives up on it, without the
+            // question about what was typed.
             if (dialog->isVisible())
-                dialog->reject();
+                dialog->done(QDialog::Rejected);
         });
         // Queued in every case, so that a box where none belongs is answered and seen.
         answerer.click(QStringLiteral("Entendi"));
@@ -435,7 +457,7 @@ private slots:
             QTest::mouseClick(form->save, Qt::LeftButton);
             // Should the save be refused after all, the result below tells.
             if (dialog->isVisible())
-                dialog->reject();
+                dialog->done(QDialog::Rejected);
         });
         answerer.click(QStringLiteral("Entendi"));
 
@@ -447,6 +469,7 @@ private slots:
         QCOMPARE(dialog->getRecord().email, QStringLiteral("visitante@exemplo.com"));
     }
 
+    // Only the question about discarding what was typed, none of the save checks.
     void escapeRejectsWithoutChecks()
     {
         ModalAnswerer answerer;
@@ -454,9 +477,11 @@ private slots:
             typeText(form->email, QStringLiteral("invalido"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
+        answerer.click(QStringLiteral("Descartar"));
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(answerer.boxes.isEmpty());
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
         QCOMPARE(form->name->styleSheet(), QString());
         QCOMPARE(form->email->styleSheet(), QString());
     }
@@ -491,6 +516,628 @@ private slots:
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
         QCOMPARE(rec.status, QStringLiteral("AUTHORIZED"));
         QCOMPARE(rec.imagem, flat(QSize(640, 480), QColor(10, 120, 230)));
+    }
+
+    void editReturnsWhatTheOperatorChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("field"); // the record field that then comes from the form
+        QTest::addColumn<QString>("value");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("name retyped") << "name"
+                                      << "nome"
+                                      << "Visitante Novo";
+        QTest::newRow("phone retyped") << "phone"
+                                       << "telefone"
+                                       << "(21) 98765-4321";
+        QTest::newRow("plate retyped") << "plate"
+                                       << "placa"
+                                       << "XYZ9K87";
+        QTest::newRow("entry moved") << "entry"
+                                     << "data_entrada"
+                                     << "2024-05-01 10:00:00";
+        QTest::newRow("exit set where none was stored") << "exit"
+                                                        << "data_saida"
+                                                        << "2024-05-01 11:00:00";
+        // Typed over and put back as it was shown: unchanged, so the stored text stays.
+        QTest::newRow("phone put back") << "phone back"
+                                        << ""
+                                        << "";
+    }
+
+    // An edit of a record that the form cannot show as stored.
+    void editReturnsWhatTheOperatorChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        AccessRecord stored = storedRecord();
+        stored.telefone = QStringLiteral("+351 912345678");
+        stored.data_entrada = QStringLiteral("0001-01-01 00:00:00");
+        stored.data_saida = QString();
+        openEdit(stored);
+        const QString shownPhone = form->phone->text();
+        QCOMPARE(shownPhone, QStringLiteral("(35) 19123-4567"));
+        QCOMPARE(form->entry->date(), form->entry->minimumDate());
+
+        if (change == QLatin1String("name"))
+            retype(form->name, value);
+        else if (change == QLatin1String("phone"))
+            retype(form->phone, QStringLiteral("21987654321"));
+        else if (change == QLatin1String("phone back")) {
+            retype(form->phone, QStringLiteral("11"));
+            retype(form->phone, QStringLiteral("35191234567"));
+        } else if (change == QLatin1String("plate"))
+            retype(form->plate, value);
+        else if (change == QLatin1String("entry"))
+            form->entry->setDateTime(QDateTime::fromString(value, dateFormat));
+        else if (change == QLatin1String("exit"))
+            form->exit->setDateTime(QDateTime::fromString(value, dateFormat));
+        if (change == QLatin1String("phone back"))
+            QCOMPARE(form->phone->text(), shownPhone);
+
+        AccessRecord expected = stored;
+        if (field == QLatin1String("nome"))
+            expected.nome = value;
+        else if (field == QLatin1String("telefone"))
+            expected.telefone = value;
+        else if (field == QLatin1String("placa"))
+            expected.placa = value;
+        else if (field == QLatin1String("data_entrada"))
+            expected.data_entrada = value;
+        else if (field == QLatin1String("data_saida"))
+            expected.data_saida = value;
+        const AccessRecord out = dialog->getRecord();
+        QCOMPARE(out.id, expected.id);
+        QCOMPARE(out.nome, expected.nome);
+        QCOMPARE(out.telefone, expected.telefone);
+        QCOMPARE(out.email, expected.email);
+        QCOMPARE(out.placa, expected.placa);
+        QCOMPARE(out.modelo, expected.modelo);
+        QCOMPARE(out.data_entrada, expected.data_entrada);
+        QCOMPARE(out.data_saida, expected.data_saida);
+        // A stored NULL stays NULL, not an empty text.
+        QCOMPARE(out.data_saida.isNull(), expected.data_saida.isNull());
+        QCOMPARE(out.status, QStringLiteral("DENIED"));
+    }
+
+    void photoChangedOnlyByTheCamera()
+    {
+        QVERIFY(dialog->photoChanged());
+
+        const AccessRecord stored = storedRecord();
+        openEdit(stored);
+        QVERIFY(!dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QVERIFY(!dialog->photoChanged());
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::green));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
+        QVERIFY(sameColour(centreOf(dialog->getRecord().imagem), Qt::green));
+
+        AccessRecord noPhoto = stored;
+        noPhoto.imagem = QImage();
+        openEdit(noPhoto);
+        QVERIFY(!dialog->photoChanged());
+        dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QVERIFY(dialog->photoChanged());
+    }
+
+    void realNamesCanBeTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hyphen, apostrophe, accent")
+            << QStringLiteral("Ana-Maria D'Ávila") << QStringLiteral("Ana-Maria D'Ávila");
+        QTest::newRow("typographic apostrophe")
+            << QStringLiteral("Visitante D’Ávila") << QStringLiteral("Visitante D’Ávila");
+        QTest::newRow("Latin Extended-A") << QStringLiteral("Łukasz") << QStringLiteral("Łukasz");
+        QTest::newRow("precomposed Vietnamese")
+            << QStringLiteral("Nguyễn") << QStringLiteral("Nguyễn");
+        // e, combining circumflex, combining tilde: kept as typed, not composed.
+        QTest::newRow("combining marks")
+            << QStringLiteral("Nguye\u0302\u0303n") << QStringLiteral("Nguye\u0302\u0303n");
+        QTest::newRow("full stops")
+            << QStringLiteral("Visitante J. R. Teste") << QStringLiteral("Visitante J. R. Teste");
+        QTest::newRow("Greek") << QStringLiteral("Επισκέπτης") << QStringLiteral("Επισκέπτης");
+        QTest::newRow("Cyrillic") << QStringLiteral("Посетитель") << QStringLiteral("Посетитель");
+        QTest::newRow("Han") << QStringLiteral("访客") << QStringLiteral("访客");
+        QTest::newRow("Arabic") << QStringLiteral("زائر") << QStringLiteral("زائر");
+        QTest::newRow("Devanagari with vowel signs")
+            << QStringLiteral("आगंतुक") << QStringLiteral("आगंतुक");
+        QTest::newRow("multiplication and division signs")
+            << QStringLiteral("Visitante ×÷") << QStringLiteral("Visitante ");
+        QTest::newRow("digits of any script")
+            << QStringLiteral("Visitante 2٣३") << QStringLiteral("Visitante ");
+        QTest::newRow("number letters and symbols")
+            << QStringLiteral("Visitante Ⅳ③@#_+&%$") << QStringLiteral("Visitante ");
+        QTest::newRow("quotes and brackets")
+            << QStringLiteral("Visitante \"(<b>)\"") << QStringLiteral("Visitante b");
+    }
+
+    // Typed key by key; what is shown is what the record carries.
+    void realNamesCanBeTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        typeText(form->name, typed);
+        QCOMPARE(form->name->text(), shown);
+        QCOMPARE(dialog->getRecord().nome, shown);
+    }
+
+    void fieldsStopAtTheirColumnLength_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("nome") << QStringLiteral("name") << 100 << QStringLiteral("Ção ");
+        QTest::newRow("email") << QStringLiteral("email") << 100 << QStringLiteral("a.b@");
+        QTest::newRow("placa") << QStringLiteral("plate") << 20 << QStringLiteral("AB1-");
+        QTest::newRow("modelo") << QStringLiteral("model") << 50 << QStringLiteral("Sedã ");
+    }
+
+    // Typed or pasted, a text stops at its column's length; exactly that length is taken whole.
+    void fieldsStopAtTheirColumnLength()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(QString, unit);
+        QLineEdit *edit = field == QLatin1String("name")    ? form->name
+                          : field == QLatin1String("email") ? form->email
+                          : field == QLatin1String("plate") ? form->plate
+                                                            : form->model;
+        QString longer;
+        while (longer.size() < length + 7)
+            longer += unit;
+        const QString exact = longer.left(length);
+
+        typeText(edit, exact);
+        QCOMPARE(edit->text(), exact);
+        typeText(edit, QStringLiteral("xyz"));
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        typeText(edit, longer);
+        QCOMPARE(edit->text(), exact);
+
+        edit->clear();
+        QGuiApplication::clipboard()->setText(longer);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), exact);
+
+        // Pasted into the middle of a text near the limit: only what fits goes in.
+        edit->clear();
+        typeText(edit, exact.left(length - 3));
+        edit->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(unit.left(1).repeated(5));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), qsizetype(length));
+        QCOMPARE(edit->text(), exact.left(2) + unit.left(1).repeated(3) + exact.mid(2, length - 5));
+    }
+
+    // A stored text longer than the field allows (an older database) is shown and kept whole.
+    void storedTextsLongerThanTheFieldsStayWhole()
+    {
+        AccessRecord record = storedRecord();
+        record.nome = QStringLiteral("Visitante ").repeated(12);
+        record.placa = QStringLiteral("ABC1D23-").repeated(3);
+        openEdit(record);
+        QCOMPARE(form->name->text(), record.nome);
+        QCOMPARE(form->plate->text(), record.placa);
+        QCOMPARE(dialog->getRecord().nome, record.nome);
+        QCOMPARE(dialog->getRecord().placa, record.placa);
+    }
+
+    void enterSaves_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        const QString visitor = QStringLiteral("Visitante Um");
+        QTest::newRow("in the name field") << QStringLiteral("name") << visitor << true;
+        QTest::newRow("in the phone field") << QStringLiteral("phone") << visitor << true;
+        QTest::newRow("in the e-mail field") << QStringLiteral("email") << visitor << true;
+        QTest::newRow("in the model field") << QStringLiteral("model") << visitor << true;
+        QTest::newRow("in the entry date") << QStringLiteral("entry") << visitor << true;
+        QTest::newRow("empty name: the checks still apply")
+            << QStringLiteral("name") << QString() << false;
+        QTest::newRow("empty name, in the e-mail field")
+            << QStringLiteral("email") << QString() << false;
+    }
+
+    // Enter in a field is the Save button, the dialog's default: through the checks, and a
+    // refused save keeps the photo, however often Enter is pressed.
+    void enterSaves()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QVERIFY(form->save->isDefault());
+        // The other buttons take Enter only while they have the focus.
+        QVERIFY(form->capture->autoDefault());
+        QVERIFY(form->cancel->autoDefault());
+
+        ModalAnswerer answerer;
+        bool stillOpen = false;
+        bool photoAfterEnter = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form->capture, Qt::LeftButton);
+            typeText(form->name, name);
+            QWidget *target = focus == QLatin1String("name")    ? form->name
+                              : focus == QLatin1String("phone") ? form->phone
+                              : focus == QLatin1String("email") ? form->email
+                              : focus == QLatin1String("model")
+                                  ? form->model
+                                  : static_cast<QWidget *>(form->entry);
+            target->setFocus();
+            // Twice: the first saves or marks the name; the second must not drop the photo.
+            QTest::keyClick(target, Qt::Key_Return);
+            if (dialog->isVisible())
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            stillOpen = dialog->isVisible();
+            photoAfterEnter = !dialog->getRecord().imagem.isNull();
+            // A refused save: the operator gives up on the form.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        const int result = dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(stillOpen, !accepted);
+        QVERIFY(photoAfterEnter);
+        QCOMPARE(form->capture->text(), undoText);
+        QCOMPARE(form->name->styleSheet(), accepted ? QString() : redBorder);
+        if (accepted)
+            QCOMPARE(dialog->getRecord().nome, name);
+    }
+
+    void enterOnAFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("named");     // a name typed first: a save would be accepted
+        QTest::addColumn<bool>("photo");     // a photo taken first
+        QTest::addColumn<QString>("answer"); // to the discard question; "-": none, empty: Escape
+        QTest::addColumn<bool>("closed");
+        const QString capture = QStringLiteral("capture");
+        const QString cancel = QStringLiteral("Cancelar");
+        const QString none = QStringLiteral("-");
+        QTest::newRow("capture button, photo and name") << capture << true << true << none << false;
+        QTest::newRow("capture button, photo, empty name")
+            << capture << false << true << none << false;
+        QTest::newRow("Cancelar, unchanged form: closes at once")
+            << cancel << false << false << none << true;
+        QTest::newRow("Cancelar, photo and name, Descartar")
+            << cancel << true << true << QStringLiteral("Descartar") << true;
+        QTest::newRow("Cancelar, photo and name, Continuar Editando")
+            << cancel << true << true << QStringLiteral("Continuar Editando") << false;
+        QTest::newRow("Cancelar, name, Escape on the question")
+            << cancel << true << false << QString() << false;
+    }
+
+    // Enter on a focused button presses that button, as an operator expects: the capture button
+    // drops or takes the photo, "Cancelar" cancels and asks first about a changed form. Neither
+    // saves, even a form that would pass every check.
+    void enterOnAFocusedButtonPressesIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, named);
+        QFETCH(bool, photo);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        const bool onCapture = button == QLatin1String("capture");
+        const bool asks = answer != QLatin1String("-");
+
+        ModalAnswerer answerer;
+        bool closedByEnter = false;
+        QString captureAfterEnter;
+        bool photoAfterEnter = false;
+        QString captureAfterSecondEnter;
+        bool photoAfterSecondEnter = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            if (photo)
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            if (named)
+                typeText(form->name, QStringLiteral("Visitante Um"));
+            QPushButton *target = onCapture ? form->capture : form->cancel;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            captureAfterEnter = form->capture->text();
+            photoAfterEnter = !dialog->getRecord().imagem.isNull();
+            if (onCapture && dialog->isVisible()) {
+                // The keypad's Enter as well: the photo is taken again from the last frame.
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                captureAfterSecondEnter = form->capture->text();
+                photoAfterSecondEnter = !dialog->getRecord().imagem.isNull();
+            }
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks)
+            answerer.click(answer);
+
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(closedByEnter, closed);
+        // The save checks never ran: nothing is marked.
+        QCOMPARE(form->name->styleSheet(), QString());
+        QCOMPARE(form->capture->styleSheet(), QString());
+        QCOMPARE(form->name->text(), named ? QStringLiteral("Visitante Um") : QString());
+        if (onCapture) {
+            QCOMPARE(captureAfterEnter, captureText);
+            QVERIFY(!photoAfterEnter);
+            QCOMPARE(captureAfterSecondEnter, undoText);
+            QVERIFY(photoAfterSecondEnter);
+        } else {
+            // Cancelling leaves the photo as it was.
+            QCOMPARE(captureAfterEnter, photo ? undoText : captureText);
+            QCOMPARE(photoAfterEnter, photo);
+        }
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Descartar Cadastro"));
+        QCOMPARE(answerer.boxes.first().parentTitle, newTitle);
+    }
+
+    void closingAChangedFormAsks_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("answer"); // "-": none is asked; empty: Escape on the question
+        const auto row = [](const char *tag, bool edit, const char *change, const char *route,
+                            const char *answer) {
+            QTest::newRow(tag) << edit << QString::fromUtf8(change) << QString::fromUtf8(route)
+                               << QString::fromUtf8(answer);
+        };
+        row("new, unchanged, Escape", false, "none", "Escape", "-");
+        row("new, unchanged, close button", false, "none", "close", "-");
+        row("new, unchanged, Cancelar", false, "none", "Cancelar", "-");
+        row("new, typed and erased, Escape", false, "erased", "Escape", "-");
+        row("edit, unchanged, Escape", true, "none", "Escape", "-");
+        row("edit, unchanged, close button", true, "none", "close", "-");
+        row("edit, unchanged, Cancelar", true, "none", "Cancelar", "-");
+
+        row("new, name, Escape, Descartar", false, "name", "Escape", "Descartar");
+        row("new, phone, close button, Descartar", false, "phone", "close", "Descartar");
+        row("new, e-mail, Cancelar, Continuar Editando", false, "email", "Cancelar",
+            "Continuar Editando");
+        row("new, plate, Escape, Escape on the question", false, "plate", "Escape", "");
+        row("new, entry date, Cancelar, Descartar", false, "entry", "Cancelar", "Descartar");
+        row("new, photo taken, close button, Continuar Editando", false, "photo", "close",
+            "Continuar Editando");
+        row("edit, model, Cancelar, Descartar", true, "model", "Cancelar", "Descartar");
+        row("edit, exit date, Escape, Continuar Editando", true, "exit", "Escape",
+            "Continuar Editando");
+        row("edit, photo dropped, close button, Descartar", true, "photo", "close", "Descartar");
+        row("edit, name, close button, Escape on the question", true, "name", "close", "");
+    }
+
+    // Escape, the close button and "Cancelar" ask before a changed form is thrown away.
+    void closingAChangedFormAsks()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, change);
+        QFETCH(QString, route);
+        QFETCH(QString, answer);
+        const bool asks = answer != QLatin1String("-");
+        const bool discards = answer == QLatin1String("Descartar") || !asks;
+
+        if (edit)
+            openEdit(storedRecord());
+        const auto snapshot = [this] {
+            const AccessRecord rec = dialog->getRecord();
+            return QVariantList{rec.nome,
+                                rec.telefone,
+                                rec.email,
+                                rec.placa,
+                                rec.modelo,
+                                rec.data_entrada,
+                                rec.data_saida,
+                                rec.imagem.cacheKey(),
+                                form->capture->text()};
+        };
+
+        ModalAnswerer answerer;
+        bool openAfterRoute = false;
+        QVariantList before;
+        QVariantList after;
+        QStringList sheets;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            if (change == QLatin1String("name") || change == QLatin1String("erased"))
+                typeText(form->name, QStringLiteral("Outro"));
+            if (change == QLatin1String("erased")) {
+                for (int i = 0; i < 5; ++i)
+                    QTest::keyClick(form->name, Qt::Key_Backspace);
+            }
+            if (change == QLatin1String("phone"))
+                typeText(form->phone, QStringLiteral("11"));
+            if (change == QLatin1String("email"))
+                typeText(form->email, QStringLiteral("x"));
+            if (change == QLatin1String("plate"))
+                typeText(form->plate, QStringLiteral("ABC"));
+            if (change == QLatin1String("model"))
+                typeText(form->model, QStringLiteral(" Novo"));
+            if (change == QLatin1String("entry"))
+                form->entry->setDateTime(form->entry->dateTime().addSecs(-60));
+            if (change == QLatin1String("exit"))
+                form->exit->setDateTime(form->exit->dateTime().addSecs(60));
+            if (change == QLatin1String("photo")) {
+                dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            }
+            before = snapshot();
+            if (route == QLatin1String("Escape"))
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else if (route == QLatin1String("close"))
+                dialog->close();
+            else
+                QTest::mouseClick(form->cancel, Qt::LeftButton);
+            openAfterRoute = dialog->isVisible();
+            after = snapshot();
+            // Kept editing: the test ends the dialog without a second question.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks) {
+            answerer.then([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                answerer.boxes << ModalAnswerer::describe(box);
+                for (QAbstractButton *button : box->buttons())
+                    sheets << button->styleSheet();
+                if (answer.isEmpty()) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        button->click();
+                }
+            });
+        }
+
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(openAfterRoute, !discards);
+        if (!discards)
+            QCOMPARE(after, before);
+
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        COMPARE_BOX(
+            box, QStringLiteral("Descartar Cadastro"),
+            QStringLiteral("Os dados digitados serão perdidos. Deseja descartar o cadastro?"),
+            QMessageBox::Warning);
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Descartar"), QStringLiteral("Continuar Editando")}));
+        QCOMPARE(box.parentTitle, dialog->windowTitle());
+        QCOMPARE(sheets, (QStringList{QStringLiteral("background-color: #da3633; color: white;"),
+                                      QStringLiteral("background-color: #30363d; color: #c9d1d9; "
+                                                     "border: 1px solid #8b949e;")}));
+        // The same as drawn inside the main window (tst_recordflows), whose sheet reaches it there.
+        QCOMPARE(box.buttonColours, (QList<QColor>{QColor(QStringLiteral("#da3633")),
+                                                   QColor(QStringLiteral("#30363d"))}));
+    }
+
+    void previewTellsTheCameraState()
+    {
+        dialog->setCameraAvailable(false);
+        QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+        dialog->setCameraAvailable(true);
+        QCOMPARE(form->preview->text(), waiting);
+
+        // A record's photo stays on view; once dropped, no frame will replace it.
+        openEdit(storedRecord());
+        dialog->setCameraAvailable(false);
+        QVERIFY(sameColour(form->previewColour(), Qt::blue));
+        QTest::mouseClick(form->capture, Qt::LeftButton);
+        QCOMPARE(form->capture->text(), captureText);
+        QVERIFY(form->preview->pixmap().isNull());
+        QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+    }
+
+    void savingWithoutCamera_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("edit");
+        // Whether the edited record opens with a photo; a stored one that cannot be shown opens
+        // without.
+        QTest::addColumn<bool>("storedPhoto");
+        QTest::addColumn<QString>("answer"); // "-": none is asked; empty: Escape on the question
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("camera: the photo is required")
+            << true << false << false << QStringLiteral("-") << false;
+        QTest::newRow("no camera, Salvar sem Foto")
+            << false << false << false << QStringLiteral("Salvar sem Foto") << true;
+        QTest::newRow("no camera, Cancelar")
+            << false << false << false << QStringLiteral("Cancelar") << false;
+        QTest::newRow("no camera, Escape") << false << false << false << QString() << false;
+        QTest::newRow("no camera, edit, photo dropped, Salvar sem Foto")
+            << false << true << true << QStringLiteral("Salvar sem Foto") << true;
+        QTest::newRow("no camera, edit without a photo, Salvar sem Foto")
+            << false << true << false << QStringLiteral("Salvar sem Foto") << true;
+    }
+
+    void savingWithoutCamera()
+    {
+        QFETCH(bool, camera);
+        QFETCH(bool, edit);
+        QFETCH(bool, storedPhoto);
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        const bool asks = answer != QLatin1String("-");
+
+        if (edit) {
+            AccessRecord record = storedRecord();
+            if (!storedPhoto)
+                record.imagem = QImage();
+            openEdit(record);
+        }
+        dialog->setCameraAvailable(camera);
+        ModalAnswerer answerer;
+        bool openAfterSave = false;
+        QString nameAfterSave;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            if (edit)
+                QTest::mouseClick(form->capture, Qt::LeftButton);
+            else
+                typeText(form->name, QStringLiteral("Visitante Sem Foto"));
+            typeText(form->email, QStringLiteral("a@b.c"));
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            openAfterSave = dialog->isVisible();
+            nameAfterSave = form->name->text();
+            // Not saved: the operator gives up on the form.
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (asks)
+            answerer.click(answer);
+
+        const int result = dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        QCOMPARE(openAfterSave, !accepted);
+        QCOMPARE(nameAfterSave,
+                 edit ? QStringLiteral("Visitante 2-B") : QStringLiteral("Visitante Sem Foto"));
+        QCOMPARE(form->capture->styleSheet(), camera ? captureRedBorder : QString());
+        if (!asks) {
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.boxes.size(), 1);
+        const ModalAnswerer::SeenBox &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Sem Foto"));
+        QCOMPARE(box.text,
+                 QStringLiteral("A câmera não está disponível. Salvar o cadastro sem foto?"));
+        QCOMPARE(box.buttons,
+                 (QStringList{QStringLiteral("Salvar sem Foto"), QStringLiteral("Cancelar")}));
+        QCOMPARE(box.buttonColours, (QList<QColor>{QColor(QStringLiteral("#238636")),
+                                                   QColor(QStringLiteral("#30363d"))}));
+        if (accepted) {
+            QVERIFY(dialog->getRecord().imagem.isNull());
+            // The store writes the missing photo, as NULL.
+            QVERIFY(dialog->photoChanged());
+        }
     }
 };
 

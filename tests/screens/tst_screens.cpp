@@ -1,12 +1,19 @@
 // Each window in a fixed state, rendered on the offscreen platform and compared with its
 // reference picture in tests/screens/reference. scripts/update-references.sh writes them anew.
+#include "AuditRows.h"
+#include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "ReferenceImage.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
+#include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/OperatorsDialog.h"
+#include "accounts/PasswordDialog.h"
 #include "app/MessageBox.h"
+#include "audit/AuditChain.h"
+#include "audit/AuditDialog.h"
 #include "login/LoginDialog.h"
 #include "registration/RegistrationDialog.h"
 
@@ -19,13 +26,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <algorithm>
 #include <functional>
 
@@ -41,30 +47,16 @@ enum class Scene {
     RegistrationEdit,
     DeleteQuestion,
     SaveError,
+    Operators,
+    OperatorNew,
+    PasswordForced,
+    Audit,
 };
 
-// A photo with detail in it (a gradient, a figure, stripes), so that scaling and JPEG decoding
-// show in the picture, not just one flat colour.
+// The detailed photo as the store holds it.
 QByteArray portraitJpeg()
 {
-    QImage image(640, 480, QImage::Format_RGB888);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 640, 480);
-    sky.setColorAt(0, QColor(0x1f, 0x6f, 0xeb));
-    sky.setColorAt(1, QColor(0x2e, 0xa0, 0x43));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    for (int x = -480; x < 640; x += 80)
-        painter.drawPolygon(QPolygon({{x, 480}, {x + 40, 480}, {x + 520, 0}, {x + 480, 0}}));
-    painter.setBrush(QColor(0xf2, 0xc9, 0x66));
-    painter.drawEllipse(QPoint(320, 170), 80, 90);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(190, 290, 260, 260), 120, 120);
-    painter.setBrush(QColor(0xda, 0x36, 0x33));
-    painter.drawPath(body);
-    painter.end();
+    const QImage image = portrait();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -72,41 +64,39 @@ QByteArray portraitJpeg()
     return bytes;
 }
 
-AccessRecord record(const QString &id, const QString &nome, const QString &telefone,
-                    const QString &placa, const QString &modelo, const QString &entrada)
-{
-    AccessRecord r;
-    r.id = id;
-    r.nome = nome;
-    r.telefone = telefone;
-    r.email = QStringLiteral("visitante@exemplo.com");
-    r.placa = placa;
-    r.modelo = modelo;
-    r.data_entrada = entrada;
-    r.data_saida = QStringLiteral("2026-05-04 18:00:00");
-    r.status = QStringLiteral("AUTHORIZED");
-    return r;
-}
-
 // Three visitors, newest first as the table lists them; the second has the detailed photo.
 const QString secondId = QStringLiteral("VIS-0002");
+const QString email = QStringLiteral("visitante@exemplo.com");
+const QString leftAt = QStringLiteral("2026-05-04 18:00:00");
 
 void insertThreeRecords()
 {
-    TestDatabase::insertRow(record(QStringLiteral("VIS-0001"), QStringLiteral("Entregador Teste"),
-                                   QStringLiteral("(11) 98765-4321"), QStringLiteral("XYZ9K87"),
-                                   QStringLiteral("Moto Vermelha"),
-                                   QStringLiteral("2026-05-04 14:30:00")),
+    TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-05-04 14:30:00"))
+                                .id(QStringLiteral("VIS-0001"))
+                                .name(QStringLiteral("Entregador Teste"))
+                                .phone(QStringLiteral("(11) 98765-4321"))
+                                .email(email)
+                                .plate(QStringLiteral("XYZ9K87"))
+                                .model(QStringLiteral("Moto Vermelha"))
+                                .left(leftAt),
                             jpegBytes(QSize(640, 480), QColor(0x8b, 0x57, 0xe0)));
-    TestDatabase::insertRow(record(secondId, QStringLiteral("Visitante Teste"),
-                                   QStringLiteral("(21) 91234-5678"), QStringLiteral("ABC1D23"),
-                                   QStringLiteral("Sedan Prata"),
-                                   QStringLiteral("2026-05-04 09:15:00")),
+    TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-05-04 09:15:00"))
+                                .id(secondId)
+                                .name(QStringLiteral("Visitante Teste"))
+                                .phone(QStringLiteral("(21) 91234-5678"))
+                                .email(email)
+                                .plate(QStringLiteral("ABC1D23"))
+                                .model(QStringLiteral("Sedan Prata"))
+                                .left(leftAt),
                             portraitJpeg());
-    TestDatabase::insertRow(record(QStringLiteral("VIS-0003"), QStringLiteral("Técnico Teste"),
-                                   QStringLiteral("(31) 99876-0000"), QStringLiteral("JKL4M56"),
-                                   QStringLiteral("Furgão Branco"),
-                                   QStringLiteral("2026-05-03 08:00:00")),
+    TestDatabase::insertRow(RecordBuilder(3, QStringLiteral("2026-05-03 08:00:00"))
+                                .id(QStringLiteral("VIS-0003"))
+                                .name(QStringLiteral("Técnico Teste"))
+                                .phone(QStringLiteral("(31) 99876-0000"))
+                                .email(email)
+                                .plate(QStringLiteral("JKL4M56"))
+                                .model(QStringLiteral("Furgão Branco"))
+                                .left(leftAt),
                             jpegBytes(QSize(640, 480), QColor(0x3f, 0xb9, 0x50)));
 }
 
@@ -114,7 +104,7 @@ bool editsText(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) ||
            qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QTextEdit *>(widget);
+           qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
 // The window as the operator sees it once everything pending has been laid out and painted.
@@ -135,14 +125,6 @@ QImage grabSettled(QWidget *window)
     return window->grab().toImage();
 }
 
-QAbstractButton *buttonWithText(QWidget *root, const QString &text)
-{
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 // Queues an answer that renders the modal window, then clicks its button with this text.
 void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &buttonText,
                    std::function<void(QWidget *)> prepare = {})
@@ -153,7 +135,7 @@ void grabThenClick(ModalAnswerer &answerer, QImage *image, const QString &button
         if (prepare)
             prepare(modal);
         *image = grabSettled(modal);
-        if (QAbstractButton *button = buttonWithText(modal, buttonText))
+        if (QAbstractButton *button = DialogFields::button(modal, buttonText))
             button->click();
         else {
             answerer.problems << QStringLiteral("no button \"%1\"").arg(buttonText);
@@ -214,6 +196,10 @@ private slots:
         QTest::newRow("registration-edit") << Scene::RegistrationEdit;
         QTest::newRow("delete-question") << Scene::DeleteQuestion;
         QTest::newRow("save-error") << Scene::SaveError;
+        QTest::newRow("operators") << Scene::Operators;
+        QTest::newRow("operator-new") << Scene::OperatorNew;
+        QTest::newRow("password-forced") << Scene::PasswordForced;
+        QTest::newRow("audit") << Scene::Audit;
     }
 
     void looksAsItsReference()
@@ -352,6 +338,14 @@ QImage TestScreens::render(Scene scene)
             insertThreeRecords();
         WindowFixture f;
         f.window->show();
+        // The camera opens on a thread of its own; the picture shows the dialog once it is known
+        // to be missing.
+        if (!QTest::qWaitFor(
+                [&] { return f.window->cameraState() == Zandrel::CameraState::Unavailable; },
+                10000)) {
+            QTest::qFail("the missing camera was not noticed", __FILE__, __LINE__);
+            return {};
+        }
         QImage image;
         ModalAnswerer answerer;
         grabThenClick(answerer, &image, QStringLiteral("Cancelar"), [scene](QWidget *dialog) {
@@ -364,6 +358,9 @@ QImage TestScreens::render(Scene scene)
             for (int i = 0; i < edits.size(); ++i)
                 edits[i]->setDateTime(entry.addSecs(3600 * i));
         });
+        // The fixed times changed the form: cancelling it asks before it is thrown away.
+        if (scene == Scene::RegistrationNew)
+            answerer.click(QStringLiteral("Descartar"));
         if (scene == Scene::RegistrationNew)
             f.window->openNewRecordDialog();
         else
@@ -387,8 +384,8 @@ QImage TestScreens::render(Scene scene)
         QTest::mouseClick(f.table->viewport(), Qt::LeftButton, {}, f.buttonCentre(1, false));
         if (!answerer.waitUntilDone() || answerer.boxes.size() != 1 ||
             answerer.boxes.first().text !=
-                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002?\nEssa ação "
-                               "não pode ser desfeita.")) {
+                QStringLiteral("Tem certeza que deseja apagar o registro VIS-0002 (Visitante "
+                               "Teste)?\nEssa ação não pode ser desfeita.")) {
             QTest::qFail("the delete question did not come as expected", __FILE__, __LINE__);
             return {};
         }
@@ -411,6 +408,54 @@ QImage TestScreens::render(Scene scene)
         }
         return image;
     }
+    case Scene::Operators:
+    case Scene::OperatorNew: {
+        // The two seeded accounts.
+        OperatorsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                        QStringLiteral("admin")});
+        if (scene == Scene::Operators)
+            return grabSettled(&dialog);
+        dialog.show();
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        if (!DialogFields::click(&dialog, QStringLiteral("➕ Novo Operador")) ||
+            !answerer.problems.isEmpty() || answerer.pending() != 0) {
+            QTest::qFail("the new operator form was not answered", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::PasswordForced: {
+        QImage image;
+        ModalAnswerer answerer;
+        grabThenClick(answerer, &image, QStringLiteral("Cancelar"));
+        PasswordDialog::changeOwn(nullptr, QStringLiteral("admin"),
+                                  PasswordDialog::Mode::ForcedChange);
+        if (!answerer.problems.isEmpty() || answerer.pending() != 0) {
+            QTest::qFail("the password dialog was not answered", __FILE__, __LINE__);
+            return {};
+        }
+        return image;
+    }
+    case Scene::Audit: {
+        // Forty events, five minutes apart from a fixed morning instead of the server's now, so
+        // that their times and hashes are the same on every run.
+        QSqlDatabase db = QSqlDatabase::database();
+        if (!AuditRows::fill(40) ||
+            !AuditRows::retime(QDateTime(QDate(2026, 5, 4), QTime(8, 5), QTimeZone::utc()),
+                               5 * 60) ||
+            !AuditChain::verify(db).intact()) {
+            QTest::qFail("the audit trail was not filled", __FILE__, __LINE__);
+            return {};
+        }
+        AuditDialog dialog;
+        // The period's editors, from and to, open around today; the picture needs fixed dates.
+        const QList<QDateEdit *> edits = dialog.findChildren<QDateEdit *>();
+        for (int i = 0; i < edits.size(); ++i)
+            edits[i]->setDate(QDate(2026, 4, 4).addDays(30 * i));
+        return grabSettled(&dialog);
+    }
     }
     return {};
 }
@@ -420,6 +465,8 @@ int main(int argc, char *argv[])
     // Everything that could make a picture depend on the machine or the caller's environment.
     qputenv("QT_QPA_PLATFORM",
             "offscreen:configfile=" + QFile::encodeName(screensDir + "/offscreen.json"));
+    // The audit trail shows its server times in the local time zone.
+    qputenv("TZ", "UTC");
     qputenv("FONTCONFIG_FILE", QFile::encodeName(screensDir + "/fonts.conf"));
     qputenv("LC_ALL", "C.UTF-8");
     for (const char *name :

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/setup-local.sh, the set-up that run.sh makes, with a home folder and a cluster folder
 # whose paths hold a blank and a single quote: the settings file, the socket, the generated
-# password, and a second run that reuses the cluster and starts it again.
+# passwords, the desk's role that owns the database but is no superuser beside the cluster's own
+# superuser, and a second run that reuses the cluster and starts it again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/pg-common.sh"
@@ -60,6 +61,16 @@ for key in admin_password operator_password; do
     [[ ${#value} -ge 16 && "$value" != "$password" ]] || fail "no generated $key"
 done
 [[ ! -e "$cluster/pgpass" && ! -e "$cluster/pwfile" ]] || fail "password file left in $cluster"
+[[ "$out" == *"$cluster/superuser.pgpass"* ]] || fail "the superuser's password file is not named"
+superuser_pgpass="$cluster/superuser.pgpass"
+[[ -f "$superuser_pgpass" ]] || fail "no superuser password file"
+[[ $(stat -c %a "$superuser_pgpass") == 600 ]] ||
+    fail "superuser password file mode $(stat -c %a "$superuser_pgpass")"
+[[ $(stat -c %U "$superuser_pgpass") == $(stat -c %U "$cluster/data") ]] ||
+    fail "the superuser password file does not belong to the cluster's owner"
+super_password=$(sed -n 's/^\*:\*:\*:zandrel_admin://p' "$superuser_pgpass")
+[[ ${#super_password} -ge 16 && "$super_password" != "$password" ]] ||
+    fail "the superuser has no password of its own"
 
 umask 077
 printf '*:*:*:zandrel:%s\n' "$password" >"$base/pgpass"
@@ -67,6 +78,18 @@ printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
 
 [[ $(query "$base/pgpass" -c 'SELECT current_database()') == ProjetoDb ]] ||
     fail "ProjetoDb not reached through the socket"
+# The desk's role owns its database and is nothing more; the cluster's superuser is another.
+[[ $(query "$base/pgpass" -c 'SELECT rolsuper FROM pg_roles WHERE rolname = current_user') == f ]] ||
+    fail "the desk's role is a superuser"
+[[ $(query "$base/pgpass" -c \
+    'SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()') == zandrel ]] ||
+    fail "ProjetoDb does not belong to the desk's role"
+if query "$base/pgpass" -c 'CREATE ROLE intruso' >/dev/null 2>&1; then
+    fail "the desk's role may create roles"
+fi
+[[ $(PGPASSFILE="$superuser_pgpass" psql -X -q -w -tA -h "$socket" -U zandrel_admin -d ProjetoDb \
+    -c 'SELECT rolsuper FROM pg_roles WHERE rolname = current_user') == t ]] ||
+    fail "the cluster's superuser does not log in with its password file"
 [[ -z $(query "$base/pgpass" -c 'SHOW listen_addresses') ]] || fail "the server listens on TCP"
 if query "$base/wrong" -c 'SELECT 1' >/dev/null 2>&1; then
     fail "a wrong password was accepted"

@@ -4,8 +4,12 @@
 #include "storage/Database.h"
 #include "storage/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -107,10 +111,11 @@ private slots:
                               "data_saida timestamp without time zone",
                               "status character varying(20)", "imagem bytea"}));
         QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
-        QCOMPARE(columnsOf(QStringLiteral("usuarios")),
-                 (QStringList{"id integer serial", "nome character varying(100)",
-                              "login character varying(50)", "senha character varying(50)",
-                              "perfil character varying(20)"}));
+        QCOMPARE(
+            columnsOf(QStringLiteral("usuarios")),
+            (QStringList{"id integer serial", "nome character varying(100)",
+                         "login character varying(50)", "senha character varying(50)",
+                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean"}));
         QCOMPARE(keysOf(QStringLiteral("usuarios")),
                  (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
 
@@ -148,6 +153,8 @@ private slots:
 
     void lookupIndexesAreCreatedOnce()
     {
+        // The returning-visitor lookup's two, and the two of the load's order and the insert's
+        // free number (storage/RecordIndexes.cpp).
         const QStringList expected = {
             "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
             "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
@@ -242,6 +249,100 @@ private slots:
                           QStringLiteral("Falha ao conectar no BD PostgreSQL:\n"), serverText);
         if (variable.endsWith("PASSWORD"))
             QVERIFY(!box.text.contains(QString::fromUtf8(value)));
+        QVERIFY(box.parentTitle.isEmpty());
+    }
+
+    // A role that may not create tables, in a database of its own: the start fails when the
+    // tables are missing, and goes on when they exist and the role may use them.
+    void roleWithoutCreateRight_data()
+    {
+        QTest::addColumn<bool>("tablesThere");
+        QTest::newRow("tables missing") << false;
+        QTest::newRow("tables there") << true;
+    }
+
+    void roleWithoutCreateRight()
+    {
+        QFETCH(bool, tablesThere);
+        const QString database = QStringLiteral("zt_database_no_create");
+        const QString role = QStringLiteral("zt_database_no_create");
+        // Hex digits only: DDL takes no bound values, so it is written into the statement.
+        const QString password = QUuid::createUuid().toString(QUuid::Id128);
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
+
+        // Whatever happens below, the next test finds this program's own database and role.
+        struct Restore {
+            QString database, role;
+            QList<std::pair<const char *, std::optional<QByteArray>>> saved;
+            ~Restore()
+            {
+                for (const auto &[name, value] : saved) {
+                    if (value)
+                        qputenv(name, *value);
+                    else
+                        qunsetenv(name);
+                }
+                if (!TestDatabase::connect())
+                    return;
+                TestDatabase::exec(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+                TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            }
+        } restore{database, role, {}};
+        for (const char *name : {"ZANDREL_DB_NAME", "ZANDREL_DB_USER", "ZANDREL_DB_PASSWORD"})
+            restore.saved.append({name, qEnvironmentVariableIsSet(name)
+                                            ? std::optional<QByteArray>(qgetenv(name))
+                                            : std::nullopt});
+
+        qputenv("ZANDREL_DB_NAME", database.toUtf8());
+        if (tablesThere) {
+            // Created and seeded by the owner, then opened to the role.
+            QVERIFY(TestDatabase::connect());
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role)));
+        }
+        qputenv("ZANDREL_DB_USER", role.toUtf8());
+        qputenv("ZANDREL_DB_PASSWORD", password.toUtf8());
+        // Not the tables' owner, the role cannot create the lookup's two indexes: that is
+        // logged, and the start goes on.
+        if (tablesThere) {
+            for (int i = 0; i < 2; ++i)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral(
+                                         "^cannot create an index: .*must be owner of table")));
+        }
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool connected = TestDatabase::connect();
+
+        if (tablesThere) {
+            QVERIFY(connected);
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(), role);
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toInt(),
+                     2);
+            QCOMPARE(answerer.pending(), 1);
+            QVERIFY(answerer.boxes.isEmpty());
+            return;
+        }
+        QVERIFY(!connected);
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
+        QCOMPARE(answerer.boxes.size(), 1);
+        const auto &box = answerer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
+        QVERIFY2(
+            box.text.startsWith(QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n")),
+            qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("permission denied for schema public")),
+                 qPrintable(box.text));
+        QVERIFY(!box.text.contains(password));
+        QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.parentTitle.isEmpty());
     }
 };

@@ -1,6 +1,9 @@
 #include "storage/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,15 +21,44 @@ class TestSettings : public QObject {
 
     QTemporaryDir dir;
     QString path;
+    QByteArray home, configHome;
+    bool hadConfigHome = false;
 
-    void writeFile(const QByteArray &contents)
+    // A file of its own for each case: QSettings keeps files it has read, and may take a file
+    // rewritten within the same moment for the one it knows.
+    QString useFile(const QByteArray &contents)
     {
-        QFile file(path);
+        static int files = 0;
+        path = dir.filePath(QStringLiteral("zandrel-%1.ini").arg(++files));
+        qputenv("ZANDREL_CONFIG", path.toUtf8());
+        writeFile(contents);
+        return path;
+    }
+
+    void writeFile(const QByteArray &contents, const QString &to = QString())
+    {
+        QFile file(to.isEmpty() ? path : to);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(contents);
     }
 
 private slots:
+    void initTestCase()
+    {
+        home = qgetenv("HOME");
+        hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        configHome = qgetenv("XDG_CONFIG_HOME");
+    }
+
+    void cleanup()
+    {
+        qputenv("HOME", home);
+        if (hadConfigHome)
+            qputenv("XDG_CONFIG_HOME", configHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
     void init()
     {
         for (const char *name : variables)
@@ -48,6 +80,43 @@ private slots:
         QVERIFY(!s.password);
         QVERIFY(!s.adminPassword);
         QVERIFY(!s.operatorPassword);
+    }
+
+    void defaultFileIsInTheUsersConfigFolder_data()
+    {
+        QTest::addColumn<QString>("xdgConfigHome"); // below the home folder; empty: unset
+        QTest::addColumn<QString>("expected");      // below the home folder
+        QTest::newRow("XDG_CONFIG_HOME set") << "xdg"
+                                             << "xdg/Zandrel/zandrel.ini";
+        QTest::newRow("XDG_CONFIG_HOME unset") << ""
+                                               << ".config/Zandrel/zandrel.ini";
+    }
+
+    // Without ZANDREL_CONFIG the file is the user's own, and that is the file load() reads.
+    void defaultFileIsInTheUsersConfigFolder()
+    {
+        QFETCH(QString, xdgConfigHome);
+        QFETCH(QString, expected);
+        QTemporaryDir userHome;
+        QVERIFY(userHome.isValid());
+        qunsetenv("ZANDREL_CONFIG");
+        qputenv("HOME", QFile::encodeName(userHome.path()));
+        if (xdgConfigHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome.filePath(xdgConfigHome)));
+
+        const QString file = userHome.filePath(expected);
+        QCOMPARE(Settings::filePath(), file);
+        // The other folder holds a file too, which must not be the one read.
+        const QString other = userHome.filePath(
+            xdgConfigHome.isEmpty() ? QStringLiteral("xdg/Zandrel/zandrel.ini")
+                                    : QStringLiteral(".config/Zandrel/zandrel.ini"));
+        for (const QString &each : {file, other})
+            QVERIFY(QDir().mkpath(QFileInfo(each).path()));
+        writeFile("[database]\nname=Portaria\n", file);
+        writeFile("[database]\nname=Outro\n", other);
+        QCOMPARE(Settings::load().databaseName, QStringLiteral("Portaria"));
     }
 
     void fileValuesAndEnvironmentOverrides()
@@ -82,6 +151,149 @@ private slots:
         QFETCH(QByteArray, port);
         qputenv("ZANDREL_DB_PORT", port);
         QCOMPARE(Settings::load().port, 5432);
+    }
+
+    void valuesAreReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("comma") << QByteArray("accounts/admin_password") << QByteArray("a,b")
+                               << "a,b";
+        QTest::newRow("blanks around a comma")
+            << QByteArray("accounts/admin_password") << QByteArray("a, b") << "a, b";
+        QTest::newRow("blanks around the value are trimmed, inner ones kept")
+            << QByteArray("database/password") << QByteArray("  a ,  b  ") << "a ,  b";
+        QTest::newRow("only a comma") << QByteArray("database/password") << QByteArray(",") << ",";
+        QTest::newRow("comma last")
+            << QByteArray("accounts/operator_password") << QByteArray("abc,") << "abc,";
+        QTest::newRow("comma first")
+            << QByteArray("database/user") << QByteArray(", abc") << ", abc";
+        QTest::newRow("quoted comma")
+            << QByteArray("database/password") << QByteArray("\"a, b\"") << "a, b";
+        QTest::newRow("quoted blanks kept")
+            << QByteArray("database/password") << QByteArray("\" a, b \"") << " a, b ";
+        QTest::newRow("quoted semicolon")
+            << QByteArray("database/password") << QByteArray("\"a;b\"") << "a;b";
+        QTest::newRow("semicolon outside quotes starts a comment")
+            << QByteArray("database/password") << QByteArray("a;b") << "a";
+        QTest::newRow("quoted semicolon, then a comment")
+            << QByteArray("database/password") << QByteArray("\"a;b, c\" ; comentário") << "a;b, c";
+        QTest::newRow("commas and a quoted semicolon")
+            << QByteArray("accounts/admin_password") << QByteArray("a, \"b;c\", d") << "a, b;c, d";
+        QTest::newRow("escaped quote and backslash")
+            << QByteArray("database/password") << QByteArray("a,\\\"b\\\\c") << "a,\"b\\c";
+        QTest::newRow("hash and equals sign are plain")
+            << QByteArray("database/password") << QByteArray("a#b=c, d") << "a#b=c, d";
+        QTest::newRow("escaped line break continues the value")
+            << QByteArray("database/password") << QByteArray("a,\\\nb") << "a,b";
+        QTest::newRow("non-ASCII")
+            << QByteArray("database/name") << QByteArray("Portaria, Sé") << "Portaria, Sé";
+        QTest::newRow("host list kept as one text")
+            << QByteArray("database/host") << QByteArray("db1, db2") << "db1, db2";
+        QTest::newRow("plain value unchanged")
+            << QByteArray("database/password") << QByteArray("s3nh@-forte") << "s3nh@-forte";
+    }
+
+    // Every value is one text, exactly as written: a comma is no list separator.
+    void valuesAreReadWhole()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        const qsizetype slash = key.indexOf('/');
+        useFile("[database]\nport=6543\n[" + key.left(slash) + "]\n; " + key.mid(slash + 1) +
+                "=commented out\n" + key.mid(slash + 1) + "=" + line + "\nafter=1\n[accounts]\n");
+
+        const Settings s = Settings::load();
+        const std::optional<QString> read =
+            key == "database/password"            ? s.password
+            : key == "accounts/admin_password"    ? s.adminPassword
+            : key == "accounts/operator_password" ? s.operatorPassword
+            : key == "database/host"              ? std::optional(s.host)
+            : key == "database/user"              ? std::optional(s.userName)
+                                                  : std::optional(s.databaseName);
+        QCOMPARE(read, std::optional<QString>(value));
+        QCOMPARE(s.port, 6543);
+    }
+
+    void commaValueFileForms_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("CRLF line ends")
+            << QByteArray("[accounts]\r\nadmin_password=a, b\r\nx=1\r\n");
+        QTest::newRow("the last of two lines wins")
+            << QByteArray("[accounts]\nadmin_password=c, d\n[database]\n[accounts]\n"
+                          "admin_password=a, b\n");
+        QTest::newRow("blanks and comments around") << QByteArray(
+            "; configuração\n\n  [accounts]  \n  admin_password  =  a, b  ; senha inicial\n");
+    }
+
+    void commaValueFileForms()
+    {
+        QFETCH(QByteArray, contents);
+        useFile(contents);
+        QCOMPARE(Settings::load().adminPassword, std::optional<QString>(QStringLiteral("a, b")));
+    }
+
+    void commaValueFromTheEnvironment()
+    {
+        useFile("[database]\npassword=file, value\n");
+        qputenv("ZANDREL_DB_PASSWORD", "a, b;c");
+        QCOMPARE(Settings::load().password, std::optional<QString>(QStringLiteral("a, b;c")));
+    }
+
+    void portSetting_data()
+    {
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("warned");
+
+        QTest::newRow("file, 6543") << false << QByteArray("6543") << 6543 << false;
+        QTest::newRow("file, 1") << false << QByteArray("1") << 1 << false;
+        QTest::newRow("file, 65535") << false << QByteArray("65535") << 65535 << false;
+        QTest::newRow("file, 65536") << false << QByteArray("65536") << 5432 << true;
+        QTest::newRow("file, 0") << false << QByteArray("0") << 5432 << true;
+        QTest::newRow("file, negative") << false << QByteArray("-5432") << 5432 << true;
+        QTest::newRow("file, not a number") << false << QByteArray("porta") << 5432 << true;
+        QTest::newRow("file, two numbers") << false << QByteArray("5432, 5433") << 5432 << true;
+        QTest::newRow("file, decimal") << false << QByteArray("5432.0") << 5432 << true;
+        QTest::newRow("environment, 6544") << true << QByteArray("6544") << 6544 << false;
+        QTest::newRow("environment, blanks around")
+            << true << QByteArray(" 6544 ") << 6544 << false;
+        QTest::newRow("environment, 65536") << true << QByteArray("65536") << 5432 << true;
+        QTest::newRow("environment, 70000") << true << QByteArray("70000") << 5432 << true;
+        QTest::newRow("environment, negative") << true << QByteArray("-1") << 5432 << true;
+        QTest::newRow("environment, not a number") << true << QByteArray("abc") << 5432 << true;
+        QTest::newRow("environment, empty") << true << QByteArray("") << 5432 << true;
+    }
+
+    // An invalid port says where it came from in one warning line, and the default is used.
+    void portSetting()
+    {
+        QFETCH(bool, environment);
+        QFETCH(QByteArray, value);
+        QFETCH(int, port);
+        QFETCH(bool, warned);
+        const QString file = useFile("[database]\nport=" + (environment ? "6000" : value) + "\n");
+        if (environment)
+            qputenv("ZANDREL_DB_PORT", value);
+
+        if (warned) {
+            const QString where =
+                environment ? QStringLiteral("na variável ZANDREL_DB_PORT (database/port)")
+                            : QStringLiteral("em database/port (%1)").arg(file);
+            const QString shown = QString::fromUtf8(value);
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable(QStringLiteral("Porta inválida \"%1\" %2; usando a porta padrão 5432.")
+                               .arg(shown, where)));
+        }
+        // Only the expected line, and only when one is expected.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(Settings::load().port, port);
     }
 };
 

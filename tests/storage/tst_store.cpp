@@ -7,11 +7,24 @@
 #include "storage/RecordPhoto.h"
 
 #include <QTest>
+#include <memory>
 
 using TestDatabase::nullPhoto;
 
 class TestStore : public QObject {
     Q_OBJECT
+
+    // Inserts through the window; the store must report the success to the window's operator.
+    static void insertAndExpectSaved(WindowFixture &f, const AccessRecord &r)
+    {
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(r));
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Novo cadastro salvo com sucesso!"),
+                        QMessageBox::Information);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
+    }
 
 private slots:
     void initTestCase()
@@ -22,6 +35,7 @@ private slots:
     }
 
     void init() { TestDatabase::reset(); }
+    void cleanup() { TestDatabase::exec(QStringLiteral("RESET plan_cache_mode")); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
 
     void emptyTableLoadsNothing()
@@ -75,13 +89,9 @@ private slots:
         if (nome.isEmpty())
             r.telefone = r.email = r.placa = r.modelo = r.status = QString();
 
-        ModalAnswerer answerer;
-        answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->insertRecord(r));
-        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
-                        QStringLiteral("Novo cadastro salvo com sucesso!"),
-                        QMessageBox::Information);
-        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
+        insertAndExpectSaved(f, r);
+        if (QTest::currentTestFailed())
+            return;
 
         // The dates went in as timestamps, or as NULL when they do not parse.
         QCOMPARE(
@@ -107,6 +117,26 @@ private slots:
         const QImage decoded = loadRecordPhoto(r.id);
         QCOMPARE(decoded.size(), QSize(640, 480));
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
+    }
+
+    // A photo with detail comes back as it was taken, within what JPEG at its default quality
+    // loses; a lower quality smears edges and gradients well beyond these bounds.
+    void detailedPhotoSurvivesStorage()
+    {
+        WindowFixture f;
+        const QImage taken = portrait();
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(f.window->insertRecord(
+            RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")).photo(taken)));
+        VERIFY_ALL_ANSWERED(answerer);
+        const QImage back = loadRecordPhoto(QStringLiteral("VIS-1"));
+        QCOMPARE(back.size(), taken.size());
+        const PixelError error = pixelError(taken, back);
+        const QString measured =
+            QStringLiteral("mean error %1, largest %2").arg(error.mean).arg(error.max);
+        QVERIFY2(error.mean <= 3.0, qPrintable(measured));
+        QVERIFY2(error.max <= 128, qPrintable(measured));
     }
 
     void photoRules_data()
@@ -238,6 +268,76 @@ private slots:
                  QStringLiteral("Visitante 1"));
     }
 
+    void refusedInsertIsNotRetried_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("serverText"); // empty: the insert succeeds
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("name too long") << "too long"
+                                       << "value too long" << 1;
+        QTest::newRow("check constraint") << "check"
+                                          << "violates check constraint" << 1;
+        // The control, whose count is real: a taken id costs no second insert either, as the one
+        // statement itself passes over it to the next free number (RecordInsertion), and stores.
+        QTest::newRow("id taken") << "taken"
+                                  << "" << 1;
+    }
+
+    // A refusal is reported after one statement; a taken id is chosen around inside it.
+    void refusedInsertIsNotRetried()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, serverText);
+        QFETCH(int, attempts);
+        const QString id = QStringLiteral("#TX-123");
+        if (refusal == QLatin1String("taken"))
+            TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")).id(id));
+        if (refusal == QLatin1String("check"))
+            QVERIFY(TestDatabase::exec(QStringLiteral(
+                "ALTER TABLE ControleAcesso ADD CHECK (nome <> 'Visitante Recusado')")));
+        // A statement trigger counts every insert the server starts, refused ones too, as a
+        // sequence is not rolled back. A generic plan leaves the values out of planning, so that
+        // even a value too long for its column is refused while the statement runs.
+        QVERIFY(TestDatabase::exec(QStringLiteral("SET plan_cache_mode = force_generic_plan")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP SEQUENCE IF EXISTS insert_attempts")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE SEQUENCE insert_attempts")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION count_insert() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('insert_attempts'); "
+                           "RETURN NULL; END $$")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TRIGGER counted BEFORE INSERT ON ControleAcesso "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION count_insert()")));
+        WindowFixture f;
+        const QString before = TestDatabase::contents();
+
+        AccessRecord r = RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")).id(id);
+        if (refusal == QLatin1String("too long"))
+            r.nome = QString(101, u'N');
+        if (refusal == QLatin1String("check"))
+            r.nome = QStringLiteral("Visitante Recusado");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        const bool stored = f.window->insertRecord(r);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT nextval('insert_attempts') - 1")).toInt(),
+            attempts);
+        if (serverText.isEmpty()) {
+            QVERIFY(stored);
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+            QCOMPARE(
+                TestDatabase::column(QStringLiteral("nome"), QStringLiteral("#TX-124")).toString(),
+                r.nome);
+            return;
+        }
+        QVERIFY(!stored);
+        COMPARE_ERROR_BOX(answerer.boxes.first(), QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"), serverText);
+        QCOMPARE(TestDatabase::contents(), before);
+    }
+
     void updateReportsTheName_data()
     {
         QTest::addColumn<QString>("nome");
@@ -266,14 +366,17 @@ private slots:
         QCOMPARE(f.cell(0, 3), QStringLiteral("SAIU"));
     }
 
-    void updateOfAVanishedRecordStillSucceeds()
+    void updateOfAVanishedRecordFails()
     {
         WindowFixture f;
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        QVERIFY(f.window->updateRecord(RecordBuilder(5, QStringLiteral("2026-12-01 10:00:00"))));
-        QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Sucesso"));
+        QVERIFY(!f.window->updateRecord(RecordBuilder(5, QStringLiteral("2026-12-01 10:00:00"))));
+        COMPARE_ONE_BOX(
+            answerer, QStringLiteral("Erro ao Atualizar"),
+            QStringLiteral("Falha ao atualizar no PostgreSQL:\nO registro VIS-5 não existe mais."),
+            QMessageBox::Critical);
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
     }
 
     void deleteAsksFirst_data()
@@ -305,7 +408,7 @@ private slots:
         QCOMPARE(answerer.boxes.size(), deleted ? 2 : 1);
         QCOMPARE(answerer.boxes[0].title, QStringLiteral("Excluir Cadastro"));
         QCOMPARE(answerer.boxes[0].text,
-                 QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321?\n"
+                 QStringLiteral("Tem certeza que deseja apagar o registro #TX-4321 (Visitante 1)?\n"
                                 "Essa ação não pode ser desfeita."));
         const int stored = TestDatabase::recordCount();
         if (deleted) {
@@ -337,6 +440,147 @@ private slots:
         QVERIFY2(answerer.boxes[1].text.contains(QStringLiteral("does not exist")),
                  qPrintable(answerer.boxes[1].text));
         QCOMPARE(loadedIds(), QStringList{"VIS-1"});
+    }
+
+    // Date texts in the forms the server writes go in as they are; any other form is NULL.
+    void dateTextsAreStoredAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // empty: NULL
+        const auto same = [](const char *text) { QTest::newRow(text) << text << text; };
+        const auto null = [](const char *text) { QTest::newRow(text) << text << ""; };
+        same("2024-01-15 10:00:00");
+        same("2024-02-29 23:59:59");
+        same("2024-01-15 10:00:00.5");
+        same("2024-01-15 10:00:00.123456");
+        same("4713-01-01 10:00:00 BC");
+        same("0001-02-29 10:00:00 BC"); // 1 BC was a leap year
+        same("0001-01-01 00:00:00");
+        same("10000-01-01 00:00:00");
+        same("infinity");
+        same("-infinity");
+        null("2024-01-15 10:00");
+        null("2024-01-15T10:00:00");
+        null("2024-01-15 10:00:00+02");
+        null("2024-01-15 10:00:00.50");
+        null("2024-01-15 10:00:00.1234567");
+        null("2024-01-15 10:00:00 bc");
+        null(" 2024-01-15 10:00:00");
+        null("2024-1-15 10:00:00");
+        null("02024-01-15 10:00:00");
+        null("0000-01-01 00:00:00");
+        null("2023-02-29 10:00:00");
+        null("0002-02-29 10:00:00 BC");
+        null("2024-01-15 24:00:00");
+        null("2024-01-15 23:60:00");
+        null("2024-01-15 23:59:60");
+        null("Infinity");
+        null("");
+    }
+
+    void dateTextsAreStoredAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        WindowFixture f;
+        const AccessRecord r = RecordBuilder(1, text).left(text);
+        insertAndExpectSaved(f, r);
+        if (QTest::currentTestFailed())
+            return;
+        const QString both =
+            TestDatabase::scalar(QStringLiteral("SELECT format('%L %L', data_entrada::text, "
+                                                "data_saida::text) FROM ControleAcesso"))
+                .toString();
+        const QString literal = stored.isEmpty() ? QStringLiteral("NULL")
+                                                 : QLatin1Char('\'') + stored + QLatin1Char('\'');
+        QCOMPARE(both, literal + u' ' + literal);
+        QCOMPARE(accessRecords.first().data_entrada, stored);
+        QCOMPARE(accessRecords.first().data_saida.isNull(), stored.isEmpty());
+    }
+
+    // A text of the right form beyond the column's range is the server's to refuse.
+    void dateOutOfTheServersRangeIsRefused()
+    {
+        WindowFixture f;
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(
+            !f.window->insertRecord(RecordBuilder(1, QStringLiteral("4714-11-23 00:00:00 BC"))));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao inserir no PostgreSQL:\n"),
+                          QStringLiteral("out of range"));
+    }
+
+    void failedLoadSaysSoAndKeepsTheRows_data()
+    {
+        QTest::addColumn<bool>("firstLoad");
+        QTest::newRow("first load") << true;
+        QTest::newRow("reload") << false;
+    }
+
+    void failedLoadSaysSoAndKeepsTheRows()
+    {
+        QFETCH(bool, firstLoad);
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
+        const QString breakTable =
+            QStringLiteral("ALTER TABLE ControleAcesso RENAME COLUMN status TO situacao");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        std::unique_ptr<WindowFixture> f;
+        if (firstLoad) {
+            QVERIFY(TestDatabase::exec(breakTable));
+            f = std::make_unique<WindowFixture>();
+        } else {
+            f = std::make_unique<WindowFixture>();
+            QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
+            f->table->selectRow(1);
+            QVERIFY(TestDatabase::exec(breakTable));
+            f->window->loadRecords();
+        }
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Carregar"),
+                          QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n"),
+                          QStringLiteral("status"));
+        QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
+        if (firstLoad) {
+            QVERIFY(accessRecords.isEmpty());
+            QCOMPARE(f->rowCount(), 0);
+            return;
+        }
+        // The last good load stays on view, selection included.
+        QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
+        QCOMPARE(f->rowCount(), 2);
+        QCOMPARE(f->cell(1, 0), QStringLiteral("Visitante 1"));
+        QCOMPARE(f->selectedRow(), 1);
+        QCOMPARE(f->nameLabel->text(),
+                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
+    }
+
+    void deleteOfAVanishedRecordFails()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        TestDatabase::insertRow(RecordBuilder(2, QStringLiteral("2026-12-02 10:00:00")));
+        WindowFixture f;
+        TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-1'"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f.window->deleteRecord(QStringLiteral("VIS-1"));
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 2);
+        QCOMPARE(answerer.boxes[0].text,
+                 QStringLiteral("Tem certeza que deseja apagar o registro VIS-1 (Visitante 1)?\n"
+                                "Essa ação não pode ser desfeita."));
+        COMPARE_BOX(
+            answerer.boxes[1], QStringLiteral("Erro ao Excluir"),
+            QStringLiteral("Falha ao apagar do PostgreSQL:\nO registro VIS-1 não existe mais."),
+            QMessageBox::Critical);
+        // Reloaded: the vanished row is gone from the table too.
+        QCOMPARE(loadedIds(), QStringList{"VIS-2"});
+        QCOMPARE(f.rowCount(), 1);
     }
 };
 

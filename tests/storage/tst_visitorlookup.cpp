@@ -122,6 +122,36 @@ private slots:
         QVERIFY(nearColour(centreOf(found->imagem), QColor(30, 160, 70)));
     }
 
+    // The dates come in the form the records list reads them in, also those a fixed layout
+    // would lose.
+    void datesComeAsStored_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("exit"); // empty: NULL
+        QTest::newRow("seconds") << "2026-03-14 08:30:00"
+                                 << "2026-03-14 09:15:00";
+        QTest::newRow("no exit") << "2026-03-14 08:30:00"
+                                 << "";
+        QTest::newRow("fraction, infinity") << "2026-03-14 08:30:00.25"
+                                            << "infinity";
+        QTest::newRow("BC") << "0044-03-15 12:00:00 BC"
+                            << "0044-03-15 13:00:00 BC";
+    }
+
+    void datesComeAsStored()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, exit);
+        TestDatabase::insertRow(
+            RecordBuilder(1, entry).phone(QStringLiteral("(11) 98765-4321")).left(exit));
+        const std::optional<AccessRecord> found =
+            VisitorLookup::findLatest(QStringLiteral("11987654321"), QString());
+        QVERIFY(found);
+        QCOMPARE(found->data_entrada, entry);
+        QCOMPARE(found->data_saida, exit);
+        QCOMPARE(found->data_saida.isNull(), exit.isEmpty());
+    }
+
     void plateFindsTheVisit_data()
     {
         QTest::addColumn<QString>("stored");

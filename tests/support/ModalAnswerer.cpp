@@ -2,13 +2,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+
+namespace {
+
+// Every answerer alive: a window that one of them works on is not unattended for the others.
+QList<ModalAnswerer *> &liveAnswerers()
+{
+    static QList<ModalAnswerer *> live;
+    return live;
+}
+
+} // namespace
 
 ModalAnswerer::ModalAnswerer(int intervalMs)
 {
+    liveAnswerers() << this;
     timer.setInterval(intervalMs);
     connect(&timer, &QTimer::timeout, this, &ModalAnswerer::tick);
     timer.start();
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    liveAnswerers().removeOne(this);
 }
 
 ModalAnswerer::SeenBox ModalAnswerer::describe(QMessageBox *box)
@@ -17,77 +35,188 @@ ModalAnswerer::SeenBox ModalAnswerer::describe(QMessageBox *box)
     seen.title = box->windowTitle();
     seen.text = box->text();
     seen.icon = box->icon();
-    for (QAbstractButton *button : box->buttons())
+    for (QAbstractButton *button : box->buttons()) {
         seen.buttons << button->text();
+        // Inside the border and clear of the rounded corners.
+        seen.buttonColours << button->grab().toImage().pixelColor(3, button->height() / 2);
+    }
     if (box->parentWidget())
         seen.parentTitle = box->parentWidget()->window()->windowTitle();
     return seen;
 }
 
-ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
+QString ModalAnswerer::nameOf(QWidget *window)
 {
-    return then([this, buttonText](QWidget *widget) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (!box) {
-            problems << QStringLiteral("expected a message box, got %1")
-                            .arg(QString::fromLatin1(widget->metaObject()->className()));
-            QTest::keyClick(widget, Qt::Key_Escape);
-            return;
-        }
-        boxes << describe(box);
-        if (buttonText.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Escape);
-            return;
-        }
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == buttonText) {
-                button->click();
-                return;
-            }
-        }
-        problems << QStringLiteral("no button \"%1\" in box \"%2\"").arg(buttonText, box->text());
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
+    QString name =
+        QStringLiteral("%1 \"%2\"")
+            .arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        name += QStringLiteral(" (text \"%1\")").arg(box->text());
+    return name;
 }
 
-ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler)
+ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
 {
-    answers << std::move(handler);
+    const QString action =
+        buttonText.isEmpty() ? QStringLiteral("Escape") : QStringLiteral("\"%1\"").arg(buttonText);
+    return then(
+        [this, buttonText, action](QWidget *widget) {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(widget);
+            if (!box) {
+                report(QStringLiteral("expected a message box to answer with %1, got %2")
+                           .arg(action, nameOf(widget)));
+                QPointer<QWidget> other = widget;
+                QTest::keyClick(widget, Qt::Key_Escape);
+                if (other && other->isVisible())
+                    closeForcibly(other);
+                return;
+            }
+            boxes << describe(box);
+            QAbstractButton *target = nullptr;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == buttonText)
+                    target = button;
+            if (target) {
+                target->click();
+            } else {
+                if (!buttonText.isEmpty())
+                    report(QStringLiteral("no button %1 in %2").arg(action, nameOf(box)));
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+            if (box && box->isVisible()) {
+                report(QStringLiteral("%1 did not close on %2; closed it")
+                           .arg(nameOf(box), target ? action : QStringLiteral("Escape")));
+                closeForcibly(box);
+            }
+        },
+        QStringLiteral("click ") + action);
+}
+
+ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler,
+                                   const QString &description)
+{
+    ++queued;
+    answers << Answer{QStringLiteral("answer %1 (%2)").arg(queued).arg(description),
+                      std::move(handler)};
     return *this;
 }
 
-ModalAnswerer &ModalAnswerer::thenOrClose(std::function<void(QWidget *)> steps)
+ModalAnswerer &ModalAnswerer::thenOrClose(std::function<void(QWidget *)> steps,
+                                          const QString &description)
 {
-    return then([steps = std::move(steps)](QWidget *modal) {
-        QPointer<QWidget> open = modal;
-        steps(modal);
-        if (QTest::currentTestFailed() && open && open->isVisible()) {
-            if (auto *dialog = qobject_cast<QDialog *>(open.data()))
-                dialog->reject();
-        }
-    });
+    return then(
+        [steps = std::move(steps)](QWidget *modal) {
+            QPointer<QWidget> open = modal;
+            steps(modal);
+            if (QTest::currentTestFailed() && open && open->isVisible()) {
+                // Closed as done, not rejected: a dialog may ask before a reject throws its form
+                // away.
+                if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                    dialog->done(QDialog::Rejected);
+            }
+        },
+        description);
+}
+
+QStringList ModalAnswerer::pendingAnswers() const
+{
+    QStringList all = atWork;
+    for (const Answer &answer : answers)
+        all << answer.description;
+    return all;
+}
+
+bool ModalAnswerer::takes(QWidget *modal) const
+{
+    return inHand.contains(modal) || (!answers.isEmpty() && modal != lastHandled);
 }
 
 void ModalAnswerer::tick()
 {
-    if (answers.isEmpty())
-        return;
     QWidget *modal = QApplication::activeModalWidget();
-    // The same window still open is one already answered (a refused save keeps it open).
-    if (!modal || !modal->isVisible() || modal == lastHandled)
+    if (!modal || !modal->isVisible()) {
+        unattended = nullptr;
         return;
-    lastHandled = modal;
-    // The answer runs outside this tick, so that a box it opens in turn is answered too: Qt
-    // does not fire a timer again while its handler is still running.
-    ++running;
-    QTimer::singleShot(0, this, [this, answer = answers.takeFirst(), modal = QPointer(modal)] {
-        if (modal)
-            answer(modal);
-        --running;
-    });
+    }
+    bool inAnyHand = false;
+    for (const ModalAnswerer *answerer : liveAnswerers())
+        inAnyHand = inAnyHand || answerer->inHand.contains(modal);
+
+    // The same window still open is one already answered (a refused save keeps it open).
+    if (!answers.isEmpty() && modal != lastHandled && !inAnyHand) {
+        unattended = nullptr;
+        lastHandled = modal;
+        Answer answer = answers.takeFirst();
+        lastAnswer = answer.description;
+        inHand << QPointer(modal);
+        atWork << answer.description;
+        // The answer runs outside this tick, so that a box it opens in turn is answered too: Qt
+        // does not fire a timer again while its handler is still running.
+        QTimer::singleShot(0, this, [this, answer = std::move(answer), modal = QPointer(modal)] {
+            if (modal)
+                answer.handler(modal);
+            inHand.removeOne(modal);
+            inHand.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
+            atWork.removeOne(answer.description);
+        });
+        return;
+    }
+
+    for (const ModalAnswerer *answerer : liveAnswerers()) {
+        if (answerer->takes(modal)) {
+            unattended = nullptr;
+            return;
+        }
+    }
+    // Nobody works on this window and nobody will: give it a moment, then fail and close it.
+    if (unattended != modal) {
+        unattended = modal;
+        unattendedFor.start();
+        return;
+    }
+    if (unattendedFor.elapsed() < stuckMs)
+        return;
+    unattended = nullptr;
+    QString why = QStringLiteral("no answer was queued for it");
+    for (const ModalAnswerer *answerer : liveAnswerers())
+        if (answerer->lastHandled == modal)
+            why = QStringLiteral("%1 left it open").arg(answerer->lastAnswer);
+    report(QStringLiteral("%1 stayed open for %2 ms: %3; closed it")
+               .arg(nameOf(modal))
+               .arg(stuckMs)
+               .arg(why));
+    closeForcibly(modal);
 }
 
 bool ModalAnswerer::waitUntilDone(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return pending() == 0; }, timeoutMs);
+    if (QTest::qWaitFor([this] { return pending() == 0; }, timeoutMs))
+        return true;
+    QString problem =
+        QStringLiteral("%1 still waits after %2 ms").arg(pendingAnswers().value(0)).arg(timeoutMs);
+    if (QWidget *modal = QApplication::activeModalWidget())
+        problem += QStringLiteral("; open modal window: ") + nameOf(modal);
+    else
+        problem += QStringLiteral("; no modal window came");
+    report(problem);
+    return false;
+}
+
+void ModalAnswerer::report(const QString &problem)
+{
+    problems << problem;
+    const QByteArray message = (QStringLiteral("ModalAnswerer: ") + problem).toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    else
+        qWarning("%s", message.constData());
+}
+
+void ModalAnswerer::closeForcibly(QWidget *window)
+{
+    // done() ends a dialog's modal run even when it refuses Escape and its close button.
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->done(QDialog::Rejected);
+    else
+        window->hide();
 }

@@ -1,9 +1,11 @@
 #include "RegistrationForm.h"
 
+#include "DialogFields.h"
 #include "TestImages.h"
 
-#include <QGridLayout>
 #include <QTest>
+
+using namespace DialogFields;
 
 RegistrationForm::RegistrationForm(QWidget *dialog)
 {
@@ -11,35 +13,15 @@ RegistrationForm::RegistrationForm(QWidget *dialog)
     const auto *left = columns->itemAt(0)->layout();
     preview = qobject_cast<QLabel *>(left->itemAt(0)->widget());
     capture = qobject_cast<QPushButton *>(left->itemAt(1)->widget());
-    const auto *grid = dialog->findChild<QGridLayout *>();
-    for (int row = 0; grid && row < grid->rowCount(); ++row) {
-        const QLayoutItem *label = grid->itemAtPosition(row, 0);
-        const QLayoutItem *field = grid->itemAtPosition(row, 1);
-        if (!label || !field || !qobject_cast<QLabel *>(label->widget()))
-            continue;
-        const QString caption = qobject_cast<QLabel *>(label->widget())->text();
-        QWidget *widget = field->widget();
-        if (caption == QLatin1String("Nome Completo:"))
-            name = qobject_cast<QLineEdit *>(widget);
-        else if (caption == QLatin1String("Telefone:"))
-            phone = qobject_cast<QLineEdit *>(widget);
-        else if (caption == QLatin1String("E-mail:"))
-            email = qobject_cast<QLineEdit *>(widget);
-        else if (caption == QStringLiteral("Placa do Veículo:"))
-            plate = qobject_cast<QLineEdit *>(widget);
-        else if (caption == QLatin1String("Modelo:"))
-            model = qobject_cast<QLineEdit *>(widget);
-        else if (caption == QLatin1String("Data/Hora Entrada:"))
-            entry = qobject_cast<QDateTimeEdit *>(widget);
-        else if (caption == QStringLiteral("Data/Hora Saída:"))
-            exit = qobject_cast<QDateTimeEdit *>(widget);
-    }
-    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Cancelar"))
-            cancel = button;
-        else if (button->text() == QStringLiteral("💾 Salvar Cadastro"))
-            save = button;
-    }
+    name = edit(dialog, QStringLiteral("Nome Completo:"));
+    phone = edit(dialog, QStringLiteral("Telefone:"));
+    email = edit(dialog, QStringLiteral("E-mail:"));
+    plate = edit(dialog, QStringLiteral("Placa do Veículo:"));
+    model = edit(dialog, QStringLiteral("Modelo:"));
+    entry = field<QDateTimeEdit>(dialog, QStringLiteral("Data/Hora Entrada:"));
+    exit = field<QDateTimeEdit>(dialog, QStringLiteral("Data/Hora Saída:"));
+    cancel = qobject_cast<QPushButton *>(button(dialog, QStringLiteral("Cancelar")));
+    save = qobject_cast<QPushButton *>(button(dialog, QStringLiteral("💾 Salvar Cadastro")));
 }
 
 bool RegistrationForm::complete() const

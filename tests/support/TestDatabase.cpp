@@ -55,18 +55,25 @@ void dropDatabase(const QString &name)
     QSqlDatabase::removeDatabase(maintenance);
 }
 
-QSqlDatabase openConnection(const QString &connection, const QString &database)
+QSqlDatabase openConnection(const QString &connection, const QString &database, const QString &user,
+                            const QString &password)
 {
     const Settings settings = Settings::load();
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connection);
     db.setHostName(settings.host);
     db.setPort(settings.port);
     db.setDatabaseName(database);
-    db.setUserName(settings.userName);
-    if (settings.password)
-        db.setPassword(*settings.password);
+    if (user.isEmpty()) {
+        db.setUserName(settings.userName);
+        if (settings.password)
+            db.setPassword(*settings.password);
+    } else {
+        db.setUserName(user);
+        db.setPassword(password);
+    }
     if (!db.open())
-        qWarning("test server not reachable: %s", qPrintable(db.lastError().text()));
+        qWarning("test server not reachable as %s: %s", qPrintable(db.userName()),
+                 qPrintable(db.lastError().text()));
     return db;
 }
 
@@ -87,7 +94,7 @@ void disconnect()
 
 void dropTables()
 {
-    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin"));
 }
 
 void reset()
@@ -122,7 +129,8 @@ void insertRow(const AccessRecord &r, const QVariant &photoBytes)
     const bool ok = exec(
         QStringLiteral("INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, "
                        "data_entrada, data_saida, status, imagem) VALUES (:id, :nome, :telefone, "
-                       ":email, :placa, :modelo, :entrada, :saida, :status, :imagem)"),
+                       ":email, :placa, :modelo, CAST(:entrada AS TIMESTAMP), "
+                       "CAST(:saida AS TIMESTAMP), :status, :imagem)"),
         {{QStringLiteral(":id"), r.id},
          {QStringLiteral(":nome"), r.nome},
          {QStringLiteral(":telefone"), r.telefone},

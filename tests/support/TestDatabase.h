@@ -14,15 +14,18 @@ namespace TestDatabase {
 void useOwnDatabase(const QString &name);
 // Removes the database `name` from the server, if it is there.
 void dropDatabase(const QString &name);
-// Opens a connection of this name to `database` on the settings' server; the caller removes it.
-QSqlDatabase openConnection(const QString &connection, const QString &database);
+// Opens a connection of this name to `database` on the settings' server, as the settings' user
+// or, when given, as another role with its password; the caller removes it.
+QSqlDatabase openConnection(const QString &connection, const QString &database,
+                            const QString &user = QString(), const QString &password = QString());
 // Opens the default connection through the program's own connectDatabase().
 bool connect();
 // Closes and removes the default connection, as before the program's start.
 void disconnect();
-// Drops both tables and bootstraps them again: empty records, the two seeded accounts.
+// Drops every table of the program and bootstraps them again: empty records, the two seeded
+// accounts, an empty audit trail and no failed logins.
 void reset();
-// Drops both tables without creating them again.
+// Drops every table of the program without creating them again.
 void dropTables();
 
 // One statement on the default connection; fails the running test when it fails.

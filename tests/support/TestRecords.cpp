@@ -26,6 +26,30 @@ RecordBuilder &RecordBuilder::name(const QString &name)
     return *this;
 }
 
+RecordBuilder &RecordBuilder::phone(const QString &phone)
+{
+    record.telefone = phone;
+    return *this;
+}
+
+RecordBuilder &RecordBuilder::email(const QString &email)
+{
+    record.email = email;
+    return *this;
+}
+
+RecordBuilder &RecordBuilder::plate(const QString &plate)
+{
+    record.placa = plate;
+    return *this;
+}
+
+RecordBuilder &RecordBuilder::model(const QString &model)
+{
+    record.modelo = model;
+    return *this;
+}
+
 RecordBuilder &RecordBuilder::left(const QString &exit)
 {
     record.data_saida = exit;

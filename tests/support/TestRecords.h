@@ -15,6 +15,10 @@ public:
 
     RecordBuilder &id(const QString &id);
     RecordBuilder &name(const QString &name);
+    RecordBuilder &phone(const QString &phone);
+    RecordBuilder &email(const QString &email);
+    RecordBuilder &plate(const QString &plate);
+    RecordBuilder &model(const QString &model);
     RecordBuilder &left(const QString &exit);
     RecordBuilder &status(const QString &status);
     RecordBuilder &photo(const QImage &photo);

@@ -2,6 +2,7 @@
 
 #include "TestImages.h"
 #include "camera/CameraSource.h"
+#include "camera/opencv/OpenCvCamera.h"
 
 #include <functional>
 #include <opencv2/core.hpp>
@@ -50,15 +51,34 @@ bool write(const QString &path, QSize size, const QList<QColor> &frames)
                        [&](int i) { return flat(size, frames.at(i)); });
 }
 
+bool writeColourCycle(const QString &path)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QList<QColor> frames;
+    for (int i = 0; i < 600; ++i)
+        frames << colours.at((i / 6) % colours.size());
+    return write(path, QSize(640, 480), frames);
+}
+
 void useAsCamera(const QString &path)
 {
     const std::string file = path.toStdString();
-    CameraSource::setOpener([file](cv::VideoCapture &capture) { capture.open(file, cv::CAP_ANY); });
+    CameraSource::setOpener(
+        [file]() -> std::unique_ptr<CameraDevice> { return OpenCvCamera::openFile(file); });
 }
 
 void useNoCamera()
 {
-    CameraSource::setOpener([](cv::VideoCapture &) {});
+    CameraSource::setOpener([] { return std::unique_ptr<CameraDevice>(); });
+}
+
+void useSlowCamera(const QString &path, std::shared_ptr<QSemaphore> release)
+{
+    const std::string file = path.toStdString();
+    CameraSource::setOpener([file, release]() -> std::unique_ptr<CameraDevice> {
+        release->acquire();
+        return file.empty() ? nullptr : OpenCvCamera::openFile(file);
+    });
 }
 
 void useRealCamera()

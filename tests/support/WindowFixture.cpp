@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-WindowFixture::WindowFixture(const QString &profile, const QString &name)
+WindowFixture::WindowFixture(const QString &profile, const QString &name, const QString &login)
 {
-    window = std::make_unique<Zandrel>(UserInfo{name, QStringLiteral("login"), profile});
+    window = std::make_unique<Zandrel>(UserInfo{name, login, profile});
     table = window->findChild<QTableView *>();
     // The details labels, in the order the panel lays them out after its title.
     const QList<QLabel *> panel =

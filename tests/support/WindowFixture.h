@@ -12,10 +12,12 @@
 inline const QString mainWindowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
 
 // A real main window for an operator of this profile, with handles on the widgets the tests look
-// at. It loads the records when it is built and opens the camera that TestVideo chose.
+// at. It loads the records when it is built and opens the camera that TestVideo chose. The login
+// matters only to what looks the account up on the server.
 struct WindowFixture {
     explicit WindowFixture(const QString &profile = QStringLiteral("admin"),
-                           const QString &name = QStringLiteral("Administrador"));
+                           const QString &name = QStringLiteral("Administrador"),
+                           const QString &login = QStringLiteral("login"));
 
     // Shows the window; whether it came on screen with its records table.
     bool show();

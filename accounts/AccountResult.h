@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+// The outcome of an account operation; on failure, the box that tells the operator why.
+struct AccountResult {
+    bool ok = false;
+    QString title;
+    QString message;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+    static AccountResult success() { return {true, {}, {}, QMessageBox::NoIcon}; }
+    // A rule said no: nothing was changed.
+    static AccountResult refused(const QString &message)
+    {
+        return {false, QStringLiteral("Operação Recusada"), message, QMessageBox::Warning};
+    }
+    // The database failed: nothing was changed.
+    static AccountResult failed(const QString &serverText)
+    {
+        return {false, QStringLiteral("Erro ao Salvar"),
+                QStringLiteral("Falha ao salvar no PostgreSQL:\n") + serverText,
+                QMessageBox::Critical};
+    }
+};

@@ -1,0 +1,413 @@
+#include "accounts/AccountStore.h"
+
+#include "accounts/LoginAttempts.h"
+#include "accounts/PasswordPolicy.h"
+#include "audit/Audit.h"
+#include "audit/AuditAction.h"
+#include "audit/AuditedTransaction.h"
+#include "storage/PasswordHash.h"
+
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char *const listAccounts =
+    "SELECT id, nome, login, perfil, ativo, trocar_senha FROM Usuarios ORDER BY id";
+
+// Always first and always in id order: the lock that guards the last administrator.
+const char *const lockActiveAdmins =
+    "SELECT login FROM Usuarios WHERE perfil = :perfil AND ativo ORDER BY id FOR UPDATE";
+
+const char *const lockAccount =
+    "SELECT id, nome, login, perfil, ativo, trocar_senha FROM Usuarios WHERE id = :id FOR UPDATE";
+
+const char *const loginTaken = "SELECT 1 FROM Usuarios WHERE login = :l";
+
+const char *const activeAdmin =
+    "SELECT 1 FROM Usuarios WHERE login = :l AND perfil = :perfil AND ativo";
+
+const char *const insertAccount =
+    "INSERT INTO Usuarios (nome, login, senha, perfil, ativo, trocar_senha) "
+    "VALUES (:nome, :login, :senha, :perfil, :ativo, :trocar) RETURNING id";
+
+const char *const updateAccount =
+    "UPDATE Usuarios SET nome = :nome, perfil = :perfil WHERE id = :id";
+
+const char *const updateActive = "UPDATE Usuarios SET ativo = :ativo WHERE id = :id";
+
+const char *const updatePassword =
+    "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar WHERE id = :id";
+
+const char *const ownAccount =
+    "SELECT id, senha, ativo, trocar_senha FROM Usuarios WHERE login = :l";
+
+// Only while the stored value is still the one just checked: another desk may have changed it.
+const char *const updateOwnPassword = "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar "
+                                      "WHERE id = :id AND senha = :antiga AND ativo";
+
+const QString adminProfile = QStringLiteral("admin");
+const QString commonProfile = QStringLiteral("comum");
+const QString uniqueViolation = QStringLiteral("23505");
+
+constexpr int maxNameLength = 100;
+constexpr int maxLoginLength = 50;
+
+Account accountFrom(const QSqlQuery &query)
+{
+    Account account;
+    account.id = query.value(0).toInt();
+    account.nome = query.value(1).toString();
+    account.login = query.value(2).toString();
+    account.perfil = query.value(3).toString();
+    account.ativo = query.value(4).toBool();
+    account.trocarSenha = query.value(5).toBool();
+    return account;
+}
+
+// What the trail keeps of an account: never its password.
+QJsonObject auditValues(const Account &account)
+{
+    return {{QStringLiteral("nome"), account.nome},
+            {QStringLiteral("login"), account.login},
+            {QStringLiteral("perfil"), account.perfil},
+            {QStringLiteral("ativo"), account.ativo},
+            {QStringLiteral("trocar_senha"), account.trocarSenha}};
+}
+
+AuditEvent changeEvent(const QString &actor, const QString &action, const Account &before,
+                       const Account &after)
+{
+    const Audit::Change change = Audit::changedFields(auditValues(before), auditValues(after));
+    return {actor, action, after.login, change.before, change.after};
+}
+
+QString nameProblem(const QString &nome)
+{
+    if (nome.isEmpty())
+        return QStringLiteral("Informe o nome do operador.");
+    if (nome.size() > maxNameLength)
+        return QStringLiteral("O nome pode ter no máximo %1 caracteres.").arg(maxNameLength);
+    return {};
+}
+
+QString profileProblem(const QString &perfil)
+{
+    if (perfil != adminProfile && perfil != commonProfile)
+        return QStringLiteral("Perfil inválido: use \"admin\" ou \"comum\".");
+    return {};
+}
+
+QString loginProblem(const QString &login)
+{
+    if (login.isEmpty())
+        return QStringLiteral("Informe o login.");
+    if (login.size() > maxLoginLength)
+        return QStringLiteral("O login pode ter no máximo %1 caracteres.").arg(maxLoginLength);
+    for (const QChar c : login) {
+        if (c.isSpace())
+            return QStringLiteral("O login não pode conter espaços.");
+    }
+    return {};
+}
+
+QString takenMessage(const QString &login)
+{
+    return QStringLiteral("O login \"%1\" já está em uso. Escolha outro.").arg(login);
+}
+
+// The rows an administrator's change needs, locked in the transaction.
+struct Locked {
+    AccountResult refusal = AccountResult::success();
+    QStringList activeAdmins;
+    Account target;
+};
+
+Locked lockFor(AuditedTransaction &tx, const QString &actor, int id)
+{
+    Locked locked;
+    QSqlQuery admins(tx.database());
+    admins.prepare(QString::fromLatin1(lockActiveAdmins));
+    admins.bindValue(QStringLiteral(":perfil"), adminProfile);
+    if (!tx.run(admins)) {
+        locked.refusal = AccountResult::failed(tx.errorText());
+        return locked;
+    }
+    while (admins.next())
+        locked.activeAdmins << admins.value(0).toString();
+    // Checked by the server, not the window: the actor may have lost the right meanwhile.
+    if (!locked.activeAdmins.contains(actor)) {
+        locked.refusal = AccountResult::refused(
+            QStringLiteral("Apenas administradores ativos podem gerenciar operadores."));
+        return locked;
+    }
+    if (id <= 0)
+        return locked;
+    QSqlQuery target(tx.database());
+    target.prepare(QString::fromLatin1(lockAccount));
+    target.bindValue(QStringLiteral(":id"), id);
+    if (!tx.run(target)) {
+        locked.refusal = AccountResult::failed(tx.errorText());
+        return locked;
+    }
+    if (!target.next()) {
+        locked.refusal = AccountResult::refused(QStringLiteral("Essa conta não existe mais."));
+        return locked;
+    }
+    locked.target = accountFrom(target);
+    return locked;
+}
+
+bool isLastActiveAdmin(const Locked &locked)
+{
+    return locked.target.ativo && locked.target.perfil == adminProfile &&
+           locked.activeAdmins.size() == 1;
+}
+
+AccountResult finish(AuditedTransaction &tx, const AuditEvent &event)
+{
+    if (!tx.append(event) || !tx.commit())
+        return AccountResult::failed(tx.errorText());
+    return AccountResult::success();
+}
+
+AccountResult hashFailed()
+{
+    return {false, QStringLiteral("Erro ao Salvar"),
+            QStringLiteral("Não foi possível proteger a senha. Tente novamente."),
+            QMessageBox::Critical};
+}
+
+} // namespace
+
+namespace AccountStore {
+
+QList<Account> list(bool *ok, QString *errorText)
+{
+    QList<Account> accounts;
+    QSqlQuery query;
+    const bool done = query.exec(QString::fromLatin1(listAccounts));
+    if (ok)
+        *ok = done;
+    if (!done) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return accounts;
+    }
+    while (query.next())
+        accounts << accountFrom(query);
+    return accounts;
+}
+
+bool isActiveAdmin(const QString &login, QString *errorText)
+{
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(activeAdmin));
+    query.bindValue(QStringLiteral(":l"), login);
+    query.bindValue(QStringLiteral(":perfil"), adminProfile);
+    if (!query.exec()) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    return query.next();
+}
+
+AccountResult create(const QString &actor, const Account &account, const QString &password)
+{
+    Account created = account;
+    created.nome = account.nome.trimmed();
+    created.login = account.login.trimmed();
+    created.ativo = true;
+    created.trocarSenha = true;
+    for (const QString &problem :
+         {nameProblem(created.nome), loginProblem(created.login), profileProblem(created.perfil),
+          PasswordPolicy::problem(created.login, QString(), password)}) {
+        if (!problem.isEmpty())
+            return AccountResult::refused(problem);
+    }
+    // Hashing takes a while: before the transaction, so that no lock waits for it.
+    const QString hashed = PasswordHash::hash(password);
+    if (hashed.isEmpty())
+        return hashFailed();
+
+    AuditedTransaction tx;
+    const Locked locked = lockFor(tx, actor, 0);
+    if (!locked.refusal.ok)
+        return locked.refusal;
+    QSqlQuery taken(tx.database());
+    taken.prepare(QString::fromLatin1(loginTaken));
+    taken.bindValue(QStringLiteral(":l"), created.login);
+    if (!tx.run(taken))
+        return AccountResult::failed(tx.errorText());
+    if (taken.next())
+        return AccountResult::refused(takenMessage(created.login));
+
+    QSqlQuery insert(tx.database());
+    insert.prepare(QString::fromLatin1(insertAccount));
+    insert.bindValue(QStringLiteral(":nome"), created.nome);
+    insert.bindValue(QStringLiteral(":login"), created.login);
+    insert.bindValue(QStringLiteral(":senha"), hashed);
+    insert.bindValue(QStringLiteral(":perfil"), created.perfil);
+    insert.bindValue(QStringLiteral(":ativo"), created.ativo);
+    insert.bindValue(QStringLiteral(":trocar"), created.trocarSenha);
+    if (!tx.run(insert)) {
+        // Another desk took the login after the check above.
+        if (insert.lastError().nativeErrorCode() == uniqueViolation)
+            return AccountResult::refused(takenMessage(created.login));
+        return AccountResult::failed(tx.errorText());
+    }
+    if (insert.next())
+        created.id = insert.value(0).toInt();
+    return finish(tx,
+                  {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)});
+}
+
+AccountResult update(const QString &actor, int id, const QString &nome, const QString &perfil)
+{
+    const QString name = nome.trimmed();
+    for (const QString &problem : {nameProblem(name), profileProblem(perfil)}) {
+        if (!problem.isEmpty())
+            return AccountResult::refused(problem);
+    }
+    AuditedTransaction tx;
+    const Locked locked = lockFor(tx, actor, id);
+    if (!locked.refusal.ok)
+        return locked.refusal;
+    if (perfil != adminProfile && isLastActiveAdmin(locked))
+        return AccountResult::refused(
+            QStringLiteral("O último administrador ativo não pode deixar de ser administrador."));
+    Account after = locked.target;
+    after.nome = name;
+    after.perfil = perfil;
+    if (after.nome == locked.target.nome && after.perfil == locked.target.perfil)
+        return AccountResult::success();
+
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(updateAccount));
+    query.bindValue(QStringLiteral(":nome"), after.nome);
+    query.bindValue(QStringLiteral(":perfil"), after.perfil);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!tx.run(query))
+        return AccountResult::failed(tx.errorText());
+    return finish(tx, changeEvent(actor, AuditAction::accountChanged, locked.target, after));
+}
+
+AccountResult setActive(const QString &actor, int id, bool active)
+{
+    AuditedTransaction tx;
+    const Locked locked = lockFor(tx, actor, id);
+    if (!locked.refusal.ok)
+        return locked.refusal;
+    if (locked.target.ativo == active)
+        return AccountResult::success();
+    if (!active && locked.target.login == actor)
+        return AccountResult::refused(
+            QStringLiteral("Você não pode desativar a sua própria conta."));
+    if (!active && isLastActiveAdmin(locked))
+        return AccountResult::refused(
+            QStringLiteral("O último administrador ativo não pode ser desativado."));
+
+    Account after = locked.target;
+    after.ativo = active;
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(updateActive));
+    query.bindValue(QStringLiteral(":ativo"), active);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!tx.run(query))
+        return AccountResult::failed(tx.errorText());
+    return finish(
+        tx, changeEvent(actor,
+                        active ? AuditAction::accountReactivated : AuditAction::accountDeactivated,
+                        locked.target, after));
+}
+
+AccountResult setPassword(const QString &actor, int id, const QString &password)
+{
+    // The rules need the login; it never changes, so an unlocked read is enough for them.
+    QString login;
+    for (const Account &account : list()) {
+        if (account.id == id)
+            login = account.login;
+    }
+    if (login.isEmpty())
+        return AccountResult::refused(QStringLiteral("Essa conta não existe mais."));
+    const QString problem = PasswordPolicy::problem(login, QString(), password);
+    if (!problem.isEmpty())
+        return AccountResult::refused(problem);
+    const QString hashed = PasswordHash::hash(password);
+    if (hashed.isEmpty())
+        return hashFailed();
+
+    AuditedTransaction tx;
+    const Locked locked = lockFor(tx, actor, id);
+    if (!locked.refusal.ok)
+        return locked.refusal;
+    Account after = locked.target;
+    after.trocarSenha = true;
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(updatePassword));
+    query.bindValue(QStringLiteral(":senha"), hashed);
+    query.bindValue(QStringLiteral(":trocar"), after.trocarSenha);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!tx.run(query))
+        return AccountResult::failed(tx.errorText());
+    AuditEvent event = changeEvent(actor, AuditAction::passwordReset, locked.target, after);
+    // The trail says that the password was set, never what it is or its hash.
+    event.after.insert(QStringLiteral("senha"), QStringLiteral("redefinida"));
+    return finish(tx, event);
+}
+
+AccountResult changeOwnPassword(const QString &login, const QString &current,
+                                const QString &password)
+{
+    if (LoginAttempts::mustWait(login)) {
+        LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
+        return {false, LoginAttempts::waitTitle, LoginAttempts::waitText, QMessageBox::Warning};
+    }
+    QSqlQuery own;
+    own.prepare(QString::fromLatin1(ownAccount));
+    own.bindValue(QStringLiteral(":l"), login);
+    if (!own.exec())
+        return AccountResult::failed(own.lastError().text());
+    const bool found = own.next() && !own.value(1).isNull();
+    const QString stored = found ? own.value(1).toString() : QString();
+    if (!found || PasswordHash::verify(current, stored) == PasswordHash::Match::Refused) {
+        LoginAttempts::refused(login, LoginAttempts::Refusal::WrongCurrentPassword);
+        return AccountResult::refused(QStringLiteral("A senha atual está incorreta."));
+    }
+    if (!own.value(2).toBool())
+        return AccountResult::refused(QStringLiteral("Esta conta está desativada."));
+    const QString problem = PasswordPolicy::problem(login, current, password);
+    if (!problem.isEmpty())
+        return AccountResult::refused(problem);
+    const QString hashed = PasswordHash::hash(password);
+    if (hashed.isEmpty())
+        return hashFailed();
+
+    const bool mustChangeBefore = own.value(3).toBool();
+    AuditedTransaction tx;
+    QSqlQuery query(tx.database());
+    query.prepare(QString::fromLatin1(updateOwnPassword));
+    query.bindValue(QStringLiteral(":senha"), hashed);
+    query.bindValue(QStringLiteral(":trocar"), false);
+    query.bindValue(QStringLiteral(":id"), own.value(0).toInt());
+    query.bindValue(QStringLiteral(":antiga"), stored);
+    if (!tx.run(query))
+        return AccountResult::failed(tx.errorText());
+    if (query.numRowsAffected() != 1)
+        return AccountResult::refused(
+            QStringLiteral("A senha desta conta acabou de ser alterada em outra estação. "
+                           "Tente novamente."));
+    AuditEvent event{login, AuditAction::passwordChanged, login, {}, {}};
+    if (mustChangeBefore) {
+        event.before.insert(QStringLiteral("trocar_senha"), true);
+        event.after.insert(QStringLiteral("trocar_senha"), false);
+    }
+    event.after.insert(QStringLiteral("senha"), QStringLiteral("alterada"));
+    return finish(tx, event);
+}
+
+} // namespace AccountStore

@@ -1,0 +1,71 @@
+#include "audit/Audit.h"
+
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+namespace {
+
+// Number, time and hash chain are the server's (trigger auditoria_encadear).
+const char *const insertEvent =
+    "INSERT INTO Auditoria (operador, estacao, acao, registro, antes, depois) "
+    "VALUES (:operador, :estacao, :acao, :registro, CAST(:antes AS jsonb), "
+    "CAST(:depois AS jsonb))";
+
+QVariant jsonValue(const QJsonObject &object)
+{
+    if (object.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+} // namespace
+
+namespace Audit {
+
+QString hostName()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+bool append(QSqlDatabase &db, const AuditEvent &event, QString *errorText)
+{
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(insertEvent));
+    query.bindValue(QStringLiteral(":operador"), event.operatorLogin);
+    query.bindValue(QStringLiteral(":estacao"), hostName());
+    query.bindValue(QStringLiteral(":acao"), event.action);
+    query.bindValue(QStringLiteral(":registro"), textOrNull(event.recordId));
+    query.bindValue(QStringLiteral(":antes"), jsonValue(event.before));
+    query.bindValue(QStringLiteral(":depois"), jsonValue(event.after));
+    if (query.exec())
+        return true;
+    if (errorText)
+        *errorText = query.lastError().text();
+    return false;
+}
+
+Change changedFields(const QJsonObject &before, const QJsonObject &after)
+{
+    Change change;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            change.before.insert(it.key(), it.value());
+    }
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            change.after.insert(it.key(), it.value());
+    }
+    return change;
+}
+
+} // namespace Audit

@@ -1,0 +1,42 @@
+#include "audit/AuditAction.h"
+
+#include <QHash>
+
+namespace AuditAction {
+
+namespace {
+
+const QHash<QString, QString> &captions()
+{
+    static const QHash<QString, QString> table{
+        {login, QStringLiteral("Login")},
+        {loginRefused, QStringLiteral("Login recusado")},
+        {passwordChanged, QStringLiteral("Senha alterada")},
+        {passwordChangeRefused, QStringLiteral("Troca de senha recusada")},
+        {passwordReset, QStringLiteral("Senha redefinida")},
+        {accountCreated, QStringLiteral("Conta criada")},
+        {accountChanged, QStringLiteral("Conta alterada")},
+        {accountDeactivated, QStringLiteral("Conta desativada")},
+        {accountReactivated, QStringLiteral("Conta reativada")},
+        {recordInserted, QStringLiteral("Cadastro inserido")},
+        {recordUpdated, QStringLiteral("Cadastro alterado")},
+        {recordDeleted, QStringLiteral("Cadastro excluído")},
+        {departure, QStringLiteral("Saída registrada")},
+        {exported, QStringLiteral("Exportação")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString caption(const QString &action)
+{
+    return captions().value(action, action);
+}
+
+QStringList all()
+{
+    return captions().keys();
+}
+
+} // namespace AuditAction

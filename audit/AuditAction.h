@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The actions of the audit trail as stored in Auditoria.acao, and their captions in the audit
+// dialog.
+namespace AuditAction {
+
+inline const QString login = QStringLiteral("login");
+inline const QString loginRefused = QStringLiteral("login_recusado");
+inline const QString passwordChanged = QStringLiteral("senha_alterada");
+inline const QString passwordChangeRefused = QStringLiteral("troca_de_senha_recusada");
+inline const QString passwordReset = QStringLiteral("senha_redefinida");
+inline const QString accountCreated = QStringLiteral("conta_criada");
+inline const QString accountChanged = QStringLiteral("conta_alterada");
+inline const QString accountDeactivated = QStringLiteral("conta_desativada");
+inline const QString accountReactivated = QStringLiteral("conta_reativada");
+
+// Visitor records, for the writers of ControleAcesso (see RecordAudit).
+inline const QString recordInserted = QStringLiteral("registro_inserido");
+inline const QString recordUpdated = QStringLiteral("registro_alterado");
+inline const QString recordDeleted = QStringLiteral("registro_excluido");
+inline const QString departure = QStringLiteral("saida_registrada");
+inline const QString exported = QStringLiteral("exportacao");
+
+// The caption shown for a stored action; an unknown one is shown as stored.
+QString caption(const QString &action);
+// Every action above.
+QStringList all();
+
+} // namespace AuditAction

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+class AuditLogModel;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+// The administrators' view of the audit trail: events newest first, a search over login, action,
+// record id and values, a date range, the before and after values of the selected event side by
+// side, and the check of the hash chain.
+class AuditDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AuditDialog(QWidget *parent = nullptr);
+    ~AuditDialog() override;
+
+    AuditLogModel *logModel() const { return model; }
+
+private:
+    QWidget *createHeader();
+    QWidget *createFilters();
+    QTableView *createTable();
+    QWidget *createDetails();
+    QWidget *createButtons();
+    void createConnections();
+
+    void applyFilter();
+    void showSelected();
+    void showLoadFailure(const QString &errorText);
+    void verifyChain();
+
+    AuditLogModel *model = nullptr;
+    QLineEdit *searchEdit = nullptr;
+    QCheckBox *periodBox = nullptr;
+    QDateEdit *fromEdit = nullptr;
+    QDateEdit *toEdit = nullptr;
+    QPushButton *searchButton = nullptr;
+    QTableView *table = nullptr;
+    QLabel *eventLabel = nullptr;
+    QPlainTextEdit *beforeView = nullptr;
+    QPlainTextEdit *afterView = nullptr;
+    QPushButton *verifyButton = nullptr;
+    QPushButton *closeButton = nullptr;
+    // Typing searches once the operator pauses.
+    QTimer searchDelay;
+};

@@ -1,0 +1,66 @@
+#include "audit/AuditedTransaction.h"
+
+#include "audit/Audit.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+AuditedTransaction::AuditedTransaction(QSqlDatabase database)
+    : db(std::move(database))
+{
+    open = db.transaction();
+    if (!open)
+        fail(db.lastError().text());
+}
+
+AuditedTransaction::~AuditedTransaction()
+{
+    if (open)
+        db.rollback();
+}
+
+// The first failure ends the transaction at once: its locks go, and the queries still alive
+// are freed outside an aborted transaction.
+void AuditedTransaction::fail(const QString &text)
+{
+    if (error.isEmpty())
+        error = text;
+    if (open) {
+        open = false;
+        db.rollback();
+    }
+}
+
+bool AuditedTransaction::run(QSqlQuery &query)
+{
+    if (!open)
+        return false;
+    if (query.exec())
+        return true;
+    fail(query.lastError().text());
+    return false;
+}
+
+bool AuditedTransaction::append(const AuditEvent &event)
+{
+    if (!open)
+        return false;
+    QString text;
+    if (Audit::append(db, event, &text))
+        return true;
+    fail(text);
+    return false;
+}
+
+bool AuditedTransaction::commit()
+{
+    if (!open)
+        return false;
+    open = false;
+    if (db.commit())
+        return true;
+    const QString text = db.lastError().text();
+    db.rollback();
+    fail(text);
+    return false;
+}

@@ -1,0 +1,269 @@
+#include "AuditRows.h"
+#include "DialogFields.h"
+#include "ModalAnswerer.h"
+#include "TestDatabase.h"
+#include "audit/AuditDialog.h"
+#include "audit/AuditLogModel.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr int events = 1000;
+
+struct Handles {
+    explicit Handles(AuditDialog &dialog)
+        : model(dialog.logModel())
+        , table(dialog.findChild<QTableView *>())
+        , search(dialog.findChild<QLineEdit *>())
+        , period(dialog.findChild<QCheckBox *>())
+        , from(dialog.findChildren<QDateEdit *>().value(0))
+        , to(dialog.findChildren<QDateEdit *>().value(1))
+        , before(dialog.findChildren<QPlainTextEdit *>().value(0))
+        , after(dialog.findChildren<QPlainTextEdit *>().value(1))
+    {
+    }
+
+    QString cell(int row, int column) const { return model->index(row, column).data().toString(); }
+
+    // Scrolls down as an operator would until the view has asked for every page.
+    int scrollToTheEnd() const
+    {
+        for (int guard = 0; guard < 100 && model->canFetchMore({}); ++guard) {
+            table->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        return model->rowCount();
+    }
+
+    // Set at once rather than typed: QTest types ASCII only.
+    void searchFor(const QString &text) const
+    {
+        search->setText(text);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+
+    AuditLogModel *model;
+    QTableView *table;
+    QLineEdit *search;
+    QCheckBox *period;
+    QDateEdit *from;
+    QDateEdit *to;
+    QPlainTextEdit *before;
+    QPlainTextEdit *after;
+};
+
+} // namespace
+
+class TestAuditDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_audit_dialog"));
+        QVERIFY(TestDatabase::connect());
+    }
+
+    void init()
+    {
+        TestDatabase::reset();
+        QVERIFY(AuditRows::fill(events));
+    }
+
+    void listsNewestFirstAndReadsPagesAsItScrolls()
+    {
+        AuditDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const Handles h(dialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Auditoria"));
+        QStringList headers;
+        for (int c = 0; c < h.model->columnCount(); ++c)
+            headers << h.model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"Data/Hora", "Operador", "Estação", "Ação", "Registro"}));
+
+        // One page at first, newest first, not the whole table.
+        QCOMPARE(h.model->rowCount(), AuditLogModel::pageSize);
+        QVERIFY(h.model->canFetchMore({}));
+        QCOMPARE(h.cell(0, AuditLogModel::RecordColumn), QStringLiteral("#TX-1000"));
+        QCOMPARE(h.cell(0, AuditLogModel::OperatorColumn), QStringLiteral("user"));
+        QCOMPARE(h.cell(0, AuditLogModel::DeskColumn), QStringLiteral("guarita-0"));
+        QCOMPARE(h.cell(0, AuditLogModel::ActionColumn), QStringLiteral("Login recusado"));
+        QCOMPARE(h.cell(1, AuditLogModel::ActionColumn), QStringLiteral("Cadastro alterado"));
+        QVERIFY(QDateTime::fromString(h.cell(0, AuditLogModel::TimeColumn),
+                                      QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                    .isValid());
+
+        h.table->scrollToBottom();
+        QTRY_COMPARE(h.model->rowCount(), 2 * AuditLogModel::pageSize);
+        QCOMPARE(h.scrollToTheEnd(), events);
+        QVERIFY(!h.model->canFetchMore({}));
+        for (int row = 0; row < events; ++row)
+            QCOMPARE(h.model->eventId(row), qint64(events - row));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("column"); // that every row shows the text in; -1: not shown
+        QTest::newRow("login") << "porteiro" << 333 << int(AuditLogModel::OperatorColumn);
+        QTest::newRow("login in other case")
+            << "PORTEIRO" << 333 << int(AuditLogModel::OperatorColumn);
+        QTest::newRow("action") << "login_recusado" << 200 << -1;
+        QTest::newRow("record id") << "#TX-77" << 11 << int(AuditLogModel::RecordColumn);
+        QTest::newRow("action by its caption")
+            << "login recus" << 200 << int(AuditLogModel::ActionColumn);
+        QTest::newRow("desk") << "guarita-1" << 500 << int(AuditLogModel::DeskColumn);
+        QTest::newRow("free text in the values") << "BBB123" << 1 << -1;
+        QTest::newRow("value before") << "aaa99" << 11 << -1;
+        QTest::newRow("a percent sign is no wildcard") << "%" << 0 << -1;
+        QTest::newRow("an underscore is no wildcard") << "login_r_cusado" << 0 << -1;
+        QTest::newRow("nothing fits") << "ninguém" << 0 << -1;
+        QTest::newRow("empty shows all") << "" << events << -1;
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QFETCH(int, column);
+        AuditDialog dialog;
+        dialog.show();
+        const Handles h(dialog);
+        h.searchFor(text);
+        QCOMPARE(h.scrollToTheEnd(), rows);
+        for (int row = 0; column >= 0 && row < rows; ++row)
+            QVERIFY(h.cell(row, column).contains(text, Qt::CaseInsensitive));
+        if (rows == 0) {
+            QCOMPARE(h.before->toPlainText(), QStringLiteral("—"));
+            QCOMPARE(h.after->toPlainText(), QStringLiteral("—"));
+        }
+    }
+
+    void typingSearchesOnceThePauseIsOver()
+    {
+        AuditDialog dialog;
+        dialog.show();
+        const Handles h(dialog);
+        QTest::keyClicks(h.search, QStringLiteral("#TX-999"));
+        QCOMPARE(h.model->rowCount(), AuditLogModel::pageSize); // not yet
+        QTRY_COMPARE(h.model->rowCount(), 1);
+        QCOMPARE(h.cell(0, AuditLogModel::RecordColumn), QStringLiteral("#TX-999"));
+    }
+
+    void dateRange()
+    {
+        // The oldest 300 events as if ten days old.
+        QVERIFY(AuditRows::tamper(
+            QStringLiteral("UPDATE Auditoria SET momento = momento - interval '10 days' "
+                           "WHERE id <= 300")));
+        AuditDialog dialog;
+        dialog.show();
+        const Handles h(dialog);
+        QVERIFY(!h.from->isEnabled());
+        const QDate today = QDate::currentDate();
+        h.period->setChecked(true);
+        QVERIFY(h.from->isEnabled() && h.to->isEnabled());
+        h.from->setDate(today.addDays(-3));
+        h.to->setDate(today);
+        QCOMPARE(h.scrollToTheEnd(), events - 300);
+        h.from->setDate(today.addDays(-12));
+        h.to->setDate(today.addDays(-8));
+        QCOMPARE(h.scrollToTheEnd(), 300);
+        QCOMPARE(h.model->eventId(0), qint64(300));
+        // Together with a search: #TX-3, #TX-30..39 and #TX-300 are that old, #TX-301..399 not.
+        h.searchFor(QStringLiteral("#TX-3"));
+        QCOMPARE(h.scrollToTheEnd(), 12);
+        h.period->setChecked(false);
+        QCOMPARE(h.scrollToTheEnd(), 111);
+    }
+
+    void selectedEventShowsBeforeAndAfterSideBySide()
+    {
+        AuditDialog dialog;
+        dialog.resize(1100, 720);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const Handles h(dialog);
+        // The newest is selected from the start.
+        QVERIFY(h.after->toPlainText().contains(QStringLiteral("\"placa\": \"BBB1000\"")));
+        h.table->selectRow(3);
+        QVERIFY(h.before->toPlainText().contains(QStringLiteral("\"placa\": \"AAA997\"")));
+        QVERIFY(h.after->toPlainText().contains(QStringLiteral("\"placa\": \"BBB997\"")));
+        QVERIFY(h.before->isReadOnly() && h.after->isReadOnly());
+        const QPoint left = h.before->mapTo(&dialog, QPoint(0, 0));
+        const QPoint right = h.after->mapTo(&dialog, QPoint(0, 0));
+        QCOMPARE(left.y(), right.y());
+        QVERIFY(left.x() + h.before->width() <= right.x());
+
+        // An event without values shows none.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Auditoria (operador, estacao, acao) VALUES ('user', 'guarita-0', "
+            "'login')")));
+        h.searchFor(QString());
+        QCOMPARE(h.model->eventId(0), qint64(events + 1));
+        QCOMPARE(h.before->toPlainText(), QStringLiteral("—"));
+        QCOMPARE(h.after->toPlainText(), QStringLiteral("—"));
+    }
+
+    void chainCheckTellsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("intact") << ""
+                                << "A trilha de auditoria está íntegra: 1000 eventos conferidos."
+                                << int(QMessageBox::Information);
+        QTest::newRow("tampered")
+            << "UPDATE Auditoria SET depois = '{\"placa\": \"ZZZ0000\"}' WHERE id = 640"
+            << "A trilha de auditoria foi alterada por fora do sistema: o evento nº 640 não "
+               "confere com a cadeia de hashes."
+            << int(QMessageBox::Critical);
+    }
+
+    void chainCheckTellsTheOutcome()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        if (!tampering.isEmpty())
+            QVERIFY(AuditRows::tamper(tampering));
+        AuditDialog dialog;
+        dialog.show();
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(DialogFields::click(&dialog, QStringLiteral("🔒 Verificar Integridade")));
+        QVERIFY(answerer.waitUntilDone());
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Integridade da Auditoria"), text,
+                        QMessageBox::Icon(icon));
+        QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("Auditoria"));
+    }
+
+    void unreadableTrailIsAFailureBox()
+    {
+        TestDatabase::exec(QStringLiteral("DROP TABLE Auditoria"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        AuditDialog dialog;
+        dialog.show();
+        QVERIFY(answerer.waitUntilDone());
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Erro ao Consultar"));
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(answerer.boxes[0].text.startsWith(
+                     QStringLiteral("Falha ao ler a auditoria no PostgreSQL:\n")),
+                 qPrintable(answerer.boxes[0].text));
+        QCOMPARE(dialog.logModel()->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestAuditDialog)
+#include "tst_auditdialog.moc"

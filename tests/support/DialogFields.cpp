@@ -1,0 +1,42 @@
+#include "DialogFields.h"
+
+#include <QTest>
+
+namespace DialogFields {
+
+QLineEdit *edit(QWidget *dialog, const QString &caption)
+{
+    return field<QLineEdit>(dialog, caption);
+}
+
+QAbstractButton *button(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+bool type(QWidget *dialog, const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &[caption, text] : values) {
+        QLineEdit *e = edit(dialog, caption);
+        if (!e)
+            return false;
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    return true;
+}
+
+bool click(QWidget *dialog, const QString &text)
+{
+    QAbstractButton *b = button(dialog, text);
+    if (!b)
+        return false;
+    b->click();
+    return true;
+}
+
+} // namespace DialogFields

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The widgets of a dialog, found the way the operator sees them: a field by the label of its
+// row, a button by its text.
+namespace DialogFields {
+
+template <typename Field>
+Field *field(QWidget *dialog, const QString &caption)
+{
+    for (const QGridLayout *grid : dialog->findChildren<QGridLayout *>()) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QLayoutItem *label = grid->itemAtPosition(row, 0);
+            const QLayoutItem *input = grid->itemAtPosition(row, 1);
+            const auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+            if (text && input && text->text() == caption)
+                return qobject_cast<Field *>(input->widget());
+        }
+    }
+    return nullptr;
+}
+
+QLineEdit *edit(QWidget *dialog, const QString &caption);
+// The first button below root with this text, null when there is none.
+QAbstractButton *button(QWidget *root, const QString &text);
+// Types into each captioned line edit, after clearing it; false when a caption has no edit.
+bool type(QWidget *dialog, const QList<QPair<QString, QString>> &values);
+// Clicks the button with this text; false when there is none.
+bool click(QWidget *dialog, const QString &text);
+
+} // namespace DialogFields
