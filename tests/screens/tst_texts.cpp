@@ -16,6 +16,7 @@
 #include "registration/RegistrationDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -160,8 +161,11 @@ void collectWidget(QWidget *widget, QStringList &out)
                 out << QStringLiteral("header: ") +
                            table->model()->headerData(column, Qt::Horizontal).toString();
         }
-        // The records table: the other tables have no actions cell.
-        if (qobject_cast<RecordsTableModel *>(table->model()))
+        // The records table, seen through its filter: the other tables have no actions cell.
+        const QAbstractItemModel *model = table->model();
+        if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+            model = proxy->sourceModel();
+        if (qobject_cast<const RecordsTableModel *>(model))
             collectRowButtons(table, out);
     } else if (qobject_cast<QDateTimeEdit *>(widget)) {
         // It shows a date-time, no words.
@@ -216,16 +220,24 @@ const QStringList sidebarTop{
     "label: Detalhes do Visitante",
 };
 
-const QStringList content{
-    "label: Controle de Acessos",
-    "button: ➕ Novo Cadastro",
-    "label: Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes.",
-    "header: Nome do Visitante",
-    "header: Placa",
-    "header: Data Entrada",
-    "header: Status",
-    "header: Ações",
-};
+// The content column of an administrator's window over this many records, all on site.
+QStringList content(int records)
+{
+    return {
+        "label: Controle de Acessos",
+        "button: ➕ Novo Cadastro",
+        "label: Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes.",
+        "placeholder: 🔍 Buscar por nome, placa, telefone, e-mail ou código",
+        QStringLiteral("button: Todos (%1)").arg(records),
+        QStringLiteral("button: No local agora (%1)").arg(records),
+        "button: 📄 Exportar CSV",
+        "header: Nome do Visitante",
+        "header: Placa",
+        "header: Data Entrada",
+        "header: Status",
+        "header: Ações",
+    };
+}
 
 const QStringList formLabels{
     "label: Nome Completo:",    "label: Telefone:", "label: E-mail:",
@@ -275,7 +287,7 @@ private slots:
             << sidebarTop +
                    QStringList{"label: Nenhum Selecionado", "label: Nome: -",
                                "label: Placa/Modelo: -", "label: Entrada: -"} +
-                   content;
+                   content(0);
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
@@ -283,7 +295,7 @@ private slots:
                                "label: <b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001",
                                "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
                                "label: <b>Entrada:</b> 2026-12-30 08:15:00"} +
-                   content +
+                   content(1) +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")
             << Scene::RegistrationNew
