@@ -1,8 +1,13 @@
-// Measures the gatehouse day's two hot paths: one search keystroke filtering the records in
-// memory, and the returning-visitor lookup against a full database. It prints its figures and
-// checks only that the answers are right; the targets are printed beside them, never enforced.
+// Measures the gatehouse day's hot paths: one search keystroke filtering the records in memory,
+// the returning-visitor lookup against a full database, and in the real main window over the same
+// database one keystroke's filter and the "No local agora" switch, each up to the table showing
+// its rows. It prints its figures and checks only that the answers are right; the targets are
+// printed beside them, never enforced.
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
+#include "TestVideo.h"
+#include "WindowFixture.h"
+#include "mainwindow/RecordsFilterModel.h"
 #include "search/RecordFilter.h"
 #include "search/SearchQuery.h"
 #include "storage/AccessRecord.h"
@@ -12,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -23,6 +29,7 @@ namespace {
 const QString benchDatabase = QStringLiteral("zandrel_gatehouse_bench");
 constexpr double keystrokeTargetMs = 50.0;
 constexpr double lookupTargetMs = 20.0;
+constexpr double switchTargetMs = 50.0;
 
 // Visits per phone and per plate come from these many distinct visitors and vehicles, so that a
 // returning visitor has several earlier visits to choose the newest from.
@@ -41,6 +48,9 @@ const char *const fillRows =
     "timestamp '2024-01-01 08:45' + g * interval '1 minute', 'AUTHORIZED', :photo "
     "FROM generate_series(1, :rows) AS g";
 const char *const setPhoto = "UPDATE ControleAcesso SET imagem = :photo WHERE id = :id";
+// One visit in three has left, so the on-site choice shows two thirds of the rows.
+const char *const markDepartures = "UPDATE ControleAcesso SET status = 'FINALIZADO' "
+                                   "WHERE CAST(substr(id, 4) AS INTEGER) % 3 = 0";
 const char *const analyze = "ANALYZE ControleAcesso";
 
 int failures = 0;
@@ -291,6 +301,131 @@ void benchLookup(int records, int lookups)
                 missed.median);
 }
 
+// The rows the filter lets through, as the table shows them; -1 unless the view has exactly as
+// many rows as the filter.
+int shownRows(const WindowFixture &fixture, const RecordsFilterModel *filter)
+{
+    const int rows = filter->rowCount();
+    return fixture.table->model()->rowCount() == rows ? rows : -1;
+}
+
+// Times a change of what the window shows up to the table being drawn with it: the change, then
+// the view's own deferred layout and paint.
+template <typename Change>
+double timeShown(WindowFixture &fixture, Change change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    fixture.table->viewport()->repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The main window over the database that benchLookup filled: each keystroke of a search through
+// the window's own filter and table, and the switch between every record and those on site.
+void benchWindow(int records, int rounds)
+{
+    TestDatabase::exec(QString::fromLatin1(markDepartures));
+    TestVideo::useNoCamera();
+    QElapsedTimer timer;
+    timer.start();
+    WindowFixture fixture;
+    if (!fixture.show()) {
+        fail(QStringLiteral("the main window did not come up"));
+        return;
+    }
+    auto *filter = qobject_cast<RecordsFilterModel *>(fixture.table->model());
+    QPushButton *allButton = nullptr;
+    QPushButton *onSiteButton = nullptr;
+    for (QPushButton *button : fixture.window->findChildren<QPushButton *>()) {
+        if (button->text().startsWith(QStringLiteral("Todos")))
+            allButton = button;
+        else if (button->text().startsWith(QStringLiteral("No local agora")))
+            onSiteButton = button;
+    }
+    if (!filter || !allButton || !onSiteButton || filter->allCount() != records) {
+        fail(QStringLiteral("the window shows no filter, no on-site button or not every record"));
+        return;
+    }
+    std::printf("window: %d records loaded and shown in %.1f ms, %d on site\n", records,
+                double(timer.elapsed()), filter->onSiteCount());
+
+    const QStringList typed = {QStringLiteral("visitante 4"), QStringLiteral("aba-01"),
+                               QStringLiteral("90001"), QStringLiteral("bx-4")};
+    std::printf("  %-22s %10s %10s %10s %9s\n", "keystroke in the window", "median ms", "p95 ms",
+                "max ms", "rows");
+    std::vector<double> keystrokes;
+    for (const QString &text : typed) {
+        for (int length = 1; length <= text.size(); ++length) {
+            const QString query = text.left(length);
+            if (query.endsWith(u' '))
+                continue;
+            std::vector<double> times;
+            for (int round = 0; round < rounds; ++round) {
+                // From the previous keystroke's text, as typing goes.
+                filter->setSearchText(text.left(length - 1));
+                QCoreApplication::processEvents();
+                times.push_back(timeShown(fixture, [&] { filter->setSearchText(query); }));
+            }
+            const Spread s = spreadOf(times);
+            keystrokes.insert(keystrokes.end(), times.begin(), times.end());
+            std::printf("  %-22s %10.2f %10.2f %10.2f %9d\n", qPrintable(u'"' + query + u'"'),
+                        s.median, s.p95, s.max, shownRows(fixture, filter));
+        }
+        // Erasing the search shows every record again.
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            filter->setSearchText(text);
+            QCoreApplication::processEvents();
+            times.push_back(timeShown(fixture, [&] { filter->setSearchText(QString()); }));
+        }
+        const Spread s = spreadOf(times);
+        keystrokes.insert(keystrokes.end(), times.begin(), times.end());
+        std::printf("  %-22s %10.2f %10.2f %10.2f %9d\n", "(search erased)", s.median, s.p95, s.max,
+                    shownRows(fixture, filter));
+    }
+    if (shownRows(fixture, filter) != records)
+        fail(QStringLiteral("an erased search does not show every record"));
+
+    std::vector<double> switches;
+    std::printf("  %-22s %10s %10s %10s %9s\n", "switch", "median ms", "p95 ms", "max ms", "rows");
+    for (const QString &search : {QString(), QStringLiteral("aba-0")}) {
+        filter->setSearchText(search);
+        QCoreApplication::processEvents();
+        for (const bool onSite : {true, false}) {
+            std::vector<double> times;
+            int rows = 0;
+            QPushButton *from = onSite ? allButton : onSiteButton;
+            QPushButton *to = onSite ? onSiteButton : allButton;
+            for (int round = 0; round < rounds; ++round) {
+                from->click();
+                QCoreApplication::processEvents();
+                times.push_back(timeShown(fixture, [&] { to->click(); }));
+                rows = shownRows(fixture, filter);
+            }
+            const Spread s = spreadOf(times);
+            switches.insert(switches.end(), times.begin(), times.end());
+            const QString name =
+                (onSite ? QStringLiteral("to on site") : QStringLiteral("to all")) +
+                (search.isEmpty() ? QString() : QStringLiteral(", searched"));
+            std::printf("  %-22s %10.2f %10.2f %10.2f %9d\n", qPrintable(name), s.median, s.p95,
+                        s.max, rows);
+            if (search.isEmpty() && rows != (onSite ? filter->onSiteCount() : records))
+                fail(QStringLiteral("the choice does not show the records it names"));
+        }
+    }
+    const Spread k = spreadOf(keystrokes);
+    const Spread w = spreadOf(switches);
+    std::printf("window keystroke over %d records: median %.2f ms, p95 %.2f ms, max %.2f ms "
+                "(target < %.0f ms: %s)\n",
+                records, k.median, k.p95, k.max, keystrokeTargetMs,
+                verdict(k.max, keystrokeTargetMs));
+    std::printf("window \"No local agora\" switch over %d records: median %.2f ms, p95 %.2f ms, "
+                "max %.2f ms (target < %.0f ms: %s)\n",
+                records, w.median, w.p95, w.max, switchTargetMs, verdict(w.max, switchTargetMs));
+}
+
 bool positiveArgument(const QStringList &args, int *i, const QString &name, int *value)
 {
     if (args.at(*i) != name || *i + 1 >= args.size())
@@ -341,6 +476,8 @@ int main(int argc, char **argv)
         return 1;
     }
     benchLookup(records, lookups);
+    std::printf("\n");
+    benchWindow(records, rounds);
     TestDatabase::disconnect();
     TestDatabase::dropDatabase(benchDatabase);
     return failures ? 1 : 0;

@@ -7,7 +7,9 @@
 #include "mainwindow/DeparturePanel.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
+#include "mainwindow/RecordsFilterModel.h"
 #include "mainwindow/RecordsTableModel.h"
+#include "mainwindow/SearchBar.h"
 #include "privacy/DeskSettings.h"
 #include "privacy/PrivacyButtons.h"
 #include "retention/RetentionScheduler.h"
@@ -178,7 +180,7 @@ QWidget *Zandrel::createDetailsPanel()
     return detailsPanel;
 }
 
-// Title row, explanation and the records table.
+// Title row, explanation, the search bar and the records table.
 QWidget *Zandrel::createContent()
 {
     auto *content = new QWidget;
@@ -201,18 +203,24 @@ QWidget *Zandrel::createContent()
     subtitle->setStyleSheet(QStringLiteral("color: #8b949e; margin-bottom: 20px;"));
     contentLayout->addWidget(subtitle);
 
-    contentLayout->addWidget(createRecordsTable());
+    QTableView *table = createRecordsTable();
+    contentLayout->addWidget(
+        new SearchBar(recordsFilter, currentUser.profile == QLatin1String("admin")));
+    contentLayout->addWidget(table);
     return content;
 }
 
-// The table with its columns over the model of accessRecords, which holds the rows.
+// The table with its columns over the model of accessRecords, which holds the rows, seen through
+// the search bar's filter.
 QTableView *Zandrel::createRecordsTable()
 {
     recordsTable = new QTableView;
     // The threshold every desk shares; the settings file's is only its first value.
     recordsModel = new RecordsTableModel(DeskSettings::overstayHours(), this);
     recordList = std::make_unique<RecordListEditor>(recordsModel);
-    recordsTable->setModel(recordsModel);
+    recordsFilter = new RecordsFilterModel(this);
+    recordsFilter->setSourceModel(recordsModel);
+    recordsTable->setModel(recordsFilter);
     QHeaderView *horizontal = recordsTable->horizontalHeader();
     horizontal->setSectionResizeMode(QHeaderView::Stretch);
     horizontal->setSectionResizeMode(actionsColumn, QHeaderView::Fixed);
@@ -240,12 +248,19 @@ void Zandrel::createConnections()
 {
     // The row buttons act on their own row's record, whatever row is selected.
     connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
-        if (row >= 0 && row < accessRecords.size())
-            openEditRecordDialog(QString(accessRecords.at(row).id));
+        const int source = recordsFilter->sourceRow(row);
+        if (source >= 0 && source < accessRecords.size())
+            openEditRecordDialog(QString(accessRecords.at(source).id));
     });
     connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this, [this](int row) {
-        if (row >= 0 && row < accessRecords.size())
-            deleteRecord(QString(accessRecords.at(row).id));
+        const int source = recordsFilter->sourceRow(row);
+        if (source >= 0 && source < accessRecords.size())
+            deleteRecord(QString(accessRecords.at(source).id));
+    });
+    // A new search keeps the selected record while it is still shown.
+    connect(recordsFilter, &RecordsFilterModel::filterChanged, this, [this] {
+        if (recordsTable->selectionModel()->selection().isEmpty())
+            showNewest();
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
@@ -258,7 +273,8 @@ void Zandrel::createConnections()
 
 void Zandrel::showNewest()
 {
-    if (accessRecords.isEmpty()) {
+    const bool noneShown = recordsFilter->rowCount() == 0;
+    if (noneShown) {
         nameLabel->setText(QStringLiteral("Nome: -"));
         vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
         entryLabel->setText(QStringLiteral("Entrada: -"));
@@ -269,7 +285,7 @@ void Zandrel::showNewest()
     // As after a reload, which starts from no selection: the panel is filled anew even when
     // row 0 was selected before and its record changed.
     recordsTable->selectionModel()->clear();
-    if (!accessRecords.isEmpty())
+    if (!noneShown)
         recordsTable->selectRow(0);
 }
 
@@ -277,7 +293,7 @@ void Zandrel::updateDetails()
 {
     // The ranges, not every selected cell: selecting all of a large table stays cheap.
     const QItemSelection selected = recordsTable->selectionModel()->selection();
-    const int row = selected.isEmpty() ? -1 : selected.first().top();
+    const int row = selected.isEmpty() ? -1 : recordsFilter->sourceRow(selected.first().top());
     if (row < 0 || row >= accessRecords.size()) {
         // The panel keeps what it shows, but no visitor is selected to leave.
         departurePanel->noSelection();

@@ -16,6 +16,7 @@ class QThread;
 class QTimer;
 class RecordActionsDelegate;
 class RecordListEditor;
+class RecordsFilterModel;
 class RecordsTableModel;
 
 // The gatehouse main window: the records table, the visitor details, the camera and the
@@ -82,7 +83,7 @@ private:
     QTableView *createRecordsTable();
     void createConnections();
     // After every change of the list: the table shows it as a reload does, with the newest
-    // record selected, or the empty details panel.
+    // record shown selected, or the empty details panel when none is shown.
     void showNewest();
     void updateDetails();
 
@@ -105,6 +106,8 @@ private:
     QTimer *frameTimer = nullptr;
     QTableView *recordsTable = nullptr;
     RecordsTableModel *recordsModel = nullptr;
+    // The rows of recordsModel that the search bar lets through; the table shows these.
+    RecordsFilterModel *recordsFilter = nullptr;
     std::unique_ptr<RecordListEditor> recordList;
     QLabel *photoLabel = nullptr;
     QLabel *nameLabel = nullptr;

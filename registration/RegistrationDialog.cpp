@@ -1,6 +1,7 @@
 #include "registration/RegistrationDialog.h"
 
 #include "app/MessageBox.h"
+#include "registration/VisitorRecall.h"
 #include "storage/RecordId.h"
 
 #include <QDateTime>
@@ -60,6 +61,8 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
                           : QStringLiteral("Novo Cadastro de Visitante"));
     setupUi();
     if (!record) {
+        new VisitorRecall(this, phoneEdit, plateEdit,
+                          [this](const AccessRecord &visit) { fillFromVisit(visit); });
         openingState = formState();
         return;
     }
@@ -87,14 +90,8 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
     entrada = prefillDate(entryEdit, record->data_entrada);
     saida = prefillDate(exitEdit, record->data_saida);
     keptStoredPhoto = true;
-    if (!record->imagem.isNull()) {
-        capturedPhoto = record->imagem;
-        photoCaptured = true;
-        showPhoto(capturedPhoto);
-        captureButton->setText(QStringLiteral("🔄 Refazer Foto"));
-        captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
-        setStyleSheet(styleSheet());
-    }
+    if (!record->imagem.isNull())
+        holdRecordPhoto(record->imagem);
     openingState = formState();
 }
 
@@ -172,6 +169,29 @@ void RegistrationDialog::setupUi()
     connect(captureButton, &QPushButton::clicked, this, &RegistrationDialog::toggleCapture);
     connect(cancelButton, &QPushButton::clicked, this, &RegistrationDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &RegistrationDialog::validateAndAccept);
+}
+
+// A photo taken over from a record, held as if captured; the operator may take another.
+void RegistrationDialog::holdRecordPhoto(const QImage &photo)
+{
+    capturedPhoto = photo;
+    photoCaptured = true;
+    showPhoto(capturedPhoto);
+    captureButton->setText(QStringLiteral("🔄 Refazer Foto"));
+    captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
+    setStyleSheet(styleSheet());
+}
+
+// The returning visitor's data from the last visit; the dates stay those of now.
+void RegistrationDialog::fillFromVisit(const AccessRecord &visit)
+{
+    fill(nameEdit, visit.nome);
+    fill(phoneEdit, visit.telefone);
+    fill(emailEdit, visit.email);
+    fill(plateEdit, visit.placa);
+    fill(modelEdit, visit.modelo);
+    if (!visit.imagem.isNull())
+        holdRecordPhoto(visit.imagem);
 }
 
 void RegistrationDialog::showPhoto(const QImage &photo)

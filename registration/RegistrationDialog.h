@@ -55,6 +55,8 @@ private:
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
+    void holdRecordPhoto(const QImage &photo);
+    void fillFromVisit(const AccessRecord &visit);
     void showCameraState();
     QVariantList formState() const;
 

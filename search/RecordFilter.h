@@ -8,14 +8,20 @@
 struct AccessRecord;
 class SearchQuery;
 
-// The search keys of a list of records, in list order, built once per load, so that each
-// keystroke only runs the prepared query over them.
+// The search keys of a list of records, in list order, built once per load and changed with the
+// list's single writes, so that each keystroke only runs the prepared query over them.
 class RecordFilter {
 public:
     RecordFilter() = default;
     explicit RecordFilter(const QList<AccessRecord> &records) { setRecords(records); }
 
     void setRecords(const QList<AccessRecord> &records);
+    // The list's single changes, by the rows the list has them at.
+    void insert(int row, const AccessRecord &record);
+    void replace(int row, const AccessRecord &record);
+    void remove(int row);
+    // The key at `from` goes to `to`, counted in rows after it was taken out.
+    void move(int from, int to);
     int size() const { return int(keys.size()); }
 
     // Whether the record at this index of the list matches; false for an index out of range.

@@ -390,10 +390,10 @@ private slots:
         QVERIFY(openWindow());
         QCOMPARE(f->foreground(0, 3), green);
         QCOMPARE(f->foreground(1, 3), green);
-        QTimer *timer = minuteTimer(f->table->model());
+        QTimer *timer = minuteTimer(f->recordsModel());
         QVERIFY(timer);
         QVERIFY(timer->isActive());
-        QSignalSpy changed(f->table->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy changed(f->recordsModel(), &QAbstractItemModel::dataChanged);
 
         // 25 minutes on: the second visitor has been inside for more than the hour.
         DeskClock::freezeAt(deskTime.addSecs(25 * 60));
@@ -403,8 +403,8 @@ private slots:
         QCOMPARE(f->foreground(2, 3), grey);
         QVERIFY(changed.size() >= 1);
         const QList<QVariant> first = changed.first();
-        QCOMPARE(first.at(0).toModelIndex(), f->table->model()->index(0, 3));
-        QCOMPARE(first.at(1).toModelIndex(), f->table->model()->index(2, 3));
+        QCOMPARE(first.at(0).toModelIndex(), f->recordsModel()->index(0, 3));
+        QCOMPARE(first.at(1).toModelIndex(), f->recordsModel()->index(2, 3));
         QCOMPARE(first.at(2).value<QList<int>>(), QList<int>{Qt::ForegroundRole});
     }
 

@@ -19,6 +19,7 @@
 #include "registration/RegistrationDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -165,8 +166,11 @@ void collectWidget(QWidget *widget, QStringList &out)
                 out << QStringLiteral("header: ") +
                            table->model()->headerData(column, Qt::Horizontal).toString();
         }
-        // The records table: the other tables have no actions cell.
-        if (qobject_cast<RecordsTableModel *>(table->model()))
+        // The records table, seen through its filter: the other tables have no actions cell.
+        const QAbstractItemModel *model = table->model();
+        if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+            model = proxy->sourceModel();
+        if (qobject_cast<const RecordsTableModel *>(model))
             collectRowButtons(table, out);
     } else if (qobject_cast<QDateTimeEdit *>(widget)) {
         // It shows a date-time, no words.
@@ -224,16 +228,24 @@ const QStringList sidebarTop{
     "label: Detalhes do Visitante",
 };
 
-const QStringList content{
-    "label: Controle de Acessos",
-    "button: ➕ Novo Cadastro",
-    "label: Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes.",
-    "header: Nome do Visitante",
-    "header: Placa",
-    "header: Data Entrada",
-    "header: Status",
-    "header: Ações",
-};
+// The content column of an administrator's window over this many records, all on site.
+QStringList content(int records)
+{
+    return {
+        "label: Controle de Acessos",
+        "button: ➕ Novo Cadastro",
+        "label: Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes.",
+        "placeholder: 🔍 Buscar por nome, placa, telefone, e-mail ou código",
+        QStringLiteral("button: Todos (%1)").arg(records),
+        QStringLiteral("button: No local agora (%1)").arg(records),
+        "button: 📄 Exportar CSV",
+        "header: Nome do Visitante",
+        "header: Placa",
+        "header: Data Entrada",
+        "header: Status",
+        "header: Ações",
+    };
+}
 
 const QStringList formLabels{
     "label: Nome Completo:",    "label: Telefone:", "label: E-mail:",
@@ -290,7 +302,7 @@ private slots:
                    QStringList{"label: Nenhum Selecionado", "label: Nome: -",
                                "label: Placa/Modelo: -", "label: Entrada: -"} +
                    // The line under the entry, empty, and the departure button.
-                   QStringList{"label: ", "button: 🚪 Registrar Saída"} + content;
+                   QStringList{"label: ", "button: 🚪 Registrar Saída"} + content(0);
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
@@ -300,7 +312,7 @@ private slots:
                                "label: <b>Entrada:</b> 2026-12-30 08:15:00",
                                "label: <b>No local há:</b> 2 h 15 min",
                                "button: 🚪 Registrar Saída"} +
-                   content +
+                   content(1) +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")
             << Scene::RegistrationNew

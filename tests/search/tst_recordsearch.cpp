@@ -202,6 +202,62 @@ private slots:
         QCOMPARE(filter.size(), 2);
         QCOMPARE(filter.matchingRows(SearchQuery(QStringLiteral("jose"))), QList<int>({1}));
     }
+
+    // After each single change the keys find what keys built anew from the changed list find.
+    void filterFollowsSingleChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("to");
+        QTest::newRow("insert first") << "insert" << 0 << 0;
+        QTest::newRow("insert between") << "insert" << 2 << 0;
+        QTest::newRow("insert last") << "insert" << 5 << 0;
+        QTest::newRow("replace") << "replace" << 3 << 0;
+        QTest::newRow("remove first") << "remove" << 0 << 0;
+        QTest::newRow("remove last") << "remove" << 4 << 0;
+        QTest::newRow("move down") << "move" << 1 << 3;
+        QTest::newRow("move up") << "move" << 4 << 0;
+        QTest::newRow("move to the end") << "move" << 0 << 4;
+        QTest::newRow("move in place") << "move" << 2 << 2;
+    }
+
+    void filterFollowsSingleChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, row);
+        QFETCH(int, to);
+        QList<AccessRecord> records;
+        for (int i = 0; i < 5; ++i) {
+            AccessRecord r = visit();
+            r.id = QStringLiteral("#TX-%1").arg(i);
+            r.nome = QStringLiteral("Visitante Teste %1").arg(QChar(u'a' + i));
+            records << r;
+        }
+        RecordFilter filter(records);
+        AccessRecord other = visit();
+        other.id = QStringLiteral("#TX-9");
+        other.nome = QStringLiteral("Entregador Teste");
+        if (change == QLatin1String("insert")) {
+            records.insert(row, other);
+            filter.insert(row, other);
+        } else if (change == QLatin1String("replace")) {
+            records[row] = other;
+            filter.replace(row, other);
+        } else if (change == QLatin1String("remove")) {
+            records.removeAt(row);
+            filter.remove(row);
+        } else {
+            records.move(row, to);
+            filter.move(row, to);
+        }
+        const RecordFilter fresh(records);
+        QCOMPARE(filter.size(), fresh.size());
+        QStringList texts = {QStringLiteral("entregador"), QStringLiteral("#tx-9")};
+        for (int i = 0; i < 5; ++i)
+            texts << QStringLiteral("teste %1").arg(QChar(u'a' + i));
+        for (const QString &text : std::as_const(texts))
+            QCOMPARE(filter.matchingRows(SearchQuery(text)), fresh.matchingRows(SearchQuery(text)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecordSearch)

@@ -2,6 +2,7 @@
 
 #include "mainwindow/RecordActionsDelegate.h"
 
+#include <QAbstractProxyModel>
 #include <QBrush>
 #include <QCryptographicHash>
 #include <QItemSelectionModel>
@@ -119,4 +120,12 @@ QStringList loadedIds()
     for (const AccessRecord &record : std::as_const(accessRecords))
         ids << record.id;
     return ids;
+}
+
+QAbstractItemModel *WindowFixture::recordsModel() const
+{
+    QAbstractItemModel *shown = table->model();
+    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(shown))
+        return proxy->sourceModel();
+    return shown;
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Zandrel.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,9 @@ struct WindowFixture {
     // Every row's texts and status colours, the selected rows and the details panel with its
     // departure button, in one text to compare.
     QString shown() const;
+
+    // The records model behind the table's filter, where the rows are all the list holds.
+    QAbstractItemModel *recordsModel() const;
 
     std::unique_ptr<Zandrel> window;
     QTableView *table = nullptr;

@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, oneByOne);
         selectId(QStringLiteral("VIS-2"));
-        auto *model = qobject_cast<RecordsTableModel *>(f->table->model());
+        auto *model = qobject_cast<RecordsTableModel *>(f->recordsModel());
         QVERIFY(model);
         QSignalSpy passes(live(), &LiveRecords::applied);
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);

@@ -1,0 +1,120 @@
+#include "mainwindow/SearchBar.h"
+
+#include "mainwindow/RecordsFilterModel.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The buttons take the window's button rules; the chosen one wears the blue accent.
+const char *const barStyle =
+    "QLineEdit#SearchField { background-color: #0d1117; color: #c9d1d9; "
+    "border: 1px solid #30363d; border-radius: 6px; padding: 9px 10px; font-size: 13px; }"
+    "QLineEdit#SearchField:focus { border: 1px solid #1f6feb; }"
+    "QPushButton#BtnFilter:checked { background-color: #1f6feb; color: white; "
+    "border: 1px solid #1f6feb; }"
+    "QPushButton#BtnFilter:checked:hover { background-color: #388bfd; }";
+
+} // namespace
+
+SearchBar::SearchBar(RecordsFilterModel *filter, bool canExport, QWidget *parent)
+    : QWidget(parent)
+    , filter(filter)
+{
+    setStyleSheet(QString::fromUtf8(barStyle));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(10);
+
+    searchField = new QLineEdit;
+    searchField->setObjectName(QStringLiteral("SearchField"));
+    searchField->setPlaceholderText(
+        QStringLiteral("🔍 Buscar por nome, placa, telefone, e-mail ou código"));
+    QPalette fieldPalette = searchField->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, QColor(QStringLiteral("#8b949e")));
+    searchField->setPalette(fieldPalette);
+    layout->addWidget(searchField, 1);
+
+    // Escape, which the field itself ignores, empties it.
+    searchField->installEventFilter(this);
+
+    searchPause = new QTimer(this);
+    searchPause->setSingleShot(true);
+    searchPause->setInterval(searchPauseMs);
+    connect(searchField, &QLineEdit::textChanged, searchPause, qOverload<>(&QTimer::start));
+    connect(searchPause, &QTimer::timeout, this, &SearchBar::search);
+
+    auto *choice = new QButtonGroup(this);
+    choice->setExclusive(true);
+    allButton = new QPushButton;
+    onSiteButton = new QPushButton;
+    for (QPushButton *button : {allButton, onSiteButton}) {
+        button->setObjectName(QStringLiteral("BtnFilter"));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        choice->addButton(button);
+        layout->addWidget(button);
+    }
+    allButton->setChecked(!filter->onSiteOnly());
+    onSiteButton->setChecked(filter->onSiteOnly());
+    connect(onSiteButton, &QPushButton::toggled, filter, &RecordsFilterModel::setOnSiteOnly);
+    connect(filter, &RecordsFilterModel::countsChanged, this, &SearchBar::showCounts);
+    showCounts();
+
+    if (canExport) {
+        auto *exportButton = new QPushButton(QStringLiteral("📄 Exportar CSV"));
+        exportButton->setObjectName(QStringLiteral("BtnExport"));
+        exportButton->setCursor(Qt::PointingHandCursor);
+        layout->addWidget(exportButton);
+        connect(exportButton, &QPushButton::clicked, this, &SearchBar::exportShown);
+    }
+}
+
+void SearchBar::setPathChooser(CsvExport::PathChooser chooser)
+{
+    pathChooser = std::move(chooser);
+}
+
+bool SearchBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == searchField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        clearSearch();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchBar::search()
+{
+    filter->setSearchText(searchField->text());
+}
+
+void SearchBar::clearSearch()
+{
+    searchField->clear();
+    searchPause->stop();
+    search();
+}
+
+void SearchBar::showCounts()
+{
+    allButton->setText(QStringLiteral("Todos (%1)").arg(filter->allCount()));
+    onSiteButton->setText(QStringLiteral("No local agora (%1)").arg(filter->onSiteCount()));
+}
+
+void SearchBar::exportShown()
+{
+    // A search still waiting for its pause counts: the file holds what the field says.
+    if (searchPause->isActive()) {
+        searchPause->stop();
+        search();
+    }
+    CsvExport::exportRecords(window(), filter->shownRecords(), pathChooser);
+}

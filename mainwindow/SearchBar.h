@@ -1,0 +1,42 @@
+#pragma once
+
+#include "export/CsvExport.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class RecordsFilterModel;
+
+// The row above the records table that narrows what it shows: the search field, searched a
+// short pause after the operator stops typing, the choice between every record and the visitors
+// still inside with their counts, and, for administrators, the export of the rows shown.
+class SearchBar : public QWidget {
+    Q_OBJECT
+
+public:
+    // How long the search waits after a keystroke for the next one.
+    static constexpr int searchPauseMs = 150;
+
+    SearchBar(RecordsFilterModel *filter, bool canExport, QWidget *parent = nullptr);
+
+    // Where the export asks for its file; the themed save dialog unless replaced.
+    void setPathChooser(CsvExport::PathChooser chooser);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void search();
+    void clearSearch();
+    void showCounts();
+    void exportShown();
+
+    RecordsFilterModel *filter;
+    CsvExport::PathChooser pathChooser = CsvExport::askSavePath;
+    QLineEdit *searchField = nullptr;
+    QTimer *searchPause = nullptr;
+    QPushButton *allButton = nullptr;
+    QPushButton *onSiteButton = nullptr;
+};
