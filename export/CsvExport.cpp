@@ -86,7 +86,8 @@ QString proposedPath()
     return QDir(folder).filePath(proposedFileName(QDate::currentDate()));
 }
 
-bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error)
+bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
+               const BeforeCommit &beforeCommit)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -108,6 +109,10 @@ bool writeFile(const QList<AccessRecord> &records, const QString &path, QString 
     if (!ok) {
         *error = file.errorString();
         // The temporary file goes with the object; the path keeps what it held.
+        file.cancelWriting();
+        return false;
+    }
+    if (beforeCommit && !beforeCommit(int(records.size()), error)) {
         file.cancelWriting();
         return false;
     }
@@ -140,14 +145,14 @@ QString askSavePath(QWidget *parent, const QString &proposedPath)
 }
 
 bool exportRecords(QWidget *parent, const QList<AccessRecord> &records,
-                   const PathChooser &choosePath)
+                   const PathChooser &choosePath, const BeforeCommit &beforeCommit)
 {
     const QString path = choosePath(parent, proposedPath());
     if (path.isEmpty())
         return false;
     const QString shownPath = QDir::toNativeSeparators(path);
     QString error;
-    if (!writeFile(records, path, &error)) {
+    if (!writeFile(records, path, &error, beforeCommit)) {
         showMessage(parent, QStringLiteral("Erro ao Exportar"),
                     QStringLiteral("Falha ao gravar o arquivo ") + shownPath +
                         QStringLiteral(":\n") + error,

@@ -24,7 +24,13 @@ QString proposedPath();
 // Writes the records, in their order, under a temporary name renamed to `path` only once
 // complete. On failure nothing is left at `path` but what was there before, and `error` holds
 // the reason.
-bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error);
+// Called with the number of rows once the file is written and before it replaces the path; a
+// false answer, with its reason, leaves the path as it was. The audit trail records an export
+// through it, so that no file is exported without its trace.
+using BeforeCommit = std::function<bool(int rows, QString *error)>;
+
+bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
+               const BeforeCommit &beforeCommit = {});
 
 // The save dialog of the program's look, in Portuguese.
 QString askSavePath(QWidget *parent, const QString &proposedPath);
@@ -32,6 +38,7 @@ QString askSavePath(QWidget *parent, const QString &proposedPath);
 // The whole export: asks for the path, writes, and tells the operator the outcome. True when the
 // file was written; false when the operator gave up or writing failed.
 bool exportRecords(QWidget *parent, const QList<AccessRecord> &records,
-                   const PathChooser &choosePath = askSavePath);
+                   const PathChooser &choosePath = askSavePath,
+                   const BeforeCommit &beforeCommit = {});
 
 } // namespace CsvExport

@@ -1,12 +1,17 @@
 #include "mainwindow/SearchBar.h"
 
+#include "audit/Audit.h"
+#include "audit/RecordAudit.h"
 #include "mainwindow/RecordsFilterModel.h"
+#include "mainwindow/Zandrel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTimer>
 
 namespace {
@@ -116,5 +121,14 @@ void SearchBar::exportShown()
         searchPause->stop();
         search();
     }
-    CsvExport::exportRecords(window(), filter->shownRecords(), pathChooser);
+    // The trace names the rows' count and the search that chose them, never their data.
+    const QJsonObject search{{QStringLiteral("texto"), searchField->text()},
+                             {QStringLiteral("no_local"), onSiteButton->isChecked()}};
+    auto *desk = qobject_cast<Zandrel *>(window());
+    const QString login = desk ? desk->user().login : QString();
+    CsvExport::exportRecords(
+        window(), filter->shownRecords(), pathChooser, [&](int rows, QString *error) {
+            QSqlDatabase db = QSqlDatabase::database();
+            return Audit::append(db, RecordAudit::exported(login, rows, search), error);
+        });
 }

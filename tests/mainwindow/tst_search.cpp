@@ -1,6 +1,7 @@
 // The search bar of the main window, through its real widgets over the test server: what the
 // search and the on-site choice let through, their counts, the selection, the row buttons of a
 // narrowed table and the export of the rows shown.
+#include "AuditRows.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
 #include "TestDatabase.h"
@@ -8,6 +9,7 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "audit/AuditAction.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "mainwindow/SearchBar.h"
 #include "search/SearchQuery.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -638,6 +641,42 @@ private slots:
         QVERIFY(bytes.contains(QStringLiteral(";'=Técnico Teste;").toUtf8()));
         // The search and the choice are as they were; the table too.
         QCOMPARE(shownNames(f), shown);
+
+        // The trace: how many rows and the search that chose them, none of their data.
+        QCOMPARE(AuditRows::count(AuditAction::exported), 1);
+        const AuditRow row = AuditRows::last();
+        QCOMPARE(row.acao, AuditAction::exported);
+        QCOMPARE(row.after().value(QStringLiteral("linhas")).toInt(), 2);
+        const QJsonObject search = row.after().value(QStringLiteral("busca")).toObject();
+        QCOMPARE(search.value(QStringLiteral("texto")).toString(), QStringLiteral("teste"));
+        QCOMPARE(search.value(QStringLiteral("no_local")).toBool(), true);
+        QVERIFY(!row.wholeRow.contains(QStringLiteral("Bloco B")));
+    }
+
+    // No file leaves the desk without its trace: a refused audit event leaves no file.
+    void exportWithoutItsTraceWritesNoFile()
+    {
+        storeVisits();
+        WindowFixture f;
+        const Bar bar(f.window.get());
+        QVERIFY(bar.complete());
+        QVERIFY(f.show());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("turno.csv"));
+        bar.bar->setPathChooser([&](QWidget *, const QString &) { return path; });
+        AuditRows::failAppendsOf(AuditAction::exported);
+        ModalAnswerer answerer;
+        answerer.click(okButton);
+        QTest::mouseClick(bar.exportButton, Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        AuditRows::stopFailingAppends();
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().title, QStringLiteral("Erro ao Exportar"));
+        QCOMPARE(answerer.boxes.first().icon, QMessageBox::Critical);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(AuditRows::count(AuditAction::exported), 0);
     }
 
     void exportWaitsForNoPauseAndAnswersTheRealDialog()
