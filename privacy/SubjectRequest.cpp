@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace SubjectRequest {
@@ -26,19 +25,22 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
     QStringList ids;
     for (const AccessRecord &record : records)
         ids << record.id;
-    // The event first, committed only once the file is complete: no export goes unrecorded.
+    // The event first, committed once the file is complete and before it replaces the path: no
+    // export goes unrecorded, and a failed record leaves the path as it was.
     AuditedTransaction tx;
     if (!tx.append(PrivacyAudit::subjectExported(login, DataSubjectSearch::kindName(key), ids))) {
         *error = tx.errorText();
         return ExportResult::AuditFailed;
     }
-    if (!CsvExport::writeFile(records, path, error))
-        return ExportResult::FileFailed;
-    if (!tx.commit()) {
-        QFile::remove(path);
-        *error = tx.errorText();
-        return ExportResult::AuditFailed;
-    }
+    bool recorded = true;
+    const auto record = [&tx, &recorded](int, QString *why) {
+        recorded = tx.commit();
+        if (!recorded)
+            *why = tx.errorText();
+        return recorded;
+    };
+    if (!CsvExport::writeFile(records, path, error, record))
+        return recorded ? ExportResult::FileFailed : ExportResult::AuditFailed;
     return ExportResult::Exported;
 }
 

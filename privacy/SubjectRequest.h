@@ -16,8 +16,8 @@ enum class ExportResult { Exported, FileFailed, AuditFailed };
 QString proposedPath();
 
 // Writes the visits to path in the format of the records export and records the export, by the
-// key's kind and the ids, in the audit trail. A file that cannot be written is not recorded; one
-// whose record fails is removed again. error holds the reason of a failure.
+// key's kind and the ids, in the audit trail. A file that cannot be written is not recorded, and
+// one that cannot be recorded does not replace the path. error holds the reason of a failure.
 ExportResult exportTo(const QString &path, const QString &login, DataSubjectSearch::Key key,
                       const QList<AccessRecord> &records, QString *error);
 

@@ -416,6 +416,43 @@ private slots:
         QCOMPARE(AuditRows::count(), 0);
     }
 
+    // The record is committed only once the file is complete: when the commit fails, the file
+    // the path held stays as it was.
+    void exportWhoseRecordFailsAtCommitKeepsTheOldFile()
+    {
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION falha_no_fim() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN RAISE EXCEPTION 'falha no fim'; END $$")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE CONSTRAINT TRIGGER falha_no_fim AFTER INSERT ON Auditoria "
+            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION falha_no_fim()")));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FixedChooser choose{dir.filePath(QStringLiteral("pedido.csv")), {}};
+        {
+            QFile old(choose.answer);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("antes\r\n");
+        }
+        DataSubjectDialog dialog(admin, nullptr, choose.chooser());
+        dialog.show();
+        search(&dialog, QStringLiteral("E-mail"), QStringLiteral("jose.teste@exemplo.com"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(click(&dialog, QStringLiteral("Exportar")));
+        VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TRIGGER falha_no_fim ON Auditoria")));
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Exportar"),
+                          QStringLiteral("Falha ao registrar a exportação no PostgreSQL; nenhum "
+                                         "arquivo foi gravado:\n"),
+                          QStringLiteral("falha no fim"));
+        QFile kept(choose.answer);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("antes\r\n"));
+        QCOMPARE(AuditRows::count(), 0);
+    }
+
     void anonymisingNeedsAReason_data()
     {
         QTest::addColumn<QString>("reason");
