@@ -3,14 +3,39 @@
 #include "search/SearchQuery.h"
 #include "storage/AccessRecord.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <future>
+#include <vector>
+
+namespace {
+
+// Below this many records a part is not worth a thread of its own.
+constexpr qsizetype recordsPerPart = 8192;
+
+} // namespace
 
 void RecordFilter::setRecords(const QList<AccessRecord> &records)
 {
-    keys.clear();
-    keys.reserve(size_t(records.size()));
-    for (const AccessRecord &record : records)
-        keys.emplace_back(record);
+    // Every load keys the whole list, which on one core takes as long as the fetch: the parts
+    // are keyed at once, each by a thread of its own.
+    std::vector<RecordSearchKey> built(size_t(records.size()));
+    const qsizetype parts = std::clamp<qsizetype>(records.size() / recordsPerPart, 1,
+                                                  qMax(1, QThread::idealThreadCount()));
+    const qsizetype partSize = (records.size() + parts - 1) / parts;
+    const auto keyPart = [&records, &built](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            built[size_t(i)] = RecordSearchKey(records.at(i));
+    };
+    std::vector<std::future<void>> others;
+    for (qsizetype part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async, keyPart, part * partSize,
+                                    qMin(records.size(), (part + 1) * partSize)));
+    keyPart(0, qMin(records.size(), partSize));
+    for (std::future<void> &other : others)
+        other.get();
+    keys.swap(built);
 }
 
 void RecordFilter::insert(int row, const AccessRecord &record)

@@ -3,20 +3,87 @@
 #include "search/SearchText.h"
 #include "storage/AccessRecord.h"
 
+namespace {
+
+// Nearly every text is ASCII, whose folded form is written here straight into the key's bytes:
+// a list is keyed at every load, and the QString copies of the Unicode path cost more than the
+// fetch. Each returns false, having written nothing, for a text with any other character.
+bool appendAsciiFolded(char *&out, QStringView text)
+{
+    char *const start = out;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80) {
+            out = start;
+            return false;
+        }
+        if (c >= u'A' && c <= u'Z')
+            *out++ = char(c + (u'a' - u'A'));
+        else if (c < 0x20 || c == 0x7f)
+            *out++ = ' ';
+        else
+            *out++ = char(c);
+    }
+    return true;
+}
+
+// Folding turns a control character into a blank, which the plate drops with the others.
+bool appendAsciiPlate(char *&out, QStringView text)
+{
+    char *const start = out;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80) {
+            out = start;
+            return false;
+        }
+        if (c >= u'A' && c <= u'Z')
+            *out++ = char(c + (u'a' - u'A'));
+        else if (c > 0x20 && c != 0x7f && c != u'-')
+            *out++ = char(c);
+    }
+    return true;
+}
+
+} // namespace
+
 RecordSearchKey::RecordSearchKey(const AccessRecord &record)
 {
     const QString *const fields[] = {&record.id,           &record.nome,       &record.telefone,
                                      &record.email,        &record.placa,      &record.modelo,
                                      &record.data_entrada, &record.data_saida, &record.status};
-    QString all;
+    // Room for every field in ASCII, its separator, the plate and the digits; a text of other
+    // characters is appended instead, taking what room its UTF-8 needs.
+    qsizetype room = record.placa.size() + record.telefone.size();
+    for (const QString *field : fields)
+        room += field->size() + 1;
+    // Reserved exactly: resize alone would round the block up to a power of two, on every
+    // record of the list.
+    bytes.reserve(room);
+    bytes.resize(room);
+    char *out = bytes.data();
+    const auto appendOther = [&](const QString &utf8Text) {
+        const qsizetype at = out - bytes.data();
+        const QByteArray encoded = utf8Text.toUtf8();
+        bytes.reserve(bytes.size() + encoded.size());
+        bytes.resize(bytes.size() + encoded.size());
+        out = bytes.data() + at;
+        for (const char byte : encoded)
+            *out++ = byte;
+    };
+
     for (const QString *field : fields) {
-        all += SearchText::fold(*field);
-        all += QLatin1Char(fieldSeparator);
+        if (!appendAsciiFolded(out, *field))
+            appendOther(SearchText::fold(*field));
+        *out++ = fieldSeparator;
     }
-    bytes = all.toUtf8();
-    plateStart = int(bytes.size());
-    bytes += SearchText::plate(record.placa).toUtf8();
-    digitsStart = int(bytes.size());
-    bytes += SearchText::digits(record.telefone).toLatin1();
-    bytes.squeeze();
+    plateStart = int(out - bytes.data());
+    if (!appendAsciiPlate(out, record.placa))
+        appendOther(SearchText::plate(record.placa));
+    digitsStart = int(out - bytes.data());
+    for (const QChar ch : record.telefone) {
+        if (ch >= u'0' && ch <= u'9')
+            *out++ = char(ch.unicode());
+    }
+    bytes.truncate(out - bytes.data());
 }

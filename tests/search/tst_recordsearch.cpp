@@ -131,6 +131,61 @@ private slots:
         QCOMPARE(prepared.matches(RecordSearchKey(record)), expected);
     }
 
+    // The key's three parts as written, for texts of the fast ASCII path and of the Unicode
+    // one, also one that turns out not to be ASCII after its first characters.
+    void keyForms_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("placa");
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QByteArray>("nomeFolded");
+        QTest::addColumn<QByteArray>("plate");
+        QTest::addColumn<QByteArray>("digits");
+        QTest::newRow("ascii") << "Ana SOUZA"
+                               << "ABC-1D23"
+                               << "(11) 98765-4321" << QByteArray("ana souza")
+                               << QByteArray("abc1d23") << QByteArray("11987654321");
+        QTest::newRow("controls") << "Ana\tSouza\x7f"
+                                  << "ab\x1f\tc-1"
+                                  << "" << QByteArray("ana souza ") << QByteArray("abc1")
+                                  << QByteArray();
+        QTest::newRow("accent after ascii") << "MARIA JOSÉ"
+                                            << "ÁBC 1Ç23"
+                                            << "+55 11 9" << QByteArray("maria jose")
+                                            << QByteArray("abc1c23") << QByteArray("55119");
+        QTest::newRow("beyond latin")
+            << "Ωmega"
+            << "ΩB-1"
+            << "١٢٣ 4" << QByteArray("ωmega") << QByteArray("ωb1") << QByteArray("4");
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "" << QByteArray() << QByteArray() << QByteArray();
+    }
+
+    void keyForms()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, placa);
+        QFETCH(QString, telefone);
+        QFETCH(QByteArray, nomeFolded);
+        QFETCH(QByteArray, plate);
+        QFETCH(QByteArray, digits);
+        AccessRecord record;
+        record.id = QStringLiteral("#TX-1");
+        record.nome = nome;
+        record.placa = placa;
+        record.telefone = telefone;
+        record.status = QStringLiteral("AUTHORIZED");
+        const RecordSearchKey key(record);
+        const QByteArray sep(1, RecordSearchKey::fieldSeparator);
+        const QByteArray text = "#tx-1" + sep + nomeFolded + sep + telefone.toUtf8().toLower() +
+                                sep + sep + SearchText::fold(placa).toUtf8() + sep + sep + sep +
+                                sep + "authorized" + sep;
+        QCOMPARE(QByteArray(key.text().data(), qsizetype(key.text().size())), text);
+        QCOMPARE(QByteArray(key.plate().data(), qsizetype(key.plate().size())), plate);
+        QCOMPARE(QByteArray(key.phoneDigits().data(), qsizetype(key.phoneDigits().size())), digits);
+    }
+
     void lettersBeyondLatin_data()
     {
         QTest::addColumn<QString>("query");
