@@ -9,11 +9,10 @@
 #include <future>
 #include <libpq-fe.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// A cursor lives in a transaction.
-const char *const beginRead = "BEGIN READ ONLY";
 // The number of rows as the server last counted them: the list's size without reading the
 // table twice. A list that turns out longer grows, moving its records as bytes.
 const char *const estimateRows =
@@ -21,16 +20,16 @@ const char *const estimateRows =
 // The date-times as the server's text under DateStyle ISO: exact, and the cheapest form to
 // read. The order is total (the id decides between equal times) and served by the index of
 // RecordIndexes.cpp; the table's columns are named, so the rows are sorted by the timestamp.
-const char *const declareRows =
-    "DECLARE zandrel_load NO SCROLL CURSOR FOR SELECT id, nome, telefone, email, placa, modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status "
-    "FROM ControleAcesso "
+// One statement, its rows taken one at a time as they come (libpq's single-row mode): the
+// client library never holds the whole table, and the server sends without waiting, which a
+// cursor's batches make it do between every two.
+const char *const selectRows =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
     "ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
-// In batches, so that the client library never holds the whole table at once.
-const char *const fetchBatch = "FETCH FORWARD 5000 FROM zandrel_load";
-const char *const closeRows = "CLOSE zandrel_load";
-const char *const endRead = "COMMIT";
-const char *const abandonRead = "ROLLBACK";
+
+// Rows handed to the converting thread at a time.
+constexpr size_t rowsPerBatch = 4096;
 
 // Records for which the list keeps room before its first one.
 constexpr qsizetype roomBefore = 4096;
@@ -63,30 +62,6 @@ public:
     ~Result() { PQclear(result); }
     Result(const Result &) = delete;
     Result &operator=(const Result &) = delete;
-    Result(Result &&other) noexcept
-        : result(std::exchange(other.result, nullptr))
-    {
-    }
-    Result &operator=(Result &&other) noexcept
-    {
-        std::swap(result, other.result);
-        return *this;
-    }
-
-    // The result of the statement sent last, once the connection is free again.
-    static PGresult *take(PGconn *conn)
-    {
-        PGresult *first = PQgetResult(conn);
-        while (PGresult *more = PQgetResult(conn))
-            PQclear(more);
-        return first;
-    }
-    void reset(PGresult *next)
-    {
-        PQclear(result);
-        result = next;
-    }
-
     bool ok(ExecStatusType expected) const { return PQresultStatus(result) == expected; }
     PGresult *get() const { return result; }
 
@@ -120,38 +95,78 @@ private:
     size_t next = 0;
 };
 
-// The records of one batch appended to the list; false when a column is missing.
-bool convertRows(PGresult *rows, QList<AccessRecord> *records, SharedTexts &statuses,
+// Values of rows copied out of libpq's one-row results, so that each result is freed at once
+// and its memory serves the next: results held until a batch is converted cost more to take in.
+class RowBatch {
+public:
+    // False when a column is missing from the result.
+    bool add(const PGresult *result)
+    {
+        if (!located) {
+            for (int c = 0; c < columnCount; ++c) {
+                col[size_t(c)] = PQfnumber(result, columnNames[c]);
+                if (col[size_t(c)] < 0)
+                    return false;
+            }
+            located = true;
+        }
+        const int count = PQntuples(result);
+        for (int row = 0; row < count; ++row) {
+            for (const int column : col) {
+                const char *value = PQgetvalue(result, row, column);
+                bytes.insert(bytes.end(), value, value + PQgetlength(result, row, column));
+                ends.push_back(bytes.size());
+            }
+        }
+        return true;
+    }
+    size_t rows() const { return ends.size() / columnCount; }
+    void clear()
+    {
+        bytes.clear();
+        ends.clear();
+    }
+    // The value of a column (in the order of columnNames) of a row of the batch.
+    std::pair<const char *, int> value(size_t row, int column) const
+    {
+        const size_t index = row * columnCount + size_t(column);
+        const size_t start = index == 0 ? 0 : ends[index - 1];
+        return {bytes.data() + start, int(ends[index] - start)};
+    }
+
+private:
+    // The columns' numbers in the results, the same in all of them.
+    std::array<int, columnCount> col{};
+    bool located = false;
+    std::vector<char> bytes;
+    std::vector<size_t> ends;
+};
+
+// The rows of a batch appended to the list.
+void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedTexts &statuses,
                  SharedTexts &models)
 {
-    std::array<int, columnCount> col{};
-    for (int c = 0; c < columnCount; ++c) {
-        col[size_t(c)] = PQfnumber(rows, columnNames[c]);
-        if (col[size_t(c)] < 0)
-            return false;
-    }
-    const auto text = [rows](int row, int column) {
-        const int length = PQgetlength(rows, row, column);
-        return length == 0 ? QString() : QString::fromUtf8(PQgetvalue(rows, row, column), length);
+    const auto text = [&batch](size_t row, int column) {
+        const auto [value, length] = batch.value(row, column);
+        return length == 0 ? QString() : QString::fromUtf8(value, length);
     };
-    const auto shared = [rows](int row, int column, SharedTexts &pool) {
-        const int length = PQgetlength(rows, row, column);
-        return length == 0 ? QString() : pool.get(PQgetvalue(rows, row, column), length);
+    const auto shared = [&batch](size_t row, int column, SharedTexts &pool) {
+        const auto [value, length] = batch.value(row, column);
+        return length == 0 ? QString() : pool.get(value, length);
     };
-    const int count = PQntuples(rows);
-    for (int row = 0; row < count; ++row) {
+    const size_t count = batch.rows();
+    for (size_t row = 0; row < count; ++row) {
         AccessRecord &rec = records->emplace_back();
-        rec.id = text(row, col[0]);
-        rec.nome = text(row, col[1]);
-        rec.telefone = text(row, col[2]);
-        rec.email = text(row, col[3]);
-        rec.placa = text(row, col[4]);
-        rec.modelo = shared(row, col[5], models);
-        rec.data_entrada = text(row, col[6]);
-        rec.data_saida = text(row, col[7]);
-        rec.status = shared(row, col[8], statuses);
+        rec.id = text(row, 0);
+        rec.nome = text(row, 1);
+        rec.telefone = text(row, 2);
+        rec.email = text(row, 3);
+        rec.placa = text(row, 4);
+        rec.modelo = shared(row, 5, models);
+        rec.data_entrada = text(row, 6);
+        rec.data_saida = text(row, 7);
+        rec.status = shared(row, 8, statuses);
     }
-    return true;
 }
 
 QString errorOf(PGconn *conn)
@@ -159,7 +174,6 @@ QString errorOf(PGconn *conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
-// The rows, inside a transaction that the caller opened and ends.
 bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
 {
     {
@@ -177,46 +191,59 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
         records->reserve(roomBefore + qMax<qsizetype>(rows, 0));
         records->resize(roomBefore);
     }
-    const Result declared(conn, declareRows);
-    if (!declared.ok(PGRES_COMMAND_OK)) {
+    if (!PQsendQuery(conn, selectRows)) {
         *error = errorOf(conn);
         return false;
     }
+    PQsetSingleRowMode(conn);
+
+    // Two things at once: the client library takes in the next rows while a second thread turns
+    // the last batch into records and frees its results. Allocating the texts (and, the first
+    // time, the memory under them) costs as much as the fetch itself.
     SharedTexts statuses;
     SharedTexts models;
-    // Three things at once: the server reads the next batch and the client library takes it in
-    // while a second thread turns the last one into records. Allocating the texts (and, the
-    // first time, the memory under them) costs as much as the fetch itself.
-    if (!PQsendQuery(conn, fetchBatch)) {
-        *error = errorOf(conn);
-        return false;
-    }
-    Result batch(Result::take(conn));
-    while (batch.ok(PGRES_TUPLES_OK) && PQntuples(batch.get()) > 0) {
-        const bool sent = PQsendQuery(conn, fetchBatch);
-        const Result converting(std::move(batch));
-        // The list is the second thread's alone until the conversion ends.
-        std::future<bool> conversion = std::async(std::launch::async, convertRows, converting.get(),
-                                                  records, std::ref(statuses), std::ref(models));
-        if (sent)
-            batch = Result(Result::take(conn));
-        if (!conversion.get()) {
-            *error = QStringLiteral("coluna ausente no resultado");
-            return false;
+    std::future<void> conversion;
+    RowBatch batch;
+    RowBatch converting;
+    const auto handOver = [&] {
+        // The list is the second thread's alone until its conversion ends.
+        if (conversion.valid())
+            conversion.get();
+        converting.clear();
+        if (batch.rows() == 0)
+            return;
+        std::swap(converting, batch);
+        conversion = std::async(std::launch::async, convertRows, std::cref(converting), records,
+                                std::ref(statuses), std::ref(models));
+    };
+
+    QString failure;
+    bool columnsFound = true;
+    // Every result up to the last, also after an error, so that the connection is free again.
+    while (PGresult *next = PQgetResult(conn)) {
+        const Result result(next);
+        const ExecStatusType status = PQresultStatus(next);
+        // The rows' end comes as an empty result of all rows.
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            if (columnsFound && PQntuples(next) > 0)
+                columnsFound = batch.add(next);
+        } else if (failure.isEmpty()) {
+            failure = QString::fromUtf8(PQresultErrorMessage(next)).trimmed();
+            if (failure.isEmpty())
+                failure = errorOf(conn);
         }
-        if (!sent) {
-            *error = errorOf(conn);
-            return false;
-        }
+        if (batch.rows() >= rowsPerBatch)
+            handOver();
     }
+    handOver();
+    handOver();
     records->remove(0, roomBefore);
-    if (!batch.ok(PGRES_TUPLES_OK)) {
-        *error = errorOf(conn);
+    if (!failure.isEmpty()) {
+        *error = failure;
         return false;
     }
-    const Result closed(conn, closeRows);
-    if (!closed.ok(PGRES_COMMAND_OK)) {
-        *error = errorOf(conn);
+    if (!columnsFound) {
+        *error = QStringLiteral("coluna ausente no resultado");
         return false;
     }
     return true;
@@ -234,29 +261,14 @@ bool fetchAll(QList<AccessRecord> *records, QString *error)
         *error = conn ? errorOf(conn) : QStringLiteral("sem conexão com o PostgreSQL");
         return false;
     }
-    // Inside a transaction of the caller's the rows are read in it; the connection must not be
+    // One statement, also inside a transaction of the caller's; the connection must not be
     // busy with another statement.
     const PGTransactionStatusType state = PQtransactionStatus(conn);
     if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) {
         *error = QStringLiteral("conexão ocupada com outro comando");
         return false;
     }
-    const bool ownTransaction = state == PQTRANS_IDLE;
-    if (ownTransaction) {
-        const Result begun(conn, beginRead);
-        if (!begun.ok(PGRES_COMMAND_OK)) {
-            *error = errorOf(conn);
-            return false;
-        }
-    }
-    bool read = readRows(conn, records, error);
-    if (ownTransaction) {
-        const Result ended(conn, read ? endRead : abandonRead);
-        if (read && !ended.ok(PGRES_COMMAND_OK)) {
-            *error = errorOf(conn);
-            read = false;
-        }
-    }
+    const bool read = readRows(conn, records, error);
     if (!read)
         records->clear();
     return read;

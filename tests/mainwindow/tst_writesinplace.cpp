@@ -10,6 +10,7 @@
 #include "storage/RecordLoader.h"
 #include "storage/RecordOrder.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
@@ -44,6 +45,17 @@ void storeVisits()
                             jpegBytes({64, 48}, Qt::magenta));
     QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE ControleAcesso SET data_entrada = "
                                               "'2026-12-01 10:00:00.25' WHERE id = 'VIS-6'")));
+}
+
+// Visits VIS-1 to VIS-count, a hundred distinct entry times among them.
+bool fillVisits(int count)
+{
+    return TestDatabase::exec(
+        QStringLiteral("INSERT INTO ControleAcesso (id, nome, status, data_entrada) "
+                       "SELECT 'VIS-' || n, 'Visitante ' || n, 'AUTHORIZED', "
+                       "TIMESTAMP '2026-01-01 00:00:00' + (n % 100) * INTERVAL '1 minute' "
+                       "FROM generate_series(1, :count) n"),
+        {{QStringLiteral(":count"), count}});
 }
 
 } // namespace
@@ -248,12 +260,7 @@ private slots:
     void loadReadsEveryRecordOnce()
     {
         constexpr int count = 12345;
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("INSERT INTO ControleAcesso (id, nome, status, data_entrada) "
-                           "SELECT 'VIS-' || n, 'Visitante ' || n, 'AUTHORIZED', "
-                           "TIMESTAMP '2026-01-01 00:00:00' + (n % 100) * INTERVAL '1 minute' "
-                           "FROM generate_series(1, :count) n"),
-            {{QStringLiteral(":count"), count}}));
+        QVERIFY(fillVisits(count));
         WindowFixture f;
         QCOMPARE(f.rowCount(), count);
         QStringList ids = loadedIds();
@@ -266,6 +273,63 @@ private slots:
         // Equal texts share their characters.
         QVERIFY(accessRecords.first().status.constData() ==
                 accessRecords.last().status.constData());
+    }
+
+    // The server fails the load when thousands of its rows have come: the error is told, the
+    // last good list stays, and the connection serves the next load.
+    void loadFailingPartWayKeepsTheList()
+    {
+        constexpr int count = 12345;
+        QVERIFY(fillVisits(count));
+        WindowFixture f;
+        QCOMPARE(f.rowCount(), count);
+        // The table behind a view of the same name whose names fail at VIS-1: the rows come in
+        // the list's order, as the view's output, up to VIS-1 near the end.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION zt_readable(id text, nome text) RETURNS text "
+            "LANGUAGE plpgsql STABLE AS $$BEGIN IF id = 'VIS-1' THEN "
+            "RAISE EXCEPTION 'registro ilegível'; END IF; RETURN nome; END$$")));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("ALTER TABLE ControleAcesso RENAME TO zt_controle")));
+        const auto restore = qScopeGuard([] {
+            TestDatabase::exec(QStringLiteral("RESET enable_sort"));
+            TestDatabase::exec(QStringLiteral("DROP VIEW IF EXISTS ControleAcesso"));
+            TestDatabase::exec(QStringLiteral("ALTER TABLE zt_controle RENAME TO ControleAcesso"));
+        });
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE VIEW ControleAcesso AS SELECT id, zt_readable(id, nome) AS nome, telefone, "
+            "email, placa, modelo, data_entrada, data_saida, status FROM zt_controle")));
+        QVERIFY(TestDatabase::scalar(
+                    QStringLiteral("SELECT count(*) FROM zt_controle "
+                                   "WHERE data_entrada > TIMESTAMP '2026-01-01 00:01:00'"))
+                    .toInt() > 4096 * 2);
+        // This session shares the desk's connection: its load reads through the index.
+        QVERIFY(TestDatabase::exec(QStringLiteral("SET enable_sort = off")));
+        const QString plan =
+            TestDatabase::scalar(QStringLiteral("EXPLAIN SELECT * FROM ControleAcesso ORDER BY "
+                                                "data_entrada DESC, id COLLATE \"C\" DESC"))
+                .toString();
+        QVERIFY2(plan.startsWith(QStringLiteral("Index Scan")), qPrintable(plan));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        f.window->loadRecords();
+        VERIFY_NO_UNEXPECTED_BOX(answerer);
+        QCOMPARE(answerer.boxes.size(), 1);
+        COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Carregar"),
+                          QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n"),
+                          QStringLiteral("registro ilegível"));
+        QCOMPARE(f.rowCount(), count);
+        QCOMPARE(accessRecords.size(), count);
+
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE OR REPLACE VIEW ControleAcesso AS SELECT id, nome::text AS nome, telefone, "
+            "email, placa, modelo, data_entrada, data_saida, status FROM zt_controle")));
+        ModalAnswerer none;
+        f.window->loadRecords();
+        VERIFY_NO_UNEXPECTED_BOX(none);
+        QVERIFY(none.boxes.isEmpty());
+        QCOMPARE(f.rowCount(), count);
+        QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-9999"));
     }
 };
 
