@@ -1,7 +1,8 @@
 // Measures the main window's records: the full load up to the details of row 0 beside its floors
 // (libpq's raw fetch of the same rows, and a table of items holding the same texts), the resident
 // memory a load adds, and a save, an update, an update that moves the record and a delete, each up
-// to the table showing the change. Filling the database is not measured.
+// to the table painted with the change, without the time its message boxes wait for their answer.
+// Filling the database is not measured.
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -280,6 +282,19 @@ double itemsOnlyMs()
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A write's own time: from its start to the window painted with the change, less the time each of
+// its message boxes from the one given on stood open waiting for its answer, an operator's time.
+double writeMs(Clock::time_point start, const ModalAnswerer &answerer, int firstBox = 0)
+{
+    QApplication::processEvents();
+    Clock::duration elapsed = Clock::now() - start;
+    for (int i = firstBox; i < answerer.boxes.size(); ++i)
+        elapsed -= answerer.boxes.at(i).answeredAt - answerer.boxes.at(i).takenAt;
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
 struct Result {
     int records = 0;
     QSize photo;
@@ -376,7 +391,8 @@ public:
     }
 
 private:
-    // One notice box, answered at once: part of every write's time.
+    // One notice box built, shown, answered at once and closed: its building and closing are part
+    // of a write's time.
     double measureBox()
     {
         ModalAnswerer answerer(answerAtOnce);
@@ -398,10 +414,9 @@ private:
         added.imagem = makePhoto(1, QSize(640, 480));
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
-        QElapsedTimer timer;
-        timer.start();
+        const Clock::time_point start = Clock::now();
         const bool stored = f.window->insertRecord(added);
-        *times << double(timer.nsecsElapsed()) / 1e6;
+        *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
         savedIds << accessRecords.first().id;
@@ -417,10 +432,9 @@ private:
         changed.imagem = loadRecordPhoto(changed.id);
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
-        QElapsedTimer timer;
-        timer.start();
+        const Clock::time_point start = Clock::now();
         const bool stored = f.window->updateRecord(changed);
-        *times << double(timer.nsecsElapsed()) / 1e6;
+        *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
         if (f.cell(row, 0) != changed.nome) {
@@ -440,30 +454,28 @@ private:
         changed.imagem = loadRecordPhoto(changed.id);
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
-        QElapsedTimer timer;
-        timer.start();
+        const Clock::time_point start = Clock::now();
         const bool stored = f.window->updateRecord(changed);
-        *times << double(timer.nsecsElapsed()) / 1e6;
+        *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
         return checkShows(records, changed.nome);
     }
 
-    // The record in the middle of the list deleted.
+    // The record in the middle of the list deleted, as its row's button does, from the moment
+    // the operator confirms.
     bool remove(int records, int k, QList<double> *times)
     {
         const int row = records / 2 + k + 1;
         const QString id = accessRecords.at(row).id;
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(QStringLiteral("Sim, Excluir")).click(successButton);
-        QElapsedTimer timer;
-        timer.start();
-        f.window->deleteRecord(id);
-        *times << double(timer.nsecsElapsed()) / 1e6;
+        f.window->deleteRecord(id, accessRecords.at(row).data_entrada);
         if (answerer.boxes.size() != 2 || answerer.boxes.at(1).title != QLatin1String("Sucesso")) {
             fail("the delete was not confirmed");
             return false;
         }
+        *times << writeMs(answerer.boxes.at(0).answeredAt, answerer, 1);
         if (loadedIds().contains(id)) {
             fail("the deleted record is still listed");
             return false;

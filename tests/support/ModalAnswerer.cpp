@@ -61,6 +61,7 @@ ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
         buttonText.isEmpty() ? QStringLiteral("Escape") : QStringLiteral("\"%1\"").arg(buttonText);
     return then(
         [this, buttonText, action](QWidget *widget) {
+            const auto takenAt = std::chrono::steady_clock::now();
             QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(widget);
             if (!box) {
                 report(QStringLiteral("expected a message box to answer with %1, got %2")
@@ -72,12 +73,14 @@ ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
                 return;
             }
             boxes << describe(box);
+            boxes.last().takenAt = takenAt;
             QAbstractButton *target = nullptr;
             for (QAbstractButton *button : box->buttons())
                 if (button->text() == buttonText)
                     target = button;
             if (target) {
                 target->click();
+                boxes.last().answeredAt = std::chrono::steady_clock::now();
             } else {
                 if (!buttonText.isEmpty())
                     report(QStringLiteral("no button %1 in %2").arg(action, nameOf(box)));

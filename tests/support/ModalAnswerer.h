@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 // Answers the real modal windows that code under test opens: a timer looks for the active modal
@@ -28,6 +29,10 @@ public:
         // The background each button is drawn with, beside the middle of its left edge.
         QList<QColor> buttonColours;
         QString parentTitle; // window title of the box's parent, empty without one
+        // When the answerer took the box and when it had clicked, on the steady clock: what
+        // lies between is the time the box waits for its operator.
+        std::chrono::steady_clock::time_point takenAt;
+        std::chrono::steady_clock::time_point answeredAt;
     };
 
     // How long a modal window may stay open with nobody at work on it.
