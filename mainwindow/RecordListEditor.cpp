@@ -94,10 +94,10 @@ int RecordListEditor::update(const AccessRecord &record, const QString &oldEntry
     if (to > from)
         --to;
     if (to != from) {
-        // QAbstractItemModel counts the destination in rows before the move.
-        model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        relocate(accessRecords, from, to);
-        model->endMoveRows();
+        // Out and in again rather than a move of rows, which a filtering proxy takes as a
+        // change of the whole layout and maps every row anew for.
+        removeRow(from);
+        return insert(record);
     }
     accessRecords[to] = record;
     emit model->dataChanged(model->index(to, 0),
@@ -110,6 +110,12 @@ bool RecordListEditor::remove(const QString &id, const QString &entry)
     const int row = rowOf(id, entry);
     if (row < 0)
         return false;
+    removeRow(row);
+    return true;
+}
+
+void RecordListEditor::removeRow(int row)
+{
     model->beginRemoveRows({}, row, row);
     if (row < accessRecords.size() / 2) {
         relocate(accessRecords, row, 0);
@@ -118,5 +124,4 @@ bool RecordListEditor::remove(const QString &id, const QString &entry)
         accessRecords.removeAt(row);
     }
     model->endRemoveRows();
-    return true;
 }

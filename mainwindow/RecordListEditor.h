@@ -29,6 +29,7 @@ public:
 private:
     // Where a record belongs among the others, in rows of the list as it is.
     int placeFor(const AccessRecord &record) const;
+    void removeRow(int row);
 
     RecordsTableModel *model;
 };

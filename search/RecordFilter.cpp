@@ -20,13 +20,14 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
 {
     // Every load keys the whole list, which on one core takes as long as the fetch: the parts
     // are keyed at once, each by a thread of its own.
-    std::vector<RecordSearchKey> built(size_t(records.size()));
+    QList<RecordSearchKey> built(records.size());
     const qsizetype parts = std::clamp<qsizetype>(records.size() / recordsPerPart, 1,
                                                   qMax(1, QThread::idealThreadCount()));
     const qsizetype partSize = (records.size() + parts - 1) / parts;
-    const auto keyPart = [&records, &built](qsizetype from, qsizetype to) {
+    RecordSearchKey *const out = built.data();
+    const auto keyPart = [&records, out](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
-            built[size_t(i)] = RecordSearchKey(records.at(i));
+            out[i] = RecordSearchKey(records.at(i));
     };
     std::vector<std::future<void>> others;
     for (qsizetype part = 1; part < parts; ++part)
@@ -40,30 +41,27 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
 
 void RecordFilter::insert(int row, const AccessRecord &record)
 {
-    keys.emplace(keys.begin() + row, record);
+    keys.insert(row, RecordSearchKey(record));
 }
 
 void RecordFilter::replace(int row, const AccessRecord &record)
 {
-    keys[size_t(row)] = RecordSearchKey(record);
+    keys[row] = RecordSearchKey(record);
 }
 
 void RecordFilter::remove(int row)
 {
-    keys.erase(keys.begin() + row);
+    keys.remove(row);
 }
 
 void RecordFilter::move(int from, int to)
 {
-    if (from < to)
-        std::rotate(keys.begin() + from, keys.begin() + from + 1, keys.begin() + to + 1);
-    else if (to < from)
-        std::rotate(keys.begin() + to, keys.begin() + from, keys.begin() + from + 1);
+    keys.move(from, to);
 }
 
 bool RecordFilter::accepts(int row, const SearchQuery &query) const
 {
-    return row >= 0 && row < size() && query.matches(keys[size_t(row)]);
+    return row >= 0 && row < size() && query.matches(keys.at(row));
 }
 
 QList<int> RecordFilter::matchingRows(const SearchQuery &query) const
@@ -76,7 +74,7 @@ QList<int> RecordFilter::matchingRows(const SearchQuery &query) const
         return rows;
     }
     for (int row = 0; row < size(); ++row) {
-        if (query.matches(keys[size_t(row)]))
+        if (query.matches(keys.at(row)))
             rows << row;
     }
     return rows;

@@ -3,7 +3,6 @@
 #include "search/RecordSearchKey.h"
 
 #include <QList>
-#include <vector>
 
 struct AccessRecord;
 class SearchQuery;
@@ -30,5 +29,7 @@ public:
     QList<int> matchingRows(const SearchQuery &query) const;
 
 private:
-    std::vector<RecordSearchKey> keys;
+    // A QList moves relocatable keys as bytes and keeps room before the first one, so that a
+    // change near the top of a long list does not move every key after it one by one.
+    QList<RecordSearchKey> keys;
 };

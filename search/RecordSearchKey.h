@@ -35,3 +35,5 @@ private:
     int plateStart = 0;
     int digitsStart = 0;
 };
+// Its members are, so a list of keys moves them as bytes.
+Q_DECLARE_TYPEINFO(RecordSearchKey, Q_RELOCATABLE_TYPE);
