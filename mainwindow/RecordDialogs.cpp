@@ -1,5 +1,6 @@
 // Zandrel members: the flows that run the registration dialog.
 #include "app/MessageBox.h"
+#include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
@@ -41,19 +42,12 @@ void Zandrel::openNewRecordDialog()
                    [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
 }
 
-void Zandrel::openEditRecordDialog(const QString &id)
+void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry)
 {
-    AccessRecord targetRecord;
-    bool found = false;
-    for (const AccessRecord &rec : std::as_const(accessRecords)) {
-        if (rec.id == id) {
-            targetRecord = rec;
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    const int row = recordList->rowOf(id, listedEntry);
+    if (row < 0)
         return;
+    AccessRecord targetRecord = accessRecords.at(row);
     // The list holds no photos: the dialog gets the stored one, read now at the size it shows
     // it. A photo the operator keeps is not written back, so that size is all it needs. Without
     // it the dialog would show no photo, so none opens when the read fails.

@@ -250,12 +250,14 @@ void Zandrel::createConnections()
     connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
         const int source = recordsFilter->sourceRow(row);
         if (source >= 0 && source < accessRecords.size())
-            openEditRecordDialog(QString(accessRecords.at(source).id));
+            openEditRecordDialog(QString(accessRecords.at(source).id),
+                                 QString(accessRecords.at(source).data_entrada));
     });
     connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this, [this](int row) {
         const int source = recordsFilter->sourceRow(row);
         if (source >= 0 && source < accessRecords.size())
-            deleteRecord(QString(accessRecords.at(source).id));
+            deleteRecord(QString(accessRecords.at(source).id),
+                         QString(accessRecords.at(source).data_entrada));
     });
     // A new search keeps the selected record while it is still shown.
     connect(recordsFilter, &RecordsFilterModel::filterChanged, this, [this] {

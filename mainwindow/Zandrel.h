@@ -46,13 +46,14 @@ public:
     // again overwrites deliberately.
     bool updateRecord(const AccessRecord &record, PhotoUpdate photo = PhotoUpdate::Replace,
                       QString *version = nullptr);
-    void deleteRecord(const QString &id);
+    // listedEntry, the record's data_entrada as listed, finds it without a walk of the list.
+    void deleteRecord(const QString &id, const QString &listedEntry = {});
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
                                  PhotoUpdate photo = PhotoUpdate::Replace);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();
-    void openEditRecordDialog(const QString &id);
+    void openEditRecordDialog(const QString &id, const QString &listedEntry = {});
 
     // camera/Camera.cpp. The camera opens on a thread of its own while the window is shown, so
     // it starts out Opening; Unavailable when it did not open (it is never tried again).

@@ -255,16 +255,11 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
     return true;
 }
 
-void Zandrel::deleteRecord(const QString &id)
+void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
 {
     // The name tells the operator which visitor the opaque id stands for.
-    QString nome;
-    for (const AccessRecord &rec : std::as_const(accessRecords)) {
-        if (rec.id == id) {
-            nome = rec.nome;
-            break;
-        }
-    }
+    const int row = recordList->rowOf(id, listedEntry);
+    const QString nome = row >= 0 ? accessRecords.at(row).nome : QString();
     const QString question = QStringLiteral("Tem certeza que deseja apagar o registro ") + id +
                              QStringLiteral(" (") + nome +
                              QStringLiteral(")?\nEssa ação não pode ser desfeita.");
