@@ -7,6 +7,7 @@
 #include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -66,9 +67,10 @@ void LiveRecords::subscribe()
                    const QVariant &payload) { notified(name, int(source), payload); });
 }
 
-void LiveRecords::notified(const QString &name, int, const QVariant &payload)
+void LiveRecords::notified(const QString &name, int source, const QVariant &payload)
 {
-    if (name != RecordNotifications::channel)
+    // The desk's own writes have changed its list already.
+    if (name != RecordNotifications::channel || source == QSqlDriver::SelfSource)
         return;
     const QString id = RecordNotifications::idOf(payload.toString());
     if (id.isEmpty())
@@ -94,23 +96,27 @@ void LiveRecords::pass()
         return;
 
     QString selected;
+    QString selectedEntry;
     const QModelIndexList rows = table->selectionModel()->selectedRows();
-    if (!rows.isEmpty() && rows.first().row() < accessRecords.size())
-        selected = accessRecords.at(rows.first().row()).id;
+    const int selectedRow = rows.isEmpty() ? -1 : listRow(rows.first().row());
+    if (selectedRow >= 0 && selectedRow < accessRecords.size()) {
+        selected = accessRecords.at(selectedRow).id;
+        selectedEntry = accessRecords.at(selectedRow).data_entrada;
+    }
 
     // A change of the selected record, its photo too, shows in the details panel.
     const bool refresh = ids.contains(selected);
     ++passCount;
     if (ids.size() > reloadBeyond) {
         reloadAll();
-        select(selected, true);
+        select(selected, selectedEntry, true);
         emit applied(-1);
         return;
     }
     // A failed read says nothing to the operator: the connection's own recovery reloads.
     if (!applyIds(ids))
         return;
-    select(selected, refresh);
+    select(selected, selectedEntry, refresh);
     emit applied(int(ids.size()));
 }
 
@@ -138,8 +144,9 @@ bool LiveRecords::applyIds(const QStringList &ids)
             list->remove(id);
             continue;
         }
-        // Its entry as listed finds it without a walk; unchanged records are left alone.
-        const int row = list->rowOf(id);
+        // Its entry as stored finds it without a walk, unless the change moved it; unchanged
+        // records are left alone.
+        const int row = list->rowOf(id, found->data_entrada);
         if (row >= 0) {
             const AccessRecord &now = accessRecords.at(row);
             const AccessRecord &next = *found;
@@ -156,12 +163,13 @@ bool LiveRecords::applyIds(const QStringList &ids)
     return true;
 }
 
-void LiveRecords::select(const QString &id, bool refresh)
+void LiveRecords::select(const QString &id, const QString &entry, bool refresh)
 {
     QItemSelectionModel *selection = table->selectionModel();
     if (id.isEmpty())
         return;
-    const int row = list->rowOf(id);
+    // Not shown while the search or the on-site choice leaves it out.
+    const int row = shownRow(list->rowOf(id, entry));
     if (row < 0)
         return;
     const QModelIndexList rows = selection->selectedRows();
@@ -169,4 +177,20 @@ void LiveRecords::select(const QString &id, bool refresh)
         return;
     selection->clear();
     table->selectRow(row);
+}
+
+// The table shows the list through a filter, whose rows are the list's only while it filters
+// nothing.
+int LiveRecords::listRow(int tableRow) const
+{
+    const auto *filter = qobject_cast<const QAbstractProxyModel *>(table->model());
+    return filter ? filter->mapToSource(filter->index(tableRow, 0)).row() : tableRow;
+}
+
+int LiveRecords::shownRow(int listRow) const
+{
+    const auto *filter = qobject_cast<const QAbstractProxyModel *>(table->model());
+    if (!filter || listRow < 0)
+        return listRow;
+    return filter->mapFromSource(filter->sourceModel()->index(listRow, 0)).row();
 }

@@ -9,7 +9,7 @@
 class QTableView;
 class RecordListEditor;
 
-// Shows the changes of ControleAcesso that any client made, as the server notifies them: the
+// Shows the changes of ControleAcesso that other clients made, as the server notifies them: the
 // ids of a burst are collected and read in one pass, which changes only those records and keeps
 // the selected record selected. While a modal window is open the pass waits for it to close.
 class LiveRecords : public QObject {
@@ -37,8 +37,12 @@ private:
     void notified(const QString &name, int source, const QVariant &payload);
     void pass();
     bool applyIds(const QStringList &ids);
-    // Selects the record again, anew when refresh: the details panel reads it then.
-    void select(const QString &id, bool refresh);
+    // Selects the record again, anew when refresh: the details panel reads it then. Its entry
+    // time as it was listed finds it without a walk while the pass left it in place.
+    void select(const QString &id, const QString &entry, bool refresh);
+    // A row of the table as a row of accessRecords, and back; -1 for a record not shown.
+    int listRow(int tableRow) const;
+    int shownRow(int listRow) const;
 
     RecordListEditor *list;
     QTableView *table;

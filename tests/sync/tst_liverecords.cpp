@@ -11,6 +11,7 @@
 #include "storage/RecordPhoto.h"
 #include "sync/LiveRecords.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,6 +145,43 @@ private slots:
         // The details panel shows the selected record as stored now.
         QVERIFY2(f->nameLabel->text().contains(accessRecords.at(f->selectedRow()).nome),
                  qPrintable(f->nameLabel->text()));
+    }
+
+    // With a search on, the table's rows are not the list's: the record selected among those
+    // found stays selected, and its new data shows, when another desk changes it.
+    void changeOfASelectedRecordFoundBySearch()
+    {
+        auto *field = f->window->findChild<QLineEdit *>(QStringLiteral("SearchField"));
+        QVERIFY(field);
+        field->setText(QStringLiteral("VIS-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->rowCount(), 1, 2000);
+        f->table->selectRow(0);
+        QVERIFY(f->nameLabel->text().contains(QStringLiteral("Visitante 1")));
+        QSignalSpy passes(live(), &LiveRecords::applied);
+        QVERIFY(other(QStringLiteral(
+            "UPDATE ControleAcesso SET nome = 'Visitante Corrigido' WHERE id = 'VIS-1'")));
+        QTRY_COMPARE_WITH_TIMEOUT(passes.size(), 1, 2000);
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(f->selectedRow(), 0);
+        QVERIFY2(f->nameLabel->text().contains(QStringLiteral("Visitante Corrigido")),
+                 qPrintable(f->nameLabel->text()));
+    }
+
+    // The desk's own write is in its list at once; the notification it causes is not read back.
+    void ownWriteIsNotReadAgain()
+    {
+        QSignalSpy passes(live(), &LiveRecords::applied);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+        f->window->deleteRecord(QStringLiteral("VIS-2"));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(loadedIds(), (QStringList{"VIS-3", "VIS-1"}));
+        QTest::qWait(2 * LiveRecords::debounceMs + 100);
+        QCOMPARE(passes.size(), 0);
+        // Another desk's change still comes.
+        QVERIFY(other(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-3'")));
+        QTRY_COMPARE_WITH_TIMEOUT(passes.size(), 1, 2000);
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
     }
 
     void burstIsOnePass_data()
