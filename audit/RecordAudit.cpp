@@ -35,7 +35,11 @@ QString photoDigest(const QByteArray &jpeg)
 
 QJsonObject values(const AccessRecord &record, const QByteArray &jpeg)
 {
-    const QString digest = photoDigest(jpeg);
+    return valuesWithDigest(record, photoDigest(jpeg));
+}
+
+QJsonObject valuesWithDigest(const AccessRecord &record, const QString &digest)
+{
     return {
         {QStringLiteral("id"), record.id},
         {QStringLiteral("nome"), record.nome},

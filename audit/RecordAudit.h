@@ -19,6 +19,8 @@ QString photoDigest(const QByteArray &jpeg);
 // Every column of the record as JSON; the photo as its digest (the stored bytes are given
 // separately, since AccessRecord holds the decoded image). Empty texts stay empty texts.
 QJsonObject values(const AccessRecord &record, const QByteArray &jpeg);
+// The same with the photo's hex digest as given, e.g. computed by the server; empty for none.
+QJsonObject valuesWithDigest(const AccessRecord &record, const QString &photoDigest);
 
 AuditEvent inserted(const QString &login, const AccessRecord &record, const QByteArray &jpeg);
 // Only the fields that differ between the two value sets.

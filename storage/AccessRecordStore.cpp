@@ -43,11 +43,13 @@ const char *const updateKeepingPhotoStatement =
     "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
 
 // The row as it was, for the audit trail, locked until the write's transaction ends so that no
-// other desk changes it in between; no row when the id is gone.
+// other desk changes it in between; no row when the id is gone. The server digests the photo,
+// which then never travels for the trail.
 const char *const rowBeforeStatement =
     "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, imagem FROM ControleAcesso WHERE id = :id "
-    "FOR UPDATE";
+    "data_saida::text AS data_saida, status, "
+    "CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
+    "FROM ControleAcesso WHERE id = :id FOR UPDATE";
 
 // The row as stored now and its version: tells a record changed elsewhere from one gone.
 const char *const selectCurrentStatement =
@@ -100,8 +102,8 @@ bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *
         return failWith(query, error);
     *found = query.next();
     if (*found)
-        *row = RecordAudit::values(storedRecord(query),
-                                   query.value(QStringLiteral("imagem")).toByteArray());
+        *row = RecordAudit::valuesWithDigest(
+            storedRecord(query), query.value(QStringLiteral("imagem_sha256")).toString());
     return true;
 }
 
