@@ -18,6 +18,10 @@ constexpr qsizetype recordsPerPart = 8192;
 
 void RecordFilter::setRecords(const QList<AccessRecord> &records)
 {
+    // The old keys go first: at a million records they and the new ones together would add a
+    // fifth to the desk's memory.
+    keys.clear();
+    keys.squeeze();
     // Every load keys the whole list, which on one core takes as long as the fetch: the parts
     // are keyed at once, each by a thread of its own.
     QList<RecordSearchKey> built(records.size());
