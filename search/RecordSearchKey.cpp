@@ -7,8 +7,10 @@ namespace {
 
 // Nearly every text is ASCII, whose folded form is written here straight into the key's bytes:
 // a list is keyed at every load, and the QString copies of the Unicode path cost more than the
-// fetch. Each returns false, having written nothing, for a text with any other character.
-bool appendAsciiFolded(char *&out, QStringView text)
+// fetch. For a plate, blanks and hyphens are left out, and so are control characters, which
+// folding turns into blanks. Returns false, having written nothing, for a text with any other
+// character.
+bool appendAsciiFolded(char *&out, QStringView text, bool plate)
 {
     char *const start = out;
     for (const QChar ch : text) {
@@ -17,30 +19,14 @@ bool appendAsciiFolded(char *&out, QStringView text)
             out = start;
             return false;
         }
-        if (c >= u'A' && c <= u'Z')
+        if (c >= u'A' && c <= u'Z') {
             *out++ = char(c + (u'a' - u'A'));
-        else if (c < 0x20 || c == 0x7f)
-            *out++ = ' ';
-        else
+        } else if (c < 0x20 || c == 0x7f) {
+            if (!plate)
+                *out++ = ' ';
+        } else if (!plate || (c != u' ' && c != u'-')) {
             *out++ = char(c);
-    }
-    return true;
-}
-
-// Folding turns a control character into a blank, which the plate drops with the others.
-bool appendAsciiPlate(char *&out, QStringView text)
-{
-    char *const start = out;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c >= 0x80) {
-            out = start;
-            return false;
         }
-        if (c >= u'A' && c <= u'Z')
-            *out++ = char(c + (u'a' - u'A'));
-        else if (c > 0x20 && c != 0x7f && c != u'-')
-            *out++ = char(c);
     }
     return true;
 }
@@ -73,12 +59,12 @@ RecordSearchKey::RecordSearchKey(const AccessRecord &record)
     };
 
     for (const QString *field : fields) {
-        if (!appendAsciiFolded(out, *field))
+        if (!appendAsciiFolded(out, *field, false))
             appendOther(SearchText::fold(*field));
         *out++ = fieldSeparator;
     }
     plateStart = int(out - bytes.data());
-    if (!appendAsciiPlate(out, record.placa))
+    if (!appendAsciiFolded(out, record.placa, true))
         appendOther(SearchText::plate(record.placa));
     digitsStart = int(out - bytes.data());
     for (const QChar ch : record.telefone) {
