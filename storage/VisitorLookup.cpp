@@ -1,9 +1,9 @@
 #include "storage/VisitorLookup.h"
 
 #include "storage/SqlStatement.h"
+#include "storage/StoredRecord.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -83,21 +83,8 @@ std::optional<AccessRecord> findLatest(const QString &telefone, const QString &p
     if (!query.next())
         return std::nullopt;
 
-    const QSqlRecord columns = query.record();
-    const auto text = [&](const char *name) {
-        return query.value(columns.indexOf(QLatin1String(name))).toString();
-    };
-    AccessRecord found;
-    found.id = text("id");
-    found.nome = text("nome");
-    found.telefone = text("telefone");
-    found.email = text("email");
-    found.placa = text("placa");
-    found.modelo = text("modelo");
-    found.data_entrada = text("data_entrada");
-    found.data_saida = text("data_saida");
-    found.status = text("status");
-    const QByteArray photo = query.value(columns.indexOf(QLatin1String("imagem"))).toByteArray();
+    AccessRecord found = storedRecord(query);
+    const QByteArray photo = query.value(QStringLiteral("imagem")).toByteArray();
     // No placeholder here: a visit without a photo offers none.
     if (!photo.isEmpty())
         found.imagem = QImage::fromData(photo);
