@@ -36,17 +36,10 @@ OperatorsDialog::~OperatorsDialog() = default;
 
 QWidget *OperatorsDialog::createHeader()
 {
-    auto *header = new QWidget;
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("👥 Operadores"));
-    title->setObjectName(QStringLiteral("DialogTitle"));
-    layout->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral(
-        "As contas de acesso ao sistema. Cada operador entra com o seu próprio login."));
-    hint->setObjectName(QStringLiteral("DialogHint"));
-    layout->addWidget(hint);
-    return header;
+    return dialogHeader(QStringLiteral("👥 Operadores"),
+                        QStringLiteral("As contas de acesso ao sistema. Cada operador entra com "
+                                       "o seu próprio login."),
+                        false);
 }
 
 QTableView *OperatorsDialog::createTable()

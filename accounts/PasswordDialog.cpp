@@ -58,26 +58,15 @@ bool PasswordDialog::changeOwn(QWidget *parent, const QString &login, Mode mode)
 // Title, why the dialog is open and the rules.
 QWidget *PasswordDialog::createHeader()
 {
-    auto *header = new QWidget;
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *title =
-        new QLabel(mode == Mode::Reset ? QStringLiteral("🔑 Definir Senha de %1").arg(login)
-                                       : QStringLiteral("🔑 Alterar Senha"));
-    title->setObjectName(QStringLiteral("DialogTitle"));
-    title->setTextFormat(Qt::PlainText);
-    layout->addWidget(title);
     QString reason;
     if (mode == Mode::ForcedChange)
         reason = QStringLiteral("Sua senha foi definida por outra pessoa. Escolha uma nova "
                                 "senha para continuar.\n");
     else if (mode == Mode::Reset)
         reason = QStringLiteral("O operador terá de trocá-la no próximo acesso.\n");
-    auto *hint = new QLabel(reason + rulesHint);
-    hint->setObjectName(QStringLiteral("DialogHint"));
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-    return header;
+    return dialogHeader(mode == Mode::Reset ? QStringLiteral("🔑 Definir Senha de %1").arg(login)
+                                            : QStringLiteral("🔑 Alterar Senha"),
+                        reason + rulesHint);
 }
 
 QGridLayout *PasswordDialog::createFields()

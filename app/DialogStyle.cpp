@@ -1,5 +1,8 @@
 #include "app/DialogStyle.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
+
 namespace {
 
 const char *const dialogStyle =
@@ -36,4 +39,20 @@ const char *const dialogStyle =
 QString dialogStyleSheet()
 {
     return QString::fromUtf8(dialogStyle);
+}
+
+QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint)
+{
+    auto *header = new QWidget;
+    auto *layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setObjectName(QStringLiteral("DialogTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(titleLabel);
+    auto *hintLabel = new QLabel(hint);
+    hintLabel->setObjectName(QStringLiteral("DialogHint"));
+    hintLabel->setWordWrap(wrapHint);
+    layout->addWidget(hintLabel);
+    return header;
 }

@@ -73,19 +73,10 @@ AuditDialog::~AuditDialog() = default;
 
 QWidget *AuditDialog::createHeader()
 {
-    auto *header = new QWidget;
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("📜 Auditoria"));
-    title->setObjectName(QStringLiteral("DialogTitle"));
-    layout->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral(
-        "Quem fez o quê, em qual estação e quando, do mais recente ao mais antigo. Selecione um "
-        "evento para ver os valores antes e depois."));
-    hint->setObjectName(QStringLiteral("DialogHint"));
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-    return header;
+    return dialogHeader(
+        QStringLiteral("📜 Auditoria"),
+        QStringLiteral("Quem fez o quê, em qual estação e quando, do mais recente ao mais antigo. "
+                       "Selecione um evento para ver os valores antes e depois."));
 }
 
 QWidget *AuditDialog::createFilters()

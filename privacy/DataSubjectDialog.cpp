@@ -101,20 +101,12 @@ DataSubjectDialog::~DataSubjectDialog() = default;
 
 QWidget *DataSubjectDialog::createHeader()
 {
-    auto *header = new QWidget;
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("🔎 Titular de Dados"));
-    title->setObjectName(QStringLiteral("DialogTitle"));
-    layout->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral(
-        "Atenda ao pedido de um visitante sobre os seus dados: encontre todas as visitas dele e "
-        "exporte-as para entregar a ele, ou anonimize-as. O nome só encontra o nome completo, "
-        "para que ninguém de mesmo primeiro nome apareça."));
-    hint->setObjectName(QStringLiteral("DialogHint"));
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-    return header;
+    return dialogHeader(
+        QStringLiteral("🔎 Titular de Dados"),
+        QStringLiteral("Atenda ao pedido de um visitante sobre os seus dados: encontre todas as "
+                       "visitas dele e exporte-as para entregar a ele, ou anonimize-as. O nome só "
+                       "encontra o nome completo, para que ninguém de mesmo primeiro nome "
+                       "apareça."));
 }
 
 QWidget *DataSubjectDialog::createSearch()

@@ -73,20 +73,11 @@ SettingsDialog::~SettingsDialog() = default;
 
 QWidget *SettingsDialog::createHeader()
 {
-    auto *header = new QWidget;
-    auto *layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("⚙️ Configurações"));
-    title->setObjectName(QStringLiteral("DialogTitle"));
-    layout->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral(
-        "Valem para todas as estações. Fotos e dados pessoais de visitas mais antigas que o "
-        "período são apagados de hora em hora; a visita fica, com código, datas e status. "
-        "Com 0, guarda para sempre."));
-    hint->setObjectName(QStringLiteral("DialogHint"));
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-    return header;
+    return dialogHeader(
+        QStringLiteral("⚙️ Configurações"),
+        QStringLiteral("Valem para todas as estações. Fotos e dados pessoais de visitas mais "
+                       "antigas que o período são apagados de hora em hora; a visita fica, com "
+                       "código, datas e status. Com 0, guarda para sempre."));
 }
 
 QGridLayout *SettingsDialog::createFields()
