@@ -90,20 +90,8 @@ QGridLayout *PasswordDialog::createFields()
 
 QWidget *PasswordDialog::createButtons()
 {
-    auto *buttons = new QWidget;
-    auto *layout = new QHBoxLayout(buttons);
-    layout->setContentsMargins(0, 10, 0, 0);
-    layout->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setAutoDefault(false);
-    auto *saveButton = new QPushButton(QStringLiteral("Salvar"));
-    saveButton->setDefault(true);
-    for (QPushButton *button : {cancel, saveButton}) {
-        button->setCursor(Qt::PointingHandCursor);
-        layout->addWidget(button);
-    }
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton *saveButton = nullptr;
+    QWidget *buttons = cancelSaveButtons(this, &saveButton);
     connect(saveButton, &QPushButton::clicked, this, &PasswordDialog::submit);
     return buttons;
 }

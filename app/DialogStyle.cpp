@@ -1,6 +1,9 @@
 #include "app/DialogStyle.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,4 +58,24 @@ QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint)
     hintLabel->setWordWrap(wrapHint);
     layout->addWidget(hintLabel);
     return header;
+}
+
+QWidget *cancelSaveButtons(QDialog *dialog, QPushButton **saveButton)
+{
+    auto *buttons = new QWidget;
+    auto *layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 10, 0, 0);
+    layout->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    cancel->setAutoDefault(false);
+    auto *save = new QPushButton(QStringLiteral("Salvar"));
+    save->setDefault(true);
+    for (QPushButton *button : {cancel, save}) {
+        button->setCursor(Qt::PointingHandCursor);
+        layout->addWidget(button);
+    }
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    *saveButton = save;
+    return buttons;
 }

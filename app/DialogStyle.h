@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDialog;
+class QPushButton;
 class QWidget;
 
 // The style sheet of the account and audit dialogs: the registration dialog's raised surface,
@@ -12,3 +14,7 @@ QString dialogStyleSheet();
 // The title and the hint under it that head each of these dialogs. The title is plain text: it
 // may hold a login.
 QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint = true);
+
+// "Cancelar", which rejects the dialog, and the default "Salvar" at the right, as the account
+// dialogs end; saveButton is set to "Salvar" for the caller to connect.
+QWidget *cancelSaveButtons(QDialog *dialog, QPushButton **saveButton);
