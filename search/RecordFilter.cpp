@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -34,9 +35,16 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
             out[i] = RecordSearchKey(records.at(i));
     };
     std::vector<std::future<void>> others;
-    for (qsizetype part = 1; part < parts; ++part)
-        others.push_back(std::async(std::launch::async, keyPart, part * partSize,
-                                    qMin(records.size(), (part + 1) * partSize)));
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype from = part * partSize;
+        const qsizetype to = qMin(records.size(), from + partSize);
+        try {
+            others.push_back(std::async(std::launch::async, keyPart, from, to));
+        } catch (const std::system_error &) {
+            // No thread to spare: this one keys the part.
+            keyPart(from, to);
+        }
+    }
     keyPart(0, qMin(records.size(), partSize));
     for (std::future<void> &other : others)
         other.get();
