@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <libpq-fe.h>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -213,8 +214,13 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
         if (batch.rows() == 0)
             return;
         std::swap(converting, batch);
-        conversion = std::async(std::launch::async, convertRows, std::cref(converting), records,
-                                std::ref(statuses), std::ref(models));
+        try {
+            conversion = std::async(std::launch::async, convertRows, std::cref(converting), records,
+                                    std::ref(statuses), std::ref(models));
+        } catch (const std::system_error &) {
+            // No thread to spare: the batch is converted here, before the next rows are taken.
+            convertRows(converting, records, statuses, models);
+        }
     };
 
     QString failure;
