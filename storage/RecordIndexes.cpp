@@ -15,6 +15,19 @@ const char *const createNumberIndex = "CREATE INDEX IF NOT EXISTS controleacesso
                                       "ON ControleAcesso ((CAST(substr(id, 5) AS BIGINT))) "
                                       "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$'";
 
+// The insert's statement names the drawn-id pattern six times, and the planner matches each
+// against the id column's histogram at every save (a third of a save's time at a million
+// records). No estimate of this program needs a fine histogram of ids: every lookup by id goes
+// through the key. Set once, with the statistics it asks for.
+const char *const coarseIdStatistics =
+    "DO $$ BEGIN "
+    "IF (SELECT attstattarget FROM pg_attribute WHERE attrelid = "
+    "CAST('controleacesso' AS regclass) AND attname = 'id') IS DISTINCT FROM 10 THEN "
+    "ALTER TABLE ControleAcesso ALTER COLUMN id SET STATISTICS 10; "
+    "ANALYZE ControleAcesso (id); "
+    "END IF; "
+    "END $$";
+
 } // namespace
 
 void createRecordIndexes()
@@ -22,4 +35,6 @@ void createRecordIndexes()
     QSqlQuery query;
     query.exec(QString::fromLatin1(createOrderIndex));
     query.exec(QString::fromLatin1(createNumberIndex));
+    // Without the right to alter the table saves are only slower.
+    query.exec(QString::fromLatin1(coarseIdStatistics));
 }

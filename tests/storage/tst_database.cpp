@@ -177,6 +177,12 @@ private slots:
         QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
         QVERIFY(TestDatabase::connect());
         QCOMPARE(indexesOf(QStringLiteral("controleacesso")), expected);
+        // The ids' coarse statistics, which keep the insert's planning cheap, are in place.
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid "
+                                    "= CAST('controleacesso' AS regclass) AND attname = 'id'"))
+                     .toInt(),
+                 10);
     }
 
     void existingTablesAreLeftAsTheyAre()
