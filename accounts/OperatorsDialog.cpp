@@ -45,13 +45,8 @@ QWidget *OperatorsDialog::createHeader()
 QTableView *OperatorsDialog::createTable()
 {
     model = new AccountTableModel(this);
-    table = new QTableView;
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table = dialogTable(model);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setShowGrid(false);
-    table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
 }

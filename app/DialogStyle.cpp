@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,4 +80,15 @@ QWidget *cancelSaveButtons(QDialog *dialog, QPushButton **saveButton)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     *saveButton = save;
     return buttons;
+}
+
+QTableView *dialogTable(QAbstractItemModel *model)
+{
+    auto *table = new QTableView;
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->verticalHeader()->setVisible(false);
+    return table;
 }

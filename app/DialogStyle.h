@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class QAbstractItemModel;
 class QDialog;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // The style sheet of the account and audit dialogs: the registration dialog's raised surface,
@@ -18,3 +20,7 @@ QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint =
 // "Cancelar", which rejects the dialog, and the default "Salvar" at the right, as the account
 // dialogs end; saveButton is set to "Salvar" for the caller to connect.
 QWidget *cancelSaveButtons(QDialog *dialog, QPushButton **saveButton);
+
+// A read-only table over the model, chosen row by row, without grid or row header, as the
+// records table is.
+QTableView *dialogTable(QAbstractItemModel *model);

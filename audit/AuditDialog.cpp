@@ -113,14 +113,9 @@ QWidget *AuditDialog::createFilters()
 QTableView *AuditDialog::createTable()
 {
     model = new AuditLogModel(this);
-    table = new QTableView;
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table = dialogTable(model);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setShowGrid(false);
     table->setWordWrap(false);
-    table->verticalHeader()->setVisible(false);
     // Fixed heights and widths: nothing is measured row by row, whatever has been fetched.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(32);

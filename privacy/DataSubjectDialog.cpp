@@ -135,13 +135,8 @@ QWidget *DataSubjectDialog::createSearch()
 QTableView *DataSubjectDialog::createTable()
 {
     model = new SubjectRecordModel(this);
-    table = new QTableView;
-    table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setShowGrid(false);
+    table = dialogTable(model);
     table->setWordWrap(false);
-    table->verticalHeader()->setVisible(false);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(32);
     // Codes, phones, plates and date-times keep their whole width; names and e-mails share the
