@@ -4,22 +4,11 @@
 #include "accounts/OperatorsDialog.h"
 #include "accounts/PasswordDialog.h"
 #include "app/MessageBox.h"
+#include "app/SidebarButton.h"
 #include "audit/AuditDialog.h"
 
 #include <QGridLayout>
 #include <QPushButton>
-
-namespace {
-
-QPushButton *sidebarButton(const QString &text, const QString &objectName)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-} // namespace
 
 AccountButtons::AccountButtons(const UserInfo &user, QWidget *parent)
     : QWidget(parent)

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountStore.h"
 #include "app/MessageBox.h"
+#include "app/SidebarButton.h"
 #include "privacy/DataSubjectDialog.h"
 #include "privacy/DeskSettings.h"
 #include "privacy/SettingsDialog.h"
@@ -12,14 +13,6 @@
 namespace {
 
 const char *const compactRules = "padding: 6px 4px; font-size: 13px;";
-
-QPushButton *sidebarButton(const QString &text, const QString &objectName)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 } // namespace
 
