@@ -123,19 +123,10 @@ private slots:
         WindowFixture fixture(QStringLiteral("admin"), QStringLiteral("Administrador"),
                               QStringLiteral("admin"));
         QVERIFY(fixture.show());
-        QString title;
-        QWidget *parent = nullptr;
-        ModalAnswerer answerer;
-        answerer.then([&](QWidget *dialog) {
-            title = dialog->windowTitle();
-            parent = dialog->parentWidget();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        button(fixture.window.get(), buttonText)->click();
-        QVERIFY(answerer.waitUntilDone());
-        VERIFY_NO_UNEXPECTED_BOX(answerer);
-        QCOMPARE(title, dialogTitle);
-        QCOMPARE(parent, fixture.window.get());
+        const WindowFixture::OpenedDialog opened = fixture.openFromSidebar(buttonText);
+        QVERIFY2(opened.problems.isEmpty(), qPrintable(opened.problems.join(u'\n')));
+        QCOMPARE(opened.title, dialogTitle);
+        QCOMPARE(opened.parent, fixture.window.get());
     }
 
     void auditIsOnlyForWhoeverIsAnAdministratorNow_data()

@@ -434,19 +434,10 @@ private slots:
         WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
                         QStringLiteral("admin"));
         QVERIFY(f.show());
-        QString title;
-        QWidget *parent = nullptr;
-        ModalAnswerer answerer;
-        answerer.then([&](QWidget *dialog) {
-            title = dialog->windowTitle();
-            parent = dialog->parentWidget();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        button(f.window.get(), buttonText)->click();
-        QVERIFY(answerer.waitUntilDone());
-        VERIFY_NO_UNEXPECTED_BOX(answerer);
-        QCOMPARE(title, dialogTitle);
-        QCOMPARE(parent, f.window.get());
+        const WindowFixture::OpenedDialog opened = f.openFromSidebar(buttonText);
+        QVERIFY2(opened.problems.isEmpty(), qPrintable(opened.problems.join(u'\n')));
+        QCOMPARE(opened.title, dialogTitle);
+        QCOMPARE(opened.parent, f.window.get());
     }
 
     void onlyWhoeverIsAnAdministratorNow_data()

@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
 
+#include "DialogFields.h"
+#include "ModalAnswerer.h"
+
 #include "mainwindow/RecordActionsDelegate.h"
 
 #include <QAbstractProxyModel>
@@ -128,4 +131,25 @@ QAbstractItemModel *WindowFixture::recordsModel() const
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(shown))
         return proxy->sourceModel();
     return shown;
+}
+
+WindowFixture::OpenedDialog WindowFixture::openFromSidebar(const QString &buttonText)
+{
+    OpenedDialog opened;
+    QAbstractButton *target = DialogFields::button(window.get(), buttonText);
+    if (!target) {
+        opened.problems << QStringLiteral("no button ") + buttonText;
+        return opened;
+    }
+    ModalAnswerer answerer;
+    answerer.then([&opened](QWidget *dialog) {
+        opened.title = dialog->windowTitle();
+        opened.parent = dialog->parentWidget();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    target->click();
+    if (!answerer.waitUntilDone())
+        opened.problems << QStringLiteral("no dialog opened from ") + buttonText;
+    opened.problems << answerer.problems;
+    return opened;
 }

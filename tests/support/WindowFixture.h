@@ -44,6 +44,15 @@ struct WindowFixture {
     // departure button, in one text to compare.
     QString shown() const;
 
+    // What the sidebar button with this caption opened, closed again with Escape: the dialog's
+    // title and parent, and what went wrong (no such button, no dialog, a box in its place).
+    struct OpenedDialog {
+        QString title;
+        QWidget *parent = nullptr;
+        QStringList problems;
+    };
+    OpenedDialog openFromSidebar(const QString &buttonText);
+
     // The records model behind the table's filter, where the rows are all the list holds.
     QAbstractItemModel *recordsModel() const;
 
