@@ -3,6 +3,7 @@
 // check of the whole hash chain. Filling the trail is timed apart and not part of the figures.
 //   audit_bench [--events N] [--runs R]
 #include "AuditRows.h"
+#include "BenchFigures.h"
 #include "TestDatabase.h"
 #include "audit/AuditChain.h"
 #include "audit/AuditDialog.h"
@@ -46,12 +47,6 @@ protected:
 private:
     QTableView *table;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 double ms(const QElapsedTimer &timer)
 {

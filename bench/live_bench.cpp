@@ -2,6 +2,7 @@
 // the other client's commit to the list showing it, and the window's longest event-loop gap
 // meanwhile; also for a burst large enough to load the whole list again.
 //   live_bench [--records N] [--changes R]
+#include "BenchFigures.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
@@ -76,12 +77,6 @@ bool lacks(const QString &id)
 {
     return std::none_of(accessRecords.cbegin(), accessRecords.cend(),
                         [&](const AccessRecord &r) { return r.id == id; });
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 double worst(const std::vector<double> &values)

@@ -3,6 +3,7 @@
 // memory a load adds, and a save, an update, an update that moves the record and a delete, each up
 // to the table painted with the change, without the time its message boxes wait for their answer.
 // Filling the database is not measured.
+#include "BenchFigures.h"
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
@@ -75,12 +76,6 @@ const char *const selectForFloor =
 constexpr int repeats = 5;
 
 int failures = 0;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 void fail(const char *what)
 {
