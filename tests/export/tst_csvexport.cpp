@@ -1,3 +1,4 @@
+#include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "TestRecords.h"
 #include "export/CsvExport.h"
@@ -400,16 +401,7 @@ private slots:
                 QCOMPARE(dialog->selectedFiles().size(), 1);
                 proposed = dialog->selectedFiles().first();
                 // Typed into the name field and saved with the button, as the operator would.
-                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                QVERIFY(name);
-                name->setText(target);
-                QPushButton *save = nullptr;
-                for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                    if (button->text() == QLatin1String("Salvar"))
-                        save = button;
-                }
-                QVERIFY(save);
-                save->click();
+                QVERIFY(DialogFields::saveFileAs(dialog, target));
             })
             .click(okButton);
         const QList<AccessRecord> records = {RecordBuilder(4)};

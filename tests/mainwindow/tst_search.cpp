@@ -2,6 +2,7 @@
 // search and the on-site choice let through, their counts, the selection, the row buttons of a
 // narrowed table and the export of the rows shown.
 #include "AuditRows.h"
+#include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
 #include "TestDatabase.h"
@@ -696,16 +697,7 @@ private slots:
                 auto *dialog = qobject_cast<QFileDialog *>(modal);
                 QVERIFY2(dialog, modal->metaObject()->className());
                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                QVERIFY(name);
-                name->setText(target);
-                QPushButton *save = nullptr;
-                for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                    if (button->text() == QLatin1String("Salvar"))
-                        save = button;
-                }
-                QVERIFY(save);
-                save->click();
+                QVERIFY(DialogFields::saveFileAs(dialog, target));
             })
             .click(okButton);
         // Exported right after typing: the file holds what the field asks for.

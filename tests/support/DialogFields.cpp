@@ -39,4 +39,13 @@ bool click(QWidget *dialog, const QString &text)
     return true;
 }
 
+bool saveFileAs(QWidget *fileDialog, const QString &path)
+{
+    auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return false;
+    name->setText(path);
+    return click(fileDialog, QStringLiteral("Salvar"));
+}
+
 } // namespace DialogFields

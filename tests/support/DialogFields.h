@@ -34,5 +34,8 @@ QAbstractButton *button(QWidget *root, const QString &text);
 bool type(QWidget *dialog, const QList<QPair<QString, QString>> &values);
 // Clicks the button with this text; false when there is none.
 bool click(QWidget *dialog, const QString &text);
+// Types the path into a Qt file dialog's name field and presses its "Salvar", as the operator
+// would; false when either is missing.
+bool saveFileAs(QWidget *fileDialog, const QString &path);
 
 } // namespace DialogFields
