@@ -4,13 +4,19 @@
 #include "search/SearchQuery.h"
 #include "storage/AccessRecord.h"
 
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
+#include <QPersistentModelIndex>
 #include <vector>
 
 // The rows of the records table that the operator's search and the "on site" choice let
 // through, in the list's order: it maps the rows of RecordsTableModel and copies no record. The
 // search keys and the on-site marks follow every change of the list as the model reports it.
-class RecordsFilterModel : public QSortFilterProxyModel {
+//
+// With no search and every record chosen the mapping is the identity and holds nothing, so that
+// a row that comes or goes costs the same at any size of the list; otherwise it is the sorted
+// list of the rows let through. A general filtering proxy keeps two maps of every row and
+// rebuilds both for each row that comes or goes, which at a million records took most of a save.
+class RecordsFilterModel : public QAbstractProxyModel {
     Q_OBJECT
 
 public:
@@ -33,6 +39,14 @@ public:
     // Copies of the records shown, in the table's order.
     QList<AccessRecord> shownRecords() const;
 
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+
     // Never sorts: the list's order is the table's.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -42,19 +56,34 @@ signals:
     // After the rows shown were filtered anew by a change of the search or the choice.
     void filterChanged();
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-
 private:
-    // Kept in step with the list ahead of the proxy's own handling of each change.
-    void rebuild();
+    bool accepts(int sourceRow) const;
+    // The keys and on-site marks of the whole list, built anew.
+    void rekey();
+    // The rows let through, counted anew over the whole list.
+    void mapRows();
+    // Where the rows from sourceRow on begin among those shown.
+    int shownFrom(int sourceRow) const;
+
+    void aboutToReset();
+    void reset();
+    void aboutToInsert(const QModelIndex &parent, int first, int last);
     void inserted(const QModelIndex &parent, int first, int last);
+    void aboutToRemove(const QModelIndex &parent, int first, int last);
     void removed(const QModelIndex &parent, int first, int last);
+    void aboutToChangeLayout();
     void moved(const QModelIndex &parent, int first, int last, const QModelIndex &destination,
                int row);
-    void changed(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void layoutChangedInSource();
+    void changed(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                 const QList<int> &roles);
+    void changeShown(int sourceRow, bool shown);
     void setOnSiteMark(int row, bool mark);
     void refilter();
+    // A change of which rows are shown, as one change of layout: the selection and the current
+    // row stay with their records while those are still shown.
+    void beginRemap();
+    void endRemap();
 
     RecordFilter filter;
     std::vector<char> onSiteMarks;
@@ -62,5 +91,17 @@ private:
     QString text;
     SearchQuery query;
     bool onSite = false;
+    // Whether every row of the list is shown at its own row; otherwise shown holds the rows of
+    // the list shown, ascending.
+    bool everyRow = true;
+    int everyRowCount = 0;
+    std::vector<int> shown;
+    // Whether the rows that come were announced before the list took them.
+    bool insertingEveryRow = false;
+    // The rows that go, between a removal's announcement and its end.
+    int removingFrom = -1;
+    int removingTo = -1;
+    QModelIndexList remapFrom;
+    QList<QPersistentModelIndex> remapSources;
     QList<QMetaObject::Connection> sourceConnections;
 };
