@@ -291,6 +291,15 @@ void Zandrel::showNewest()
         recordsTable->selectRow(0);
 }
 
+void Zandrel::showNewestAfter(const std::function<void()> &change)
+{
+    // Nothing selected while the list changes: a selection that moves with its row would fill
+    // the details panel once more, its photo read from the server, just before the newest.
+    recordsTable->selectionModel()->clear();
+    change();
+    showNewest();
+}
+
 void Zandrel::updateDetails()
 {
     // The ranges, not every selected cell: selecting all of a large table stays cheap.

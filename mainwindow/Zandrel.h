@@ -5,6 +5,7 @@
 #include "storage/AccessRecord.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class DeparturePanel;
@@ -86,6 +87,8 @@ private:
     // After every change of the list: the table shows it as a reload does, with the newest
     // record shown selected, or the empty details panel when none is shown.
     void showNewest();
+    // A write's change of the list, then showNewest.
+    void showNewestAfter(const std::function<void()> &change);
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.

@@ -173,8 +173,7 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
-    recordList->insert(stored);
-    showNewest();
+    showNewestAfter([&] { recordList->insert(stored); });
     return true;
 }
 
@@ -252,8 +251,7 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
                 QMessageBox::Information);
     // A transaction run again stored nothing the first time, so the entry it read is the one
     // the list holds.
-    recordList->update(stored, oldEntry);
-    showNewest();
+    showNewestAfter([&] { recordList->update(stored, oldEntry); });
     return true;
 }
 
@@ -304,6 +302,5 @@ void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
     }
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    recordList->remove(id, entry);
-    showNewest();
+    showNewestAfter([&] { recordList->remove(id, entry); });
 }
