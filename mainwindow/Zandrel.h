@@ -51,6 +51,9 @@ public:
     void deleteRecord(const QString &id, const QString &listedEntry = {});
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
                                  PhotoUpdate photo = PhotoUpdate::Replace);
+    // The same values, each handed to bind with its placeholder.
+    static void bindRecordValues(const std::function<void(const QString &, const QVariant &)> &bind,
+                                 const AccessRecord &record, PhotoUpdate photo);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();

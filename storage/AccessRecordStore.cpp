@@ -144,17 +144,25 @@ void Zandrel::loadRecords()
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
 {
-    query.bindValue(QStringLiteral(":id"), record.id);
-    query.bindValue(QStringLiteral(":nome"), record.nome);
-    query.bindValue(QStringLiteral(":telefone"), record.telefone);
-    query.bindValue(QStringLiteral(":email"), record.email);
-    query.bindValue(QStringLiteral(":placa"), record.placa);
-    query.bindValue(QStringLiteral(":modelo"), record.modelo);
-    query.bindValue(QStringLiteral(":data_entrada"), RecordFormat::toColumn(record.data_entrada));
-    query.bindValue(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
-    query.bindValue(QStringLiteral(":status"), record.status);
+    bindRecordValues([&query](const QString &placeholder,
+                              const QVariant &value) { query.bindValue(placeholder, value); },
+                     record, photo);
+}
+
+void Zandrel::bindRecordValues(const std::function<void(const QString &, const QVariant &)> &bind,
+                               const AccessRecord &record, PhotoUpdate photo)
+{
+    bind(QStringLiteral(":id"), record.id);
+    bind(QStringLiteral(":nome"), record.nome);
+    bind(QStringLiteral(":telefone"), record.telefone);
+    bind(QStringLiteral(":email"), record.email);
+    bind(QStringLiteral(":placa"), record.placa);
+    bind(QStringLiteral(":modelo"), record.modelo);
+    bind(QStringLiteral(":data_entrada"), RecordFormat::toColumn(record.data_entrada));
+    bind(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
+    bind(QStringLiteral(":status"), record.status);
     if (photo == PhotoUpdate::Replace)
-        query.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
+        bind(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
 }
 
 bool Zandrel::insertRecord(const AccessRecord &record)

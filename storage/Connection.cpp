@@ -30,17 +30,6 @@ QSqlDatabase defaultDatabase()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-PGconn *pgConnection(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
 } // namespace
 
 bool Connection::open(const Settings &settings, QString *error)
@@ -69,9 +58,21 @@ void Connection::release()
     QSqlDatabase::removeDatabase(name);
 }
 
+PGconn *Connection::libpqHandle(const QSqlDatabase &db)
+{
+    // The driver's type name is that of the struct behind the PGconn typedef.
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 int Connection::socketOf(const QSqlDatabase &db)
 {
-    PGconn *connection = db.isOpen() ? pgConnection(db) : nullptr;
+    PGconn *connection = db.isOpen() ? libpqHandle(db) : nullptr;
     return connection ? PQsocket(connection) : -1;
 }
 
@@ -79,7 +80,7 @@ bool Connection::isBroken(const QSqlDatabase &db)
 {
     if (!db.isOpen())
         return true;
-    PGconn *connection = pgConnection(db);
+    PGconn *connection = libpqHandle(db);
     return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 

@@ -7,6 +7,7 @@
 
 class ConnectionProbe;
 class QSqlDatabase;
+struct pg_conn;
 class StatementWatchdog;
 
 // Keeps the program's default connection working: it knows whether the server can be reached
@@ -25,6 +26,8 @@ public:
     // Stops the probe, then closes and removes the default connection.
     static void release();
 
+    // libpq's connection behind a connection of the PostgreSQL driver; null for any other.
+    static pg_conn *libpqHandle(const QSqlDatabase &db);
     // The socket of an open connection of the PostgreSQL driver; -1 for any other.
     static int socketOf(const QSqlDatabase &db);
     // Whether a connection that just failed a statement is lost: the driver closed it, or libpq

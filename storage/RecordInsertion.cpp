@@ -4,6 +4,7 @@
 #include "audit/AuditedWrite.h"
 #include "audit/RecordAudit.h"
 #include "mainwindow/Zandrel.h"
+#include "storage/PreparedStatement.h"
 #include "storage/RecordId.h"
 #include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
@@ -25,7 +26,9 @@ const char *const insertAsGiven =
 // largest in use, at least :space. A free number in a range is the first where the taken
 // numbers, read in order through the index on them (RecordIndexes.cpp, same expression and
 // predicate), stop counting up one by one; when the taken ones run on without a gap, the number
-// after them. Every part reads at most the window's numbers.
+// after them. Every part reads at most the window's numbers. It returns texts, whose type no
+// change of a column's length alters: a statement kept prepared fails once its result type
+// changes.
 const char *const insertWithFreeNumber =
     "WITH d AS (SELECT n, n + 1 AS lo1, "
     "CASE WHEN n < s THEN LEAST(n + w, s - 1) ELSE n + w END AS hi1, "
@@ -63,8 +66,13 @@ const char *const insertWithFreeNumber =
     "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
     "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
     "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem)) "
-    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status";
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
+
+// The drawn insert runs often and always alike: prepared once on each connection, planned
+// once for any number (the same index scans whatever the numbers), its photo sent as bytes.
+const char *const drawnInsertName = "zandrel_insert_drawn";
 
 // The row stored under the id sent, or for a drawn one under any drawn number, that is exactly
 // the record, photo bytes included: after a reconnect the insert runs again, and a first run
@@ -99,6 +107,21 @@ bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
     return true;
 }
 
+AccessRecord storedRow(const PreparedStatement &insert)
+{
+    AccessRecord rec;
+    rec.id = insert.text(0, "id");
+    rec.nome = insert.text(0, "nome");
+    rec.telefone = insert.text(0, "telefone");
+    rec.email = insert.text(0, "email");
+    rec.placa = insert.text(0, "placa");
+    rec.modelo = insert.text(0, "modelo");
+    rec.data_entrada = insert.text(0, "data_entrada");
+    rec.data_saida = insert.text(0, "data_saida");
+    rec.status = insert.text(0, "status");
+    return rec;
+}
+
 } // namespace
 
 namespace RecordInsertion {
@@ -114,29 +137,46 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
     bool inserted = false;
     // The body of the run again after a reconnect reads it as retried.
     const AuditedWrite *self = nullptr;
+    const auto bindAll = [&](const std::function<void(const QString &, const QVariant &)> &bind) {
+        Zandrel::bindRecordValues(bind, record, Zandrel::PhotoUpdate::Keep);
+        bind(QStringLiteral(":imagem"), jpeg);
+        if (drawn) {
+            bind(QStringLiteral(":number"), RecordId::number(record.id));
+            bind(QStringLiteral(":window"), searchWindow);
+            bind(QStringLiteral(":space"), drawnSpace);
+            bind(QStringLiteral(":again"), self->retried());
+        }
+    };
     AuditedWrite write([&](QSqlDatabase &db, QSqlError *failure) {
         inserted = false;
-        QSqlQuery query(db);
-        if (!query.prepare(QLatin1String(drawn ? insertWithFreeNumber : insertAsGiven))) {
-            *failure = query.lastError();
-            return false;
+        if (drawn && PreparedStatement::canRun(db)) {
+            PreparedStatement insert(drawnInsertName, insertWithFreeNumber);
+            bindAll([&insert](const QString &placeholder, const QVariant &value) {
+                insert.bindValue(placeholder, value);
+            });
+            if (!insert.exec(db, true, failure))
+                return false;
+            // A drawn insert run again stores nothing when the same record is stored already.
+            if (insert.rows() == 0)
+                return true;
+            *stored = storedRow(insert);
+        } else {
+            QSqlQuery query(db);
+            if (!query.prepare(QLatin1String(drawn ? insertWithFreeNumber : insertAsGiven))) {
+                *failure = query.lastError();
+                return false;
+            }
+            bindAll([&query](const QString &placeholder, const QVariant &value) {
+                query.bindValue(placeholder, value);
+            });
+            if (!query.exec()) {
+                *failure = query.lastError();
+                return false;
+            }
+            if (!query.next())
+                return true;
+            *stored = storedRecord(query);
         }
-        Zandrel::bindRecordValues(query, record, Zandrel::PhotoUpdate::Keep);
-        query.bindValue(QStringLiteral(":imagem"), jpeg);
-        if (drawn) {
-            query.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
-            query.bindValue(QStringLiteral(":window"), searchWindow);
-            query.bindValue(QStringLiteral(":space"), drawnSpace);
-            query.bindValue(QStringLiteral(":again"), self->retried());
-        }
-        if (!query.exec()) {
-            *failure = query.lastError();
-            return false;
-        }
-        // A drawn insert run again stores nothing when the same record is stored already.
-        if (!query.next())
-            return true;
-        *stored = storedRecord(query);
         inserted = true;
         QString text;
         if (Audit::append(db, RecordAudit::inserted(login, *stored, jpeg), &text))

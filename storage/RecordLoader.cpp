@@ -1,5 +1,7 @@
 #include "storage/RecordLoader.h"
 
+#include "storage/Connection.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -38,16 +40,6 @@ constexpr qsizetype roomBefore = 4096;
 const char *const columnNames[] = {"id",     "nome",         "telefone",   "email", "placa",
                                    "modelo", "data_entrada", "data_saida", "status"};
 constexpr int columnCount = 9;
-
-PGconn *connectionHandle()
-{
-    const QVariant handle = QSqlDatabase::database().driver()->handle();
-    // The driver's type name is that of the struct behind the PGconn typedef.
-    if (!handle.isValid() || (std::strcmp(handle.typeName(), "pg_conn*") != 0 &&
-                              std::strcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 // A result that clears itself.
 class Result {
@@ -262,7 +254,7 @@ namespace RecordLoader {
 bool fetchAll(QList<AccessRecord> *records, QString *error)
 {
     records->clear();
-    PGconn *conn = connectionHandle();
+    PGconn *conn = Connection::libpqHandle(QSqlDatabase::database());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         *error = conn ? errorOf(conn) : QStringLiteral("sem conexão com o PostgreSQL");
         return false;

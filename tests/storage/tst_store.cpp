@@ -53,26 +53,39 @@ private slots:
         QTest::addColumn<QString>("exit");
         QTest::addColumn<QString>("exitBack");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("both dates") << "2026-12-30 08:15:42"
-                                    << "2026-12-30 08:15:42"
-                                    << "2026-12-30 09:00:00"
-                                    << "2026-12-30 09:00:00"
-                                    << "Técnico da Manutenção Elétrica";
-        QTest::newRow("empty exit") << "2026-12-30 08:15:42"
-                                    << "2026-12-30 08:15:42"
-                                    << ""
-                                    << ""
-                                    << "Visitante";
-        QTest::newRow("no seconds, T separator") << "2026-12-30 08:15"
-                                                 << ""
-                                                 << "2026-12-30T09:00:00"
-                                                 << ""
-                                                 << "Visitante";
-        QTest::newRow("empty texts") << ""
-                                     << ""
-                                     << ""
-                                     << ""
-                                     << "";
+        // A drawn id is stored by the statement that chooses a free number, any other as given.
+        QTest::addColumn<QString>("id");
+        for (const QString &id : {QStringLiteral("VIS-1"), QStringLiteral("#TX-42")}) {
+            const QString suffix =
+                id.startsWith(QLatin1Char('#')) ? QStringLiteral(", drawn id") : QString();
+            QTest::addRow("both dates%s", qPrintable(suffix))
+                << "2026-12-30 08:15:42"
+                << "2026-12-30 08:15:42"
+                << "2026-12-30 09:00:00"
+                << "2026-12-30 09:00:00"
+                << "Técnico da Manutenção Elétrica" << id;
+            QTest::addRow("empty exit%s", qPrintable(suffix)) << "2026-12-30 08:15:42"
+                                                              << "2026-12-30 08:15:42"
+                                                              << ""
+                                                              << ""
+                                                              << "Visitante" << id;
+            QTest::addRow("no seconds, T separator%s", qPrintable(suffix)) << "2026-12-30 08:15"
+                                                                           << ""
+                                                                           << "2026-12-30T09:00:00"
+                                                                           << ""
+                                                                           << "Visitante" << id;
+            // Null texts are stored as NULL, blank ones as blanks.
+            QTest::addRow("empty texts%s", qPrintable(suffix)) << ""
+                                                               << ""
+                                                               << ""
+                                                               << ""
+                                                               << "" << id;
+            QTest::addRow("blank texts%s", qPrintable(suffix)) << ""
+                                                               << ""
+                                                               << ""
+                                                               << ""
+                                                               << "blank" << id;
+        }
     }
 
     void recordRoundTrip()
@@ -82,12 +95,15 @@ private slots:
         QFETCH(QString, exit);
         QFETCH(QString, exitBack);
         QFETCH(QString, nome);
+        QFETCH(QString, id);
 
         WindowFixture f;
-        AccessRecord r = RecordBuilder(1, entry).name(nome).left(exit).photo(
+        AccessRecord r = RecordBuilder(1, entry).id(id).name(nome).left(exit).photo(
             flat({640, 480}, QColor(200, 40, 40)));
         if (nome.isEmpty())
-            r.telefone = r.email = r.placa = r.modelo = r.status = QString();
+            r.nome = r.telefone = r.email = r.placa = r.modelo = r.status = QString();
+        if (nome == QLatin1String("blank"))
+            r.nome = r.telefone = r.email = r.placa = r.modelo = r.status = QStringLiteral("");
 
         insertAndExpectSaved(f, r);
         if (QTest::currentTestFailed())
@@ -98,6 +114,14 @@ private slots:
             TestDatabase::scalar(QStringLiteral("SELECT data_entrada IS NULL FROM ControleAcesso"))
                 .toBool(),
             entryBack.isEmpty());
+        const int nullTexts = int(r.nome.isNull()) + int(r.telefone.isNull()) +
+                              int(r.email.isNull()) + int(r.placa.isNull()) +
+                              int(r.modelo.isNull()) + int(r.status.isNull());
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT num_nulls(nome, telefone, email, placa, modelo, "
+                                    "status) FROM ControleAcesso"))
+                     .toInt(),
+                 nullTexts);
         QCOMPARE(accessRecords.size(), 1);
         const AccessRecord &back = accessRecords.first();
         QCOMPARE(back.id, r.id);
