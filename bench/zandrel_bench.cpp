@@ -295,6 +295,7 @@ struct Result {
     QSize photo;
     double floorMs = 0;
     double loadMs = 0;
+    double ratio = 0;
     double itemsMs = 0;
     double rssGrowthMb = 0;
     double saveMs = 0;
@@ -332,17 +333,16 @@ public:
                      double(fillTime.elapsed()) / 1000.0);
 
         // A first read warms the server's cache for the floor and the load alike; every read
-        // starts with the memory freed by the one before given back. The figures are medians.
+        // starts with the memory freed by the one before given back. The floor and the load take
+        // turns, so that both meet the shared machine in the same state, and the ratio is the
+        // median of each turn's own. The figures are medians.
         libpqFloorMs(records);
         QList<double> floors;
+        QList<double> loads;
+        QList<double> ratios;
         for (int k = 0; k < repeats; ++k) {
             malloc_trim(0);
             floors << libpqFloorMs(records);
-        }
-        result->floorMs = median(floors);
-
-        QList<double> loads;
-        for (int k = 0; k < repeats; ++k) {
             // The list of the last load is freed here, not in the next one.
             QApplication::processEvents();
             malloc_trim(0);
@@ -351,11 +351,14 @@ public:
             timer.start();
             f.window->loadRecords();
             loads << double(timer.nsecsElapsed()) / 1e6;
+            ratios << loads.last() / floors.last();
             if (k == 0)
                 result->rssGrowthMb = double(residentKb() - rssBefore) / 1024.0;
             if (!checkShows(records, makeRecord(records - 1).nome))
                 return false;
         }
+        result->floorMs = median(floors);
+        result->ratio = median(ratios);
         result->loadMs = median(loads);
         if (!sameTexts(accessRecords.first(), makeRecord(records - 1)) ||
             !sameTexts(accessRecords.last(), makeRecord(0))) {
@@ -594,8 +597,8 @@ int main(int argc, char **argv)
             std::printf(
                 "%9d %-8s %9.1f %8.1f %6.2f %9.1f %8.1f %8.1f %9.1f %8.1f %9.1f %8.1f\n", r.records,
                 qPrintable(QStringLiteral("%1x%2").arg(r.photo.width()).arg(r.photo.height())),
-                r.floorMs, r.loadMs, r.loadMs / r.floorMs, r.itemsMs, r.rssGrowthMb, r.saveMs,
-                r.updateMs, r.moveMs, r.deleteMs, r.boxMs);
+                r.floorMs, r.loadMs, r.ratio, r.itemsMs, r.rssGrowthMb, r.saveMs, r.updateMs,
+                r.moveMs, r.deleteMs, r.boxMs);
             std::fflush(stdout);
             std::fprintf(stderr, "saved as %s\n", qPrintable(r.savedId));
         }
