@@ -4,7 +4,6 @@
 // made through it never lands on another record.
 #include "TestRecords.h"
 #include "mainwindow/RecordsFilterModel.h"
-#include "search/SearchQuery.h"
 #include "storage/AccessRecord.h"
 
 #include <QAbstractItemModelTester>
@@ -107,13 +106,7 @@ QStringList shownIds(const RecordsFilterModel &filter)
 
 QStringList expectedIds(const QString &text, bool onSiteOnly)
 {
-    const SearchQuery query(text);
-    QStringList ids;
-    for (const AccessRecord &record : std::as_const(accessRecords)) {
-        if ((!onSiteOnly || record.status == onSiteStatus) && query.matches(record))
-            ids << record.id;
-    }
-    return ids;
+    return textsOf(recordsLetThrough(text, onSiteOnly), &AccessRecord::id);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "audit/AuditAction.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "mainwindow/SearchBar.h"
-#include "search/SearchQuery.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -122,17 +121,9 @@ QStringList shownNames(const WindowFixture &f)
     return names;
 }
 
-// What the table must show for this search and choice: the records of the list that match, in
-// the list's order, decided record by record without the window's keys.
 QStringList expectedNames(const QString &text, bool onSiteOnly)
 {
-    const SearchQuery query(text);
-    QStringList names;
-    for (const AccessRecord &record : std::as_const(accessRecords)) {
-        if ((!onSiteOnly || record.status == onSiteStatus) && query.matches(record))
-            names << record.nome;
-    }
-    return names;
+    return textsOf(recordsLetThrough(text, onSiteOnly), &AccessRecord::nome);
 }
 
 int onSiteInList()

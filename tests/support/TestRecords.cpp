@@ -1,5 +1,7 @@
 #include "TestRecords.h"
 
+#include "search/SearchQuery.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -88,4 +90,23 @@ QString entryDaysAgo(double days)
     return QDateTime::currentDateTime()
         .addSecs(-qint64(days * 24 * 60 * 60))
         .toString(RecordFormat::dateTimeFormat);
+}
+
+QList<AccessRecord> recordsLetThrough(const QString &text, bool onSiteOnly)
+{
+    const SearchQuery query(text);
+    QList<AccessRecord> records;
+    for (const AccessRecord &record : std::as_const(accessRecords)) {
+        if ((!onSiteOnly || record.status == QLatin1String("AUTHORIZED")) && query.matches(record))
+            records << record;
+    }
+    return records;
+}
+
+QStringList textsOf(const QList<AccessRecord> &records, QString AccessRecord::*field)
+{
+    QStringList texts;
+    for (const AccessRecord &record : records)
+        texts << record.*field;
+    return texts;
 }

@@ -33,6 +33,13 @@ private:
 // number of days lies ahead.
 QString entryDaysAgo(double days);
 
+// What the records table must show for this search and on-site choice: the records of
+// accessRecords that match, in the list's order, decided record by record without the window's
+// keys.
+QList<AccessRecord> recordsLetThrough(const QString &text, bool onSiteOnly);
+// One text of each record, in order: textsOf(records, &AccessRecord::id).
+QStringList textsOf(const QList<AccessRecord> &records, QString AccessRecord::*field);
+
 // The number of a drawn id, "#TX-" and 0 to 999999 without leading zeros; -1 for any other id.
 qint64 drawnIdNumber(const QString &id);
 // How many milliseconds after fromMs an id drawn from the clock was drawn, modulo 1,000,000;
