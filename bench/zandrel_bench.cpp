@@ -154,13 +154,6 @@ AccessRecord makeRecord(int i)
     return rec;
 }
 
-bool sameTexts(const AccessRecord &a, const AccessRecord &b)
-{
-    return a.id == b.id && a.nome == b.nome && a.telefone == b.telefone && a.email == b.email &&
-           a.placa == b.placa && a.modelo == b.modelo && a.data_entrada == b.data_entrada &&
-           a.data_saida == b.data_saida && a.status == b.status;
-}
-
 bool execOn(QSqlQuery &query, const char *sql, const QVariantMap &values = {})
 {
     bool ok = false;
@@ -360,8 +353,8 @@ public:
         result->floorMs = median(floors);
         result->ratio = median(ratios);
         result->loadMs = median(loads);
-        if (!sameTexts(accessRecords.first(), makeRecord(records - 1)) ||
-            !sameTexts(accessRecords.last(), makeRecord(0))) {
+        if (!RecordFormat::sameTexts(accessRecords.first(), makeRecord(records - 1)) ||
+            !RecordFormat::sameTexts(accessRecords.last(), makeRecord(0))) {
             fail("the records read are not those written");
             return false;
         }

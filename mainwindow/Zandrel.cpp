@@ -291,17 +291,37 @@ void Zandrel::showNewest()
         recordsTable->selectRow(0);
 }
 
-void Zandrel::showNewestAfter(const std::function<void()> &change)
+void Zandrel::showNewestAfter(const QString &writtenId, const std::function<void()> &change)
 {
-    // Nothing selected while the list changes: a selection that moves with its row would fill
-    // the details panel once more, its photo read from the server, just before the newest.
-    recordsTable->selectionModel()->clear();
+    // While the list changes the panel is not filled: a selection that moves with its row would
+    // read and decode that record's photo just before the newest one's.
+    const int newest = selectedNewest();
+    const AccessRecord shown = newest >= 0 ? accessRecords.at(newest) : AccessRecord();
+    panelHeld = true;
     change();
+    panelHeld = false;
+    // The newest record, shown and selected before, is still the newest and left as it was by
+    // this write: the panel shows what a reload would fill it with again.
+    const int after = selectedNewest();
+    if (newest >= 0 && shown.id != writtenId && after >= 0 &&
+        RecordFormat::sameTexts(accessRecords.at(after), shown))
+        return;
     showNewest();
+}
+
+int Zandrel::selectedNewest() const
+{
+    const QItemSelection selected = recordsTable->selectionModel()->selection();
+    if (selected.size() != 1 || selected.first().top() != 0 || selected.first().bottom() != 0)
+        return -1;
+    const int row = recordsFilter->sourceRow(0);
+    return row >= 0 && row < accessRecords.size() ? row : -1;
 }
 
 void Zandrel::updateDetails()
 {
+    if (panelHeld)
+        return;
     // The ranges, not every selected cell: selecting all of a large table stays cheap.
     const QItemSelection selected = recordsTable->selectionModel()->selection();
     const int row = selected.isEmpty() ? -1 : recordsFilter->sourceRow(selected.first().top());

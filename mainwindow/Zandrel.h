@@ -90,8 +90,12 @@ private:
     // After every change of the list: the table shows it as a reload does, with the newest
     // record shown selected, or the empty details panel when none is shown.
     void showNewest();
-    // A write's change of the list, then showNewest.
-    void showNewestAfter(const std::function<void()> &change);
+    // A write's change of the list, then showNewest, unless the newest record, shown before,
+    // is another than the one written and still the newest, unchanged.
+    void showNewestAfter(const QString &writtenId, const std::function<void()> &change);
+    // The row of accessRecords shown in the table's first row when that row alone is selected;
+    // -1 otherwise.
+    int selectedNewest() const;
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.
@@ -123,4 +127,6 @@ private:
     DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
+    // Set while a write changes the list, which then fills the details panel itself.
+    bool panelHeld = false;
 };

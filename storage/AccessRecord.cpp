@@ -37,6 +37,13 @@ QVariant toColumn(const QString &dateTime)
     return dateTime;
 }
 
+bool sameTexts(const AccessRecord &a, const AccessRecord &b)
+{
+    return a.id == b.id && a.nome == b.nome && a.telefone == b.telefone && a.email == b.email &&
+           a.placa == b.placa && a.modelo == b.modelo && a.data_entrada == b.data_entrada &&
+           a.data_saida == b.data_saida && a.status == b.status;
+}
+
 QByteArray encodePhoto(const QImage &photo)
 {
     QByteArray byteArray;

@@ -47,6 +47,9 @@ bool isColumnDateTime(const QString &text);
 // other form.
 QVariant toColumn(const QString &dateTime);
 
+// Whether two records hold the same texts, the photo aside.
+bool sameTexts(const AccessRecord &a, const AccessRecord &b);
+
 // JPEG bytes of the photo; empty for a null image or when the encoder fails.
 QByteArray encodePhoto(const QImage &photo);
 // Empty bytes give the grey placeholder; bytes that do not decode give a null image. With a

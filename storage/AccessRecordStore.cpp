@@ -181,7 +181,7 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
-    showNewestAfter([&] { recordList->insert(stored); });
+    showNewestAfter(stored.id, [&] { recordList->insert(stored); });
     return true;
 }
 
@@ -259,7 +259,7 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
                 QMessageBox::Information);
     // A transaction run again stored nothing the first time, so the entry it read is the one
     // the list holds.
-    showNewestAfter([&] { recordList->update(stored, oldEntry); });
+    showNewestAfter(stored.id, [&] { recordList->update(stored, oldEntry); });
     return true;
 }
 
@@ -310,5 +310,5 @@ void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
     }
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    showNewestAfter([&] { recordList->remove(id, entry); });
+    showNewestAfter(id, [&] { recordList->remove(id, entry); });
 }

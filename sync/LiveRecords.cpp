@@ -149,13 +149,9 @@ bool LiveRecords::applyIds(const QStringList &ids)
         const int row = list->rowOf(id, found->data_entrada);
         if (row >= 0) {
             const AccessRecord &now = accessRecords.at(row);
-            const AccessRecord &next = *found;
-            if (now.nome == next.nome && now.telefone == next.telefone && now.email == next.email &&
-                now.placa == next.placa && now.modelo == next.modelo &&
-                now.data_entrada == next.data_entrada && now.data_saida == next.data_saida &&
-                now.status == next.status)
+            if (RecordFormat::sameTexts(now, *found))
                 continue;
-            list->update(next, QString(now.data_entrada));
+            list->update(*found, QString(now.data_entrada));
         } else {
             list->insert(*found);
         }

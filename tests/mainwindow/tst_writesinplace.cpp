@@ -16,7 +16,8 @@
 
 namespace {
 
-enum class Write { Insert, Update, Delete };
+// NewPhoto: an update of the photo alone, every text as stored.
+enum class Write { Insert, Update, NewPhoto, Delete };
 
 // Every text of every record, in list order.
 QString listed()
@@ -86,51 +87,53 @@ private slots:
         QTest::addColumn<int>("write");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("row"); // where the record is listed afterwards; -1: gone
+        QTest::addColumn<int>("row");      // where the record is listed afterwards; -1: gone
+        QTest::addColumn<int>("selected"); // the row selected before the write
         const int insert = int(Write::Insert);
         const int update = int(Write::Update);
+        const int newPhoto = int(Write::NewPhoto);
         const int remove = int(Write::Delete);
+        struct Case {
+            const char *name;
+            int write;
+            const char *id;
+            const char *entry;
+            int row;
+        };
         // Order before: VIS-4 (NULL), VIS-3, VIS-6 (.25), VIS-2, VIS-10, VIS-1, VIS-5.
-        QTest::newRow("insert newest") << insert << "VIS-7"
-                                       << "2026-12-03 08:00:00" << 1;
-        QTest::newRow("insert oldest") << insert << "VIS-7"
-                                       << "2026-01-01 08:00:00" << 7;
-        QTest::newRow("insert into a tie, between by id") << insert << "VIS-11"
-                                                          << "2026-12-01 10:00:00" << 4;
-        QTest::newRow("insert into a tie, first by id") << insert << "VIS-9"
-                                                        << "2026-12-01 10:00:00" << 3;
-        QTest::newRow("insert into a tie, last by id") << insert << "VIS-0"
-                                                       << "2026-12-01 10:00:00" << 6;
-        QTest::newRow("insert without entry") << insert << "VIS-8"
-                                              << "" << 0;
-        QTest::newRow("insert without entry, before by id") << insert << "VIS-0"
-                                                            << "" << 1;
-        QTest::newRow("insert with an unreadable entry") << insert << "VIS-7"
-                                                         << "2026-12-03T08:00" << 0;
-        QTest::newRow("update keeping its place") << update << "VIS-10"
-                                                  << "2026-12-01 10:00:00" << 4;
-        QTest::newRow("update of the newest") << update << "VIS-4"
-                                              << "" << 0;
-        QTest::newRow("update moving to the top") << update << "VIS-5"
-                                                  << "2026-12-05 10:00:00" << 1;
-        QTest::newRow("update moving to the bottom") << update << "VIS-3"
-                                                     << "2020-01-01 00:00:00" << 6;
-        QTest::newRow("update moving into a tie") << update << "VIS-5"
-                                                  << "2026-12-01 10:00:00" << 3;
-        QTest::newRow("update leaving a tie one place down") << update << "VIS-2"
-                                                             << "2026-12-01 09:59:59" << 5;
-        QTest::newRow("update to no entry") << update << "VIS-1"
-                                            << "" << 1;
-        QTest::newRow("update of a record gone meanwhile") << update << "VIS-404"
-                                                           << "2026-12-01 10:00:00" << -1;
-        QTest::newRow("delete the newest") << remove << "VIS-4"
-                                           << "" << -1;
-        QTest::newRow("delete within a tie") << remove << "VIS-10"
-                                             << "" << -1;
-        QTest::newRow("delete the oldest") << remove << "VIS-5"
-                                           << "" << -1;
-        QTest::newRow("delete of a record gone meanwhile") << remove << "VIS-404"
-                                                           << "" << -1;
+        const Case cases[] = {
+            {"insert newest", insert, "VIS-7", "2026-12-03 08:00:00", 1},
+            {"insert oldest", insert, "VIS-7", "2026-01-01 08:00:00", 7},
+            {"insert into a tie, between by id", insert, "VIS-11", "2026-12-01 10:00:00", 4},
+            {"insert into a tie, first by id", insert, "VIS-9", "2026-12-01 10:00:00", 3},
+            {"insert into a tie, last by id", insert, "VIS-0", "2026-12-01 10:00:00", 6},
+            {"insert without entry", insert, "VIS-8", "", 0},
+            {"insert without entry, before by id", insert, "VIS-0", "", 1},
+            {"insert with an unreadable entry", insert, "VIS-7", "2026-12-03T08:00", 0},
+            {"update keeping its place", update, "VIS-10", "2026-12-01 10:00:00", 4},
+            {"update of the newest", update, "VIS-4", "", 0},
+            {"update moving to the top", update, "VIS-5", "2026-12-05 10:00:00", 1},
+            {"update moving to the bottom", update, "VIS-3", "2020-01-01 00:00:00", 6},
+            {"update moving into a tie", update, "VIS-5", "2026-12-01 10:00:00", 3},
+            {"update leaving a tie one place down", update, "VIS-2", "2026-12-01 09:59:59", 5},
+            {"update to no entry", update, "VIS-1", "", 1},
+            {"update of a record gone meanwhile", update, "VIS-404", "2026-12-01 10:00:00", -1},
+            {"new photo of the newest", newPhoto, "VIS-4", "", 0},
+            {"new photo of another", newPhoto, "VIS-10", "", 4},
+            {"delete the newest", remove, "VIS-4", "", -1},
+            {"delete within a tie", remove, "VIS-10", "", -1},
+            {"delete the oldest", remove, "VIS-5", "", -1},
+            {"delete of a record gone meanwhile", remove, "VIS-404", "", -1},
+        };
+        // Another row selected, or the newest, as after every write: the newest record stays on
+        // view when the write leaves it alone.
+        for (const Case &c : cases) {
+            for (int selected : {2, 0}) {
+                QTest::addRow("%s, row %d selected", c.name, selected)
+                    << c.write << QString::fromLatin1(c.id) << QString::fromLatin1(c.entry) << c.row
+                    << selected;
+            }
+        }
     }
 
     void writeShowsWhatAReloadShows()
@@ -139,13 +142,14 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, entry);
         QFETCH(int, row);
+        QFETCH(int, selected);
         storeVisits();
         WindowFixture f;
         QVERIFY(f.show());
         QCOMPARE(loadedIds(),
                  (QStringList{"VIS-4", "VIS-3", "VIS-6", "VIS-2", "VIS-10", "VIS-1", "VIS-5"}));
-        // Not row 0: the write must leave the selection as a reload does.
-        f.table->selectRow(2);
+        // The write must leave the selection as a reload does.
+        f.table->selectRow(selected);
         const int before = f.rowCount();
         const bool vanished = id == QLatin1String("VIS-404");
 
@@ -166,6 +170,10 @@ private slots:
                                  .left(QStringLiteral("2026-12-31 23:00:00"))
                                  .photo(flat({64, 48}, Qt::white));
             QCOMPARE(f.window->updateRecord(r), !vanished);
+        } else if (write == int(Write::NewPhoto)) {
+            AccessRecord r = accessRecords.at(loadedIds().indexOf(id));
+            r.imagem = flat({64, 48}, Qt::white);
+            QVERIFY(f.window->updateRecord(r));
         } else {
             f.window->deleteRecord(id);
         }
