@@ -276,7 +276,10 @@ using Clock = std::chrono::steady_clock;
 // its message boxes from the one given on stood open waiting for its answer, an operator's time.
 double writeMs(Clock::time_point start, const ModalAnswerer &answerer, int firstBox = 0)
 {
-    QApplication::processEvents();
+    // A few passes of the event loop: the view lays its rows out on a timer of no delay, and
+    // paints them only in the pass after that.
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
     Clock::duration elapsed = Clock::now() - start;
     for (int i = firstBox; i < answerer.boxes.size(); ++i)
         elapsed -= answerer.boxes.at(i).answeredAt - answerer.boxes.at(i).takenAt;
