@@ -14,6 +14,8 @@ namespace {
 
 // Below this many records a part is not worth a thread of its own.
 constexpr qsizetype recordsPerPart = 8192;
+// Keys for which the list keeps room before its first one, as the records' list does.
+constexpr qsizetype roomBefore = 4096;
 
 } // namespace
 
@@ -25,11 +27,13 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
     keys.squeeze();
     // Every load keys the whole list, which on one core takes as long as the fetch: the parts
     // are keyed at once, each by a thread of its own.
-    QList<RecordSearchKey> built(records.size());
+    // Built behind room for keys before the first one, which a record saved at the top takes
+    // without moving every key: the room stays when the list's front is removed.
+    QList<RecordSearchKey> built(roomBefore + records.size());
     const qsizetype parts = std::clamp<qsizetype>(records.size() / recordsPerPart, 1,
                                                   qMax(1, QThread::idealThreadCount()));
     const qsizetype partSize = (records.size() + parts - 1) / parts;
-    RecordSearchKey *const out = built.data();
+    RecordSearchKey *const out = built.data() + roomBefore;
     const auto keyPart = [&records, out](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
             out[i] = RecordSearchKey(records.at(i));
@@ -48,6 +52,7 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
     keyPart(0, qMin(records.size(), partSize));
     for (std::future<void> &other : others)
         other.get();
+    built.remove(0, roomBefore);
     keys.swap(built);
 }
 
