@@ -50,10 +50,7 @@ void RecordsFilterModel::setSourceModel(QAbstractItemModel *source)
             << connect(source, &Model::layoutChanged, this, &Self::layoutChangedInSource)
             << connect(source, &Model::dataChanged, this, &Self::changed);
     }
-    rekey();
-    mapRows();
-    endResetModel();
-    emit countsChanged();
+    reset();
 }
 
 void RecordsFilterModel::setSearchText(const QString &newText)

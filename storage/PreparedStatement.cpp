@@ -96,11 +96,6 @@ PreparedStatement::PreparedStatement(const char *name, const char *sql)
 
 PreparedStatement::~PreparedStatement() = default;
 
-bool PreparedStatement::canRun(const QSqlDatabase &db)
-{
-    return db.isOpen() && Connection::libpqHandle(db);
-}
-
 void PreparedStatement::bindValue(const QString &placeholder, const QVariant &value)
 {
     for (qsizetype i = 0; i < names.size(); ++i) {

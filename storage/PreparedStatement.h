@@ -27,9 +27,6 @@ public:
     PreparedStatement(const PreparedStatement &) = delete;
     PreparedStatement &operator=(const PreparedStatement &) = delete;
 
-    // Whether db is a PostgreSQL connection, on which exec() can run.
-    static bool canRun(const QSqlDatabase &db);
-
     void bindValue(const QString &placeholder, const QVariant &value);
     // Runs the statement, in the transaction open on db if there is one. With generic, its plan
     // is the one made for any values. False with the error as the driver words it.

@@ -107,21 +107,6 @@ bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
     return true;
 }
 
-AccessRecord storedRow(const PreparedStatement &insert)
-{
-    AccessRecord rec;
-    rec.id = insert.text(0, "id");
-    rec.nome = insert.text(0, "nome");
-    rec.telefone = insert.text(0, "telefone");
-    rec.email = insert.text(0, "email");
-    rec.placa = insert.text(0, "placa");
-    rec.modelo = insert.text(0, "modelo");
-    rec.data_entrada = insert.text(0, "data_entrada");
-    rec.data_saida = insert.text(0, "data_saida");
-    rec.status = insert.text(0, "status");
-    return rec;
-}
-
 } // namespace
 
 namespace RecordInsertion {
@@ -149,7 +134,7 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
     };
     AuditedWrite write([&](QSqlDatabase &db, QSqlError *failure) {
         inserted = false;
-        if (drawn && PreparedStatement::canRun(db)) {
+        if (drawn) {
             PreparedStatement insert(drawnInsertName, insertWithFreeNumber);
             bindAll([&insert](const QString &placeholder, const QVariant &value) {
                 insert.bindValue(placeholder, value);
@@ -159,10 +144,10 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
             // A drawn insert run again stores nothing when the same record is stored already.
             if (insert.rows() == 0)
                 return true;
-            *stored = storedRow(insert);
+            *stored = storedRecord([&insert](const char *name) { return insert.text(0, name); });
         } else {
             QSqlQuery query(db);
-            if (!query.prepare(QLatin1String(drawn ? insertWithFreeNumber : insertAsGiven))) {
+            if (!query.prepare(QLatin1String(insertAsGiven))) {
                 *failure = query.lastError();
                 return false;
             }

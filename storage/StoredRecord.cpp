@@ -7,18 +7,21 @@
 AccessRecord storedRecord(const QSqlQuery &query)
 {
     const QSqlRecord row = query.record();
-    const auto text = [&row](const char *name) {
-        return row.value(QLatin1String(name)).toString();
-    };
+    return storedRecord(
+        [&row](const char *name) { return row.value(QLatin1String(name)).toString(); });
+}
+
+AccessRecord storedRecord(const std::function<QString(const char *name)> &column)
+{
     AccessRecord rec;
-    rec.id = text("id");
-    rec.nome = text("nome");
-    rec.telefone = text("telefone");
-    rec.email = text("email");
-    rec.placa = text("placa");
-    rec.modelo = text("modelo");
-    rec.data_entrada = text("data_entrada");
-    rec.data_saida = text("data_saida");
-    rec.status = text("status");
+    rec.id = column("id");
+    rec.nome = column("nome");
+    rec.telefone = column("telefone");
+    rec.email = column("email");
+    rec.placa = column("placa");
+    rec.modelo = column("modelo");
+    rec.data_entrada = column("data_entrada");
+    rec.data_saida = column("data_saida");
+    rec.status = column("status");
     return rec;
 }
