@@ -1,34 +1,12 @@
 #include "mainwindow/RecordListEditor.h"
 
 #include "mainwindow/RecordsTableModel.h"
+#include "storage/ListShift.h"
 #include "storage/RecordOrder.h"
 
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-// Moves one record from a row to another by moving the records between as bytes, which a
-// relocatable type allows: QList::move swaps them one by one.
-void relocate(QList<AccessRecord> &list, qsizetype from, qsizetype to)
-{
-    if (from == to)
-        return;
-    AccessRecord *data = list.data();
-    alignas(AccessRecord) unsigned char held[sizeof(AccessRecord)];
-    std::memcpy(static_cast<void *>(held), static_cast<void *>(data + from), sizeof(AccessRecord));
-    if (from < to)
-        std::memmove(static_cast<void *>(data + from), static_cast<void *>(data + from + 1),
-                     size_t(to - from) * sizeof(AccessRecord));
-    else
-        std::memmove(static_cast<void *>(data + to + 1), static_cast<void *>(data + to),
-                     size_t(from - to) * sizeof(AccessRecord));
-    std::memcpy(static_cast<void *>(data + to), static_cast<void *>(held), sizeof(AccessRecord));
-}
-
-} // namespace
 
 RecordListEditor::RecordListEditor(RecordsTableModel *model)
     : model(model)
@@ -71,14 +49,7 @@ int RecordListEditor::insert(const AccessRecord &record)
 {
     const int row = placeFor(record);
     model->beginInsertRows({}, row, row);
-    // The list keeps room before its first record: a row in the upper half moves the records
-    // above it, not those below.
-    if (row < accessRecords.size() / 2) {
-        accessRecords.prepend(record);
-        relocate(accessRecords, 0, row);
-    } else {
-        accessRecords.insert(row, record);
-    }
+    ListShift::insert(accessRecords, row, record);
     model->endInsertRows();
     return row;
 }
@@ -117,11 +88,6 @@ bool RecordListEditor::remove(const QString &id, const QString &entry)
 void RecordListEditor::removeRow(int row)
 {
     model->beginRemoveRows({}, row, row);
-    if (row < accessRecords.size() / 2) {
-        relocate(accessRecords, row, 0);
-        accessRecords.removeFirst();
-    } else {
-        accessRecords.removeAt(row);
-    }
+    ListShift::remove(accessRecords, row);
     model->endRemoveRows();
 }

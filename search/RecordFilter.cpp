@@ -2,6 +2,7 @@
 
 #include "search/SearchQuery.h"
 #include "storage/AccessRecord.h"
+#include "storage/ListShift.h"
 
 #include <QThread>
 
@@ -58,7 +59,7 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
 
 void RecordFilter::insert(int row, const AccessRecord &record)
 {
-    keys.insert(row, RecordSearchKey(record));
+    ListShift::insert(keys, row, RecordSearchKey(record));
 }
 
 void RecordFilter::replace(int row, const AccessRecord &record)
@@ -68,12 +69,12 @@ void RecordFilter::replace(int row, const AccessRecord &record)
 
 void RecordFilter::remove(int row)
 {
-    keys.remove(row);
+    ListShift::remove(keys, row);
 }
 
 void RecordFilter::move(int from, int to)
 {
-    keys.move(from, to);
+    ListShift::relocate(keys, from, to);
 }
 
 bool RecordFilter::accepts(int row, const SearchQuery &query) const

@@ -29,7 +29,7 @@ public:
     QList<int> matchingRows(const SearchQuery &query) const;
 
 private:
-    // A QList moves relocatable keys as bytes and keeps room before the first one, so that a
-    // change near the top of a long list does not move every key after it one by one.
+    // Changed through ListShift, which moves the keys on the shorter side of a change as bytes:
+    // a change near the top of a long list does not move every key after it.
     QList<RecordSearchKey> keys;
 };
