@@ -7,6 +7,7 @@
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
+#include "storage/RecordPhoto.h"
 #include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
@@ -170,7 +171,8 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     AccessRecord stored;
     QString error;
     bool uncertain = false;
-    if (!RecordInsertion::insert(record, currentUser.login, &stored, &error, &uncertain)) {
+    QByteArray jpeg;
+    if (!RecordInsertion::insert(record, currentUser.login, &stored, &error, &uncertain, &jpeg)) {
         showMessage(this, QStringLiteral("Erro ao Salvar"),
                     QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                     QMessageBox::Critical);
@@ -181,6 +183,7 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     }
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
+    const JustStoredPhoto storedPhoto(stored.id, jpeg);
     showNewestAfter(stored.id, [&] { recordList->insert(stored); });
     return true;
 }
@@ -259,6 +262,7 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
                 QMessageBox::Information);
     // A transaction run again stored nothing the first time, so the entry it read is the one
     // the list holds.
+    const JustStoredPhoto storedPhoto(stored.id, jpeg);
     showNewestAfter(stored.id, [&] { recordList->update(stored, oldEntry); });
     return true;
 }

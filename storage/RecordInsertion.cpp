@@ -112,13 +112,15 @@ bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
 namespace RecordInsertion {
 
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain)
+            bool *uncertain, QByteArray *photo)
 {
     if (uncertain)
         *uncertain = false;
     const bool drawn = RecordId::isDrawn(record.id);
     // Encoded once: the digest in the trail is of the very bytes stored.
     const QByteArray jpeg = RecordFormat::encodePhoto(record.imagem);
+    if (photo)
+        *photo = jpeg;
     bool inserted = false;
     // The body of the run again after a reconnect reads it as retried.
     const AuditedWrite *self = nullptr;

@@ -22,8 +22,9 @@ constexpr qint64 drawnSpace = 1000000;
 // after a reconnect; run again, it counts a row that is exactly the record as stored already
 // instead of storing it twice. On success stored holds the row as the server stored it, with
 // the id it used; otherwise error holds the text of the failure for the operator, and uncertain
-// whether the connection broke while committing, so that the write may have landed.
+// whether the connection broke while committing, so that the write may have landed. photo, when
+// given, gets the photo's bytes as stored.
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain = nullptr);
+            bool *uncertain = nullptr, QByteArray *photo = nullptr);
 
 } // namespace RecordInsertion

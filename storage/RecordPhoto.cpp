@@ -12,7 +12,23 @@ const char *const selectPhoto =
     "SELECT imagem, foto_expirada AND imagem IS NULL AS expirada, xmin::text AS versao "
     "FROM ControleAcesso WHERE id = :id";
 
+// The innermost JustStoredPhoto alive; the main thread's only, as every read of a photo.
+const JustStoredPhoto *justStored = nullptr;
+
 } // namespace
+
+JustStoredPhoto::JustStoredPhoto(const QString &id, const QByteArray &jpeg)
+    : outer(justStored)
+    , id(id)
+    , jpeg(jpeg)
+{
+    justStored = this;
+}
+
+JustStoredPhoto::~JustStoredPhoto()
+{
+    justStored = outer;
+}
 
 bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto)
 {
@@ -36,6 +52,12 @@ bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSiz
 StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto)
 {
     StoredPhoto photo;
+    // Stored with bytes, the row holds them and is not expired. With none, the server tells
+    // whether retention had removed the one before.
+    if (justStored && justStored->id == id && !justStored->jpeg.isEmpty()) {
+        photo.image = RecordFormat::decodePhoto(justStored->jpeg, fitInto);
+        return photo;
+    }
     readStoredPhoto(id, &photo, nullptr, fitInto);
     return photo;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -22,5 +23,23 @@ struct StoredPhoto {
     bool expired = false;
     QString version;
 };
+// A photo this desk has just stored (JustStoredPhoto) is decoded from its bytes, with no version.
 StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto = {});
 bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto = {});
+
+// The bytes of a photo this desk has just stored, which the details panel, filled right after the
+// write, decodes instead of reading them back from the server. For the life of this object only:
+// afterwards another desk may have changed the photo.
+class JustStoredPhoto {
+public:
+    JustStoredPhoto(const QString &id, const QByteArray &jpeg);
+    ~JustStoredPhoto();
+    JustStoredPhoto(const JustStoredPhoto &) = delete;
+    JustStoredPhoto &operator=(const JustStoredPhoto &) = delete;
+
+private:
+    const JustStoredPhoto *outer;
+    friend StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto);
+    QString id;
+    QByteArray jpeg;
+};

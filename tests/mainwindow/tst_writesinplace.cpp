@@ -206,6 +206,34 @@ private slots:
         QCOMPARE(inPlace, f.shown());
     }
 
+    // The panel filled right after a save decodes the bytes just stored; shown again later, the
+    // photo is read from the server, where another desk may have changed it meanwhile.
+    void photoJustStoredServesThatWriteOnly()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")),
+                                jpegBytes({64, 48}, Qt::red));
+        WindowFixture f;
+        QVERIFY(f.show());
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        AccessRecord r = RecordBuilder(7, QStringLiteral("2026-12-03 10:00:00"))
+                             .id(QStringLiteral("VIS-7"))
+                             .photo(flat({64, 48}, Qt::white));
+        QVERIFY(f.window->insertRecord(r));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(f.selectedRow(), 0);
+        const QPoint middle(f.photoLabel->pixmap().width() / 2,
+                            f.photoLabel->pixmap().height() / 2);
+        QCOMPARE(f.photoLabel->pixmap().toImage().pixelColor(middle), QColor(Qt::white));
+
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE ControleAcesso SET imagem = :imagem WHERE id = 'VIS-7'"),
+            {{QStringLiteral(":imagem"), jpegBytes({64, 48}, Qt::black)}}));
+        f.table->selectRow(1);
+        f.table->selectRow(0);
+        QCOMPARE(f.photoLabel->pixmap().toImage().pixelColor(middle), QColor(Qt::black));
+    }
+
     // The order kept in memory is the server's, for every form its time text can take and for
     // ids whose code points UTF-16 orders otherwise.
     void memoryOrderIsTheServers()
