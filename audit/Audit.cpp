@@ -1,15 +1,17 @@
 #include "audit/Audit.h"
 
+#include "storage/PreparedStatement.h"
+
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSysInfo>
 #include <QVariant>
 
 namespace {
 
 // Number, time and hash chain are the server's (trigger auditoria_encadear).
+const char *const insertEventName = "zandrel_audit_insert";
 const char *const insertEvent =
     "INSERT INTO Auditoria (operador, estacao, acao, registro, antes, depois) "
     "VALUES (:operador, :estacao, :acao, :registro, CAST(:antes AS jsonb), "
@@ -39,18 +41,19 @@ QString hostName()
 
 bool append(QSqlDatabase &db, const AuditEvent &event, QString *errorText)
 {
-    QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(insertEvent));
-    query.bindValue(QStringLiteral(":operador"), event.operatorLogin);
-    query.bindValue(QStringLiteral(":estacao"), hostName());
-    query.bindValue(QStringLiteral(":acao"), event.action);
-    query.bindValue(QStringLiteral(":registro"), textOrNull(event.recordId));
-    query.bindValue(QStringLiteral(":antes"), jsonValue(event.before));
-    query.bindValue(QStringLiteral(":depois"), jsonValue(event.after));
-    if (query.exec())
+    // Kept prepared: every write of the desk appends one.
+    PreparedStatement insert(insertEventName, insertEvent);
+    insert.bindValue(QStringLiteral(":operador"), event.operatorLogin);
+    insert.bindValue(QStringLiteral(":estacao"), hostName());
+    insert.bindValue(QStringLiteral(":acao"), event.action);
+    insert.bindValue(QStringLiteral(":registro"), textOrNull(event.recordId));
+    insert.bindValue(QStringLiteral(":antes"), jsonValue(event.before));
+    insert.bindValue(QStringLiteral(":depois"), jsonValue(event.after));
+    QSqlError error;
+    if (insert.exec(db, false, &error))
         return true;
     if (errorText)
-        *errorText = query.lastError().text();
+        *errorText = error.text();
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "audit/RecordAudit.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
+#include "storage/PreparedStatement.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
@@ -22,33 +23,43 @@ namespace {
 // sends an instant in the desk's zone, which the server turns into its own zone's wall clock.
 // The cast is exact even for a wall-clock time that the desk's zone skips in a change to
 // summer time. An update returns the row as stored and its entry time before, which finds the
-// record in the sorted list without a walk; no row when the id is gone.
+// record in the sorted list without a walk; no row when the id is gone. The writes' statements
+// are kept prepared (PreparedStatement); what they return is text, which a change of a column's
+// length does not change, as a kept statement requires.
+const char *const updateName = "zandrel_update";
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
     "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
+    "anterior.entrada AS entrada_anterior";
 
 // The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
 // instead of a decoded and encoded again copy that loses quality on every save.
+const char *const updateKeepingPhotoName = "zandrel_update_keeping_photo";
 const char *const updateKeepingPhotoStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
     "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
     "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, anterior.entrada AS entrada_anterior";
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
+    "anterior.entrada AS entrada_anterior";
 
 // The row as it was, for the audit trail, locked until the write's transaction ends so that no
 // other desk changes it in between; no row when the id is gone. The server digests the photo,
 // which then never travels for the trail.
+const char *const rowBeforeName = "zandrel_row_before";
 const char *const rowBeforeStatement =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, "
+    "SELECT id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
     "CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
     "FROM ControleAcesso WHERE id = :id FOR UPDATE";
 
@@ -59,6 +70,7 @@ const char *const selectCurrentStatement =
     "WHERE id = :id";
 
 // The entry time finds the record in the sorted list without a walk; no row when the id is gone.
+const char *const deleteName = "zandrel_delete";
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
@@ -80,31 +92,24 @@ QString vanished(const QString &id)
     return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
 }
 
-bool failWith(const QSqlQuery &query, QSqlError *error)
+// A column of the first row a statement returned.
+std::function<QString(const char *)> firstRow(const PreparedStatement &statement)
 {
-    *error = query.lastError();
-    return false;
-}
-
-bool prepareFor(QSqlQuery &query, const char *sql, const QString &id)
-{
-    if (!query.prepare(QLatin1String(sql)))
-        return false;
-    query.bindValue(QStringLiteral(":id"), id);
-    return true;
+    return [&statement](const char *column) { return statement.text(0, column); };
 }
 
 // The row with the id as it is, locked; found false when there is none.
 bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *found,
                    QSqlError *error)
 {
-    QSqlQuery query(db);
-    if (!prepareFor(query, rowBeforeStatement, id) || !query.exec())
-        return failWith(query, error);
-    *found = query.next();
+    PreparedStatement select(rowBeforeName, rowBeforeStatement);
+    select.bindValue(QStringLiteral(":id"), id);
+    if (!select.exec(db, false, error))
+        return false;
+    *found = select.rows() > 0;
     if (*found)
-        *row = RecordAudit::valuesWithDigest(
-            storedRecord(query), query.value(QStringLiteral("imagem_sha256")).toString());
+        *row = RecordAudit::valuesWithDigest(storedRecord(firstRow(select)),
+                                             select.text(0, "imagem_sha256"));
     return true;
 }
 
@@ -204,23 +209,24 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
             return false;
         if (!found)
             return true;
-        QSqlQuery query(db);
-        if (!query.prepare(QLatin1String(
-                photo == PhotoUpdate::Replace ? updateStatement : updateKeepingPhotoStatement)))
-            return failWith(query, error);
-        bindRecordValues(query, record, PhotoUpdate::Keep);
-        if (photo == PhotoUpdate::Replace)
+        const bool replace = photo == PhotoUpdate::Replace;
+        PreparedStatement query(replace ? updateName : updateKeepingPhotoName,
+                                replace ? updateStatement : updateKeepingPhotoStatement);
+        bindRecordValues([&query](const QString &placeholder,
+                                  const QVariant &value) { query.bindValue(placeholder, value); },
+                         record, PhotoUpdate::Keep);
+        if (replace)
             query.bindValue(QStringLiteral(":imagem"), jpeg);
         query.bindValue(QStringLiteral(":versao"),
                         version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()));
-        if (!query.exec())
-            return failWith(query, error);
+        if (!query.exec(db, false, error))
+            return false;
         // Locked above, the row is there: no row back means its version has moved on.
-        changedElsewhere = !query.next();
+        changedElsewhere = query.rows() == 0;
         if (changedElsewhere)
             return true;
-        stored = storedRecord(query);
-        oldEntry = query.value(QStringLiteral("entrada_anterior")).toString();
+        stored = storedRecord(firstRow(query));
+        oldEntry = query.text(0, "entrada_anterior");
         QJsonObject after = RecordAudit::values(stored, jpeg);
         // Kept, the stored bytes are the ones read before.
         if (photo == PhotoUpdate::Keep)
@@ -286,13 +292,14 @@ void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
             return false;
         if (!found)
             return true;
-        QSqlQuery query(db);
-        if (!prepareFor(query, deleteStatement, id) || !query.exec())
-            return failWith(query, error);
-        found = query.next();
+        PreparedStatement query(deleteName, deleteStatement);
+        query.bindValue(QStringLiteral(":id"), id);
+        if (!query.exec(db, false, error))
+            return false;
+        found = query.rows() > 0;
         if (!found)
             return true;
-        entry = query.value(0).toString();
+        entry = query.text(0, "data_entrada");
         return appendEvent(db, RecordAudit::deleted(currentUser.login, before), error);
     });
     if (!remove.exec()) {

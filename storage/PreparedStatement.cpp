@@ -3,6 +3,7 @@
 #include "storage/Connection.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 
 #include <libpq-fe.h>
@@ -14,17 +15,22 @@ namespace {
 constexpr int genericPlansFrom = 120000;
 const char *const askGenericPlan = "SET LOCAL plan_cache_mode = force_generic_plan";
 
-// The connection, by its libpq handle and server process, that each statement name was
-// prepared on: a connection opened anew, at the same address or not, has none prepared.
+// The connections, by libpq handle and server process, that each statement name is prepared
+// on: a connection opened anew, at the same address or not, has none prepared.
 struct PreparedOn {
     PGconn *connection = nullptr;
     int backend = 0;
+    bool operator==(const PreparedOn &other) const
+    {
+        return connection == other.connection && backend == other.backend;
+    }
 };
-QHash<QByteArray, PreparedOn> &preparedOn()
+QHash<QByteArray, QList<PreparedOn>> &preparedOn()
 {
-    static QHash<QByteArray, PreparedOn> prepared;
+    static QHash<QByteArray, QList<PreparedOn>> prepared;
     return prepared;
 }
+QMutex preparedLock;
 
 // As the driver words a failed statement, so that the operator reads the same whichever way a
 // statement ran; the SQLSTATE is the native code.
@@ -115,17 +121,24 @@ bool PreparedStatement::exec(QSqlDatabase &db, bool generic, QSqlError *error)
         return false;
     }
 
-    PreparedOn &prepared = preparedOn()[QByteArray(name)];
-    const int backend = PQbackendPID(connection);
-    if (prepared.connection != connection || prepared.backend != backend) {
-        PGresult *made = PQprepare(connection, name, positionalSql.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-        if (!ok)
-            *error = statementError(connection, made);
-        PQclear(made);
-        if (!ok)
-            return false;
-        prepared = {connection, backend};
+    const PreparedOn here{connection, PQbackendPID(connection)};
+    {
+        // A libpq connection serves one thread at a time, but the record of them is shared.
+        QMutexLocker locked(&preparedLock);
+        QList<PreparedOn> &prepared = preparedOn()[QByteArray(name)];
+        if (!prepared.contains(here)) {
+            PGresult *made = PQprepare(connection, name, positionalSql.constData(), 0, nullptr);
+            const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+            if (!ok)
+                *error = statementError(connection, made);
+            PQclear(made);
+            if (!ok)
+                return false;
+            // Those of connections closed since are forgotten: a handle's address may come again.
+            prepared.removeIf(
+                [connection](const PreparedOn &on) { return on.connection == connection; });
+            prepared << here;
+        }
     }
 
     // For this transaction only: the session keeps the server's own choice for every other
