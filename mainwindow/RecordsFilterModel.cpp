@@ -1,6 +1,7 @@
 #include "mainwindow/RecordsFilterModel.h"
 
 #include "storage/AccessRecord.h"
+#include "storage/ListShift.h"
 
 #include <algorithm>
 
@@ -145,9 +146,9 @@ void RecordsFilterModel::sort(int, Qt::SortOrder) {}
 
 bool RecordsFilterModel::accepts(int row) const
 {
-    if (row < 0 || row >= int(onSiteMarks.size()))
+    if (row < 0 || row >= onSiteMarks.size())
         return false;
-    if (onSite && !onSiteMarks[size_t(row)])
+    if (onSite && !onSiteMarks.at(row))
         return false;
     return query.isEmpty() || filter.accepts(row, query);
 }
@@ -155,7 +156,7 @@ bool RecordsFilterModel::accepts(int row) const
 void RecordsFilterModel::rekey()
 {
     filter.setRecords(accessRecords);
-    onSiteMarks.assign(size_t(accessRecords.size()), 0);
+    onSiteMarks.fill(0, accessRecords.size());
     onSiteRecords = 0;
     for (int row = 0; row < int(accessRecords.size()); ++row)
         setOnSiteMark(row, isOnSite(row));
@@ -211,7 +212,7 @@ void RecordsFilterModel::inserted(const QModelIndex &parent, int first, int last
     const int count = last - first + 1;
     for (int row = first; row <= last; ++row) {
         filter.insert(row, accessRecords.at(row));
-        onSiteMarks.insert(onSiteMarks.begin() + row, 0);
+        ListShift::insert(onSiteMarks, row, char(0));
         setOnSiteMark(row, isOnSite(row));
     }
     if (insertingEveryRow) {
@@ -257,7 +258,7 @@ void RecordsFilterModel::removed(const QModelIndex &parent, int first, int last)
     for (int row = last; row >= first; --row) {
         setOnSiteMark(row, false);
         filter.remove(row);
-        onSiteMarks.erase(onSiteMarks.begin() + row);
+        ListShift::remove(onSiteMarks, row);
     }
     const bool announced = removingFrom <= removingTo;
     if (everyRow) {
@@ -286,9 +287,7 @@ void RecordsFilterModel::moved(const QModelIndex &parent, int first, int last,
         // The destination counts rows before the move, as the model reports it.
         const auto moveOne = [this](int from, int to) {
             filter.move(from, to);
-            const char mark = onSiteMarks[size_t(from)];
-            onSiteMarks.erase(onSiteMarks.begin() + from);
-            onSiteMarks.insert(onSiteMarks.begin() + to, mark);
+            ListShift::relocate(onSiteMarks, from, to);
         };
         const int count = last - first + 1;
         for (int i = 0; i < count; ++i) {
@@ -359,7 +358,7 @@ void RecordsFilterModel::changeShown(int sourceRow, bool show)
 
 void RecordsFilterModel::setOnSiteMark(int row, bool mark)
 {
-    char &held = onSiteMarks[size_t(row)];
+    char &held = onSiteMarks[row];
     onSiteRecords += int(mark) - int(held);
     held = mark;
 }

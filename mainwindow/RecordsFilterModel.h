@@ -86,7 +86,8 @@ private:
     void endRemap();
 
     RecordFilter filter;
-    std::vector<char> onSiteMarks;
+    // Whether each record of the list is on site; changed through ListShift, as the keys are.
+    QList<char> onSiteMarks;
     int onSiteRecords = 0;
     QString text;
     SearchQuery query;
