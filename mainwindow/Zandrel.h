@@ -96,6 +96,9 @@ private:
     // The row of accessRecords shown in the table's first row when that row alone is selected;
     // -1 otherwise.
     int selectedNewest() const;
+    // The size the details panel shows a photo in, when a stored record will be the newest and
+    // so shown after its write; otherwise none.
+    QSize photoSizeIfNewest(const AccessRecord &stored) const;
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.

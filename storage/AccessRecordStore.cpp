@@ -8,11 +8,13 @@
 #include "storage/PreparedStatement.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
+#include "storage/RecordOrder.h"
 #include "storage/RecordPhoto.h"
 #include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -171,6 +173,13 @@ void Zandrel::bindRecordValues(const std::function<void(const QString &, const Q
         bind(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
 }
 
+QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
+{
+    const bool newest = accessRecords.isEmpty() || accessRecords.first().id == stored.id ||
+                        !RecordOrder::before(accessRecords.first(), stored);
+    return newest ? photoLabel->size() : QSize();
+}
+
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
     AccessRecord stored;
@@ -186,9 +195,10 @@ bool Zandrel::insertRecord(const AccessRecord &record)
             loadRecords();
         return false;
     }
+    JustStoredPhoto storedPhoto(stored.id, jpeg, photoSizeIfNewest(stored));
     showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
                 QMessageBox::Information);
-    const JustStoredPhoto storedPhoto(stored.id, jpeg);
+    storedPhoto.serve();
     showNewestAfter(stored.id, [&] { recordList->insert(stored); });
     return true;
 }
@@ -263,12 +273,13 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
         loadRecords();
         return false;
     }
+    JustStoredPhoto storedPhoto(stored.id, jpeg, photoSizeIfNewest(stored));
     showMessage(this, QStringLiteral("Sucesso"),
                 QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
                 QMessageBox::Information);
     // A transaction run again stored nothing the first time, so the entry it read is the one
     // the list holds.
-    const JustStoredPhoto storedPhoto(stored.id, jpeg);
+    storedPhoto.serve();
     showNewestAfter(stored.id, [&] { recordList->update(stored, oldEntry); });
     return true;
 }

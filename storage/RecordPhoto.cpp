@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include <system_error>
+
 namespace {
 
 // A photo written after retention removed one (an edit, a desk of an earlier version) is shown.
@@ -17,17 +19,42 @@ const JustStoredPhoto *justStored = nullptr;
 
 } // namespace
 
-JustStoredPhoto::JustStoredPhoto(const QString &id, const QByteArray &jpeg)
-    : outer(justStored)
-    , id(id)
+JustStoredPhoto::JustStoredPhoto(const QString &id, const QByteArray &jpeg, QSize decodeFor)
+    : id(id)
     , jpeg(jpeg)
+    , decodeFor(decodeFor)
 {
+    if (!decodeFor.isValid() || jpeg.isEmpty())
+        return;
+    try {
+        decoding = std::async(std::launch::async, RecordFormat::decodePhoto, jpeg, decodeFor);
+    } catch (const std::system_error &) {
+        // No thread to spare: decoded when the panel asks.
+        this->decodeFor = {};
+    }
+}
+
+// A decoding still under way is waited for by its future.
+JustStoredPhoto::~JustStoredPhoto()
+{
+    if (serving)
+        justStored = outer;
+}
+
+void JustStoredPhoto::serve()
+{
+    if (serving)
+        return;
+    serving = true;
+    outer = justStored;
     justStored = this;
 }
 
-JustStoredPhoto::~JustStoredPhoto()
+QImage JustStoredPhoto::decoded(QSize fitInto) const
 {
-    justStored = outer;
+    if (fitInto == decodeFor && decoding.valid())
+        return decoding.get();
+    return RecordFormat::decodePhoto(jpeg, fitInto);
 }
 
 bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto)
@@ -55,7 +82,7 @@ StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto)
     // Stored with bytes, the row holds them and is not expired. With none, the server tells
     // whether retention had removed the one before.
     if (justStored && justStored->id == id && !justStored->jpeg.isEmpty()) {
-        photo.image = RecordFormat::decodePhoto(justStored->jpeg, fitInto);
+        photo.image = justStored->decoded(fitInto);
         return photo;
     }
     readStoredPhoto(id, &photo, nullptr, fitInto);

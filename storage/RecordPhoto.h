@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <future>
+
 // The photo of one record, read and decoded on demand: the loaded list holds no photos. A record
 // that is gone, or a failed read, gives a null image. With a size, a larger photo is decoded
 // straight down to fit inside it, aspect kept; see RecordFormat::decodePhoto.
@@ -28,18 +30,28 @@ StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto = {});
 bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSize fitInto = {});
 
 // The bytes of a photo this desk has just stored, which the details panel, filled right after the
-// write, decodes instead of reading them back from the server. For the life of this object only:
-// afterwards another desk may have changed the photo.
+// write, decodes instead of reading them back from the server. They serve from serve() to the
+// end of this object only: before, the success box's event loop may show the panel for another
+// desk's change, and afterwards another desk may have changed the photo.
 class JustStoredPhoto {
 public:
-    JustStoredPhoto(const QString &id, const QByteArray &jpeg);
+    // With a size, the panel's, the bytes are decoded for it at once on a thread of their own,
+    // while the success box stands open.
+    JustStoredPhoto(const QString &id, const QByteArray &jpeg, QSize decodeFor = {});
     ~JustStoredPhoto();
     JustStoredPhoto(const JustStoredPhoto &) = delete;
     JustStoredPhoto &operator=(const JustStoredPhoto &) = delete;
 
+    void serve();
+
 private:
-    const JustStoredPhoto *outer;
     friend StoredPhoto loadStoredPhoto(const QString &id, QSize fitInto);
+    QImage decoded(QSize fitInto) const;
+
+    const JustStoredPhoto *outer = nullptr;
+    bool serving = false;
     QString id;
     QByteArray jpeg;
+    QSize decodeFor;
+    mutable std::future<QImage> decoding;
 };

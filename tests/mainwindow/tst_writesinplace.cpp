@@ -9,6 +9,7 @@
 #include "mainwindow/DeskClock.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordOrder.h"
+#include "storage/RecordPhoto.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -206,8 +207,9 @@ private slots:
         QCOMPARE(inPlace, f.shown());
     }
 
-    // The panel filled right after a save decodes the bytes just stored; shown again later, the
-    // photo is read from the server, where another desk may have changed it meanwhile.
+    // The panel filled right after a save decodes the bytes just stored; while the success box
+    // stands open, and shown again later, the photo is read from the server, where another desk
+    // may have changed it meanwhile.
     void photoJustStoredServesThatWriteOnly()
     {
         TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")),
@@ -215,12 +217,24 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         ModalAnswerer answerer;
-        answerer.click(QStringLiteral("Entendi"));
+        const QByteArray blue = jpegBytes({64, 48}, Qt::blue);
+        QColor readDuringTheBox;
+        answerer.then([&](QWidget *box) {
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("UPDATE ControleAcesso SET imagem = :imagem WHERE id = 'VIS-7'"),
+                {{QStringLiteral(":imagem"), blue}}));
+            readDuringTheBox = loadStoredPhoto(QStringLiteral("VIS-7")).image.pixelColor(32, 24);
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("UPDATE ControleAcesso SET imagem = :imagem WHERE id = 'VIS-7'"),
+                {{QStringLiteral(":imagem"), jpegBytes({64, 48}, Qt::white)}}));
+            static_cast<QDialog *>(box)->accept();
+        });
         AccessRecord r = RecordBuilder(7, QStringLiteral("2026-12-03 10:00:00"))
                              .id(QStringLiteral("VIS-7"))
                              .photo(flat({64, 48}, Qt::white));
         QVERIFY(f.window->insertRecord(r));
         VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(readDuringTheBox, QImage::fromData(blue).pixelColor(32, 24));
         QCOMPARE(f.selectedRow(), 0);
         const QPoint middle(f.photoLabel->pixmap().width() / 2,
                             f.photoLabel->pixmap().height() / 2);
