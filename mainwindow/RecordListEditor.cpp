@@ -65,10 +65,11 @@ int RecordListEditor::update(const AccessRecord &record, const QString &oldEntry
     if (to > from)
         --to;
     if (to != from) {
-        // Out and in again rather than a move of rows, which a filtering proxy takes as a
-        // change of the whole layout and maps every row anew for.
-        removeRow(from);
-        return insert(record);
+        // One move of a row, not one that goes and one that comes: a table's header walks all
+        // its rows for each of those.
+        model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        ListShift::relocate(accessRecords, from, to);
+        model->endMoveRows();
     }
     accessRecords[to] = record;
     emit model->dataChanged(model->index(to, 0),

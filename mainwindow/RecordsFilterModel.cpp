@@ -45,7 +45,7 @@ void RecordsFilterModel::setSourceModel(QAbstractItemModel *source)
             << connect(source, &Model::rowsInserted, this, &Self::inserted)
             << connect(source, &Model::rowsAboutToBeRemoved, this, &Self::aboutToRemove)
             << connect(source, &Model::rowsRemoved, this, &Self::removed)
-            << connect(source, &Model::rowsAboutToBeMoved, this, &Self::aboutToChangeLayout)
+            << connect(source, &Model::rowsAboutToBeMoved, this, &Self::aboutToMove)
             << connect(source, &Model::rowsMoved, this, &Self::moved)
             << connect(source, &Model::layoutAboutToBeChanged, this, &Self::aboutToChangeLayout)
             << connect(source, &Model::layoutChanged, this, &Self::layoutChangedInSource)
@@ -280,10 +280,40 @@ void RecordsFilterModel::aboutToChangeLayout()
     beginRemap();
 }
 
+void RecordsFilterModel::aboutToMove(const QModelIndex &parent, int first, int last,
+                                     const QModelIndex &destination, int row)
+{
+    const bool flat = !parent.isValid() && !destination.isValid();
+    if (flat && everyRow) {
+        // Shown one to one, the same move: a header over a million rows takes it far more
+        // cheaply than a row that goes and one that comes.
+        moving = beginMoveRows({}, first, last, {}, row) ? Moving::AsMove : Moving::NotTold;
+    } else if (flat && first == last) {
+        // A record whose entry time changed, while filtering: its keys go with it, so it stays
+        // shown or hidden; shown, it moves among the rows shown, without filtering every row
+        // again.
+        moving = Moving::AmongShown;
+        const int at = shownFrom(first);
+        movingShownAt = at < int(shown.size()) && shown[size_t(at)] == first ? at : -1;
+        if (movingShownAt >= 0) {
+            // The rows shown that end before it: those before its new place, itself left out.
+            const int to = row > last ? row - 1 : row;
+            movingShownTo = to >= first ? shownFrom(to + 1) - 1 : shownFrom(to);
+            if (movingShownTo != movingShownAt)
+                beginMoveRows({}, movingShownAt, movingShownAt, {},
+                              movingShownTo > movingShownAt ? movingShownTo + 1 : movingShownTo);
+        }
+    } else {
+        moving = Moving::AsLayout;
+        beginRemap();
+    }
+}
+
 void RecordsFilterModel::moved(const QModelIndex &parent, int first, int last,
                                const QModelIndex &destination, int row)
 {
-    if (!parent.isValid() && !destination.isValid()) {
+    const bool flat = !parent.isValid() && !destination.isValid();
+    if (flat) {
         // The destination counts rows before the move, as the model reports it.
         const auto moveOne = [this](int from, int to) {
             filter.move(from, to);
@@ -296,9 +326,38 @@ void RecordsFilterModel::moved(const QModelIndex &parent, int first, int last,
             else if (row < first)
                 moveOne(first + i, row + i);
         }
-        mapRows();
     }
-    endRemap();
+    switch (moving) {
+    case Moving::AsMove:
+        endMoveRows();
+        break;
+    case Moving::NotTold:
+        break;
+    case Moving::AmongShown: {
+        // Every row after the one taken out comes one up, every row from its new place one
+        // down; the order of the others stays.
+        if (movingShownAt >= 0)
+            shown.erase(shown.begin() + movingShownAt);
+        const int to = row > last ? row - 1 : row;
+        for (int &shownRow : shown) {
+            shownRow -= int(shownRow > first);
+            shownRow += int(shownRow >= to);
+        }
+        if (movingShownAt >= 0) {
+            shown.insert(shown.begin() + movingShownTo, to);
+            if (movingShownTo != movingShownAt)
+                endMoveRows();
+        }
+        break;
+    }
+    case Moving::AsLayout:
+        if (flat)
+            mapRows();
+        endRemap();
+        break;
+    }
+    moving = Moving::AsLayout;
+    movingShownAt = movingShownTo = -1;
 }
 
 void RecordsFilterModel::layoutChangedInSource()

@@ -72,6 +72,8 @@ private:
     void aboutToRemove(const QModelIndex &parent, int first, int last);
     void removed(const QModelIndex &parent, int first, int last);
     void aboutToChangeLayout();
+    void aboutToMove(const QModelIndex &parent, int first, int last, const QModelIndex &destination,
+                     int row);
     void moved(const QModelIndex &parent, int first, int last, const QModelIndex &destination,
                int row);
     void layoutChangedInSource();
@@ -102,6 +104,13 @@ private:
     // The rows that go, between a removal's announcement and its end.
     int removingFrom = -1;
     int removingTo = -1;
+    // How a move of rows under way is told: as the same move, as a move among the rows shown
+    // (one row while filtering; from movingShownAt to movingShownTo, -1 when it is not shown),
+    // or as a change of layout.
+    enum class Moving { AsMove, AmongShown, AsLayout, NotTold };
+    Moving moving = Moving::AsLayout;
+    int movingShownAt = -1;
+    int movingShownTo = -1;
     QModelIndexList remapFrom;
     QList<QPersistentModelIndex> remapSources;
     QList<QMetaObject::Connection> sourceConnections;
