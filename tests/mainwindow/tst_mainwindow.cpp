@@ -5,11 +5,13 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordActionsDelegate.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -151,6 +153,9 @@ private slots:
 
     void tableShowsEveryRecordInGreen()
     {
+        // An hour after the first visit entered: no stay is over the limit, whatever the day.
+        DeskClock::freezeAt(QDateTime(QDate(2026, 12, 30), QTime(9, 0)));
+        const auto thaw = qScopeGuard([] { DeskClock::freezeAt({}); });
         const AccessRecord other =
             RecordBuilder(2, QStringLiteral("2026-12-30 07:00:00")).status(QStringLiteral("SAIU"));
         TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")));
