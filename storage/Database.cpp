@@ -66,20 +66,20 @@ bool setUpSession(const QSqlDatabase &db, QString *error)
     return false;
 }
 
-bool bootstrapSchema(const Settings &settings, QString *error)
+bool createSchema(const QSqlDatabase &connection, QString *error)
 {
-    QSqlQuery query;
+    QSqlDatabase db = connection;
+    QSqlQuery query(db);
     QString firstError;
     for (const char *statement : {createRecordsTable, createAccountsTable}) {
         if (!query.exec(QString::fromLatin1(statement)) && firstError.isEmpty())
             firstError = query.lastError().text();
     }
     // The new columns before the seeding, which relies on their defaults.
-    QSqlDatabase db = QSqlDatabase::database();
     AccountSchema::create(db);
     AuditSchema::create(db);
     PrivacySchema::create(db);
-    QSqlQuery check;
+    QSqlQuery check(db);
     if (!check.exec(QString::fromLatin1(tablesExist)) || !check.next() ||
         !check.value(0).toBool()) {
         if (error)
@@ -91,9 +91,15 @@ bool bootstrapSchema(const Settings &settings, QString *error)
         if (!query.exec(QString::fromLatin1(index)))
             qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
     }
-    createRecordIndexes();
-    RecordNotifications::create();
+    createRecordIndexes(db);
+    RecordNotifications::create(db);
+    return true;
+}
 
+bool bootstrapSchema(const Settings &settings, QString *error)
+{
+    if (!createSchema(QSqlDatabase::database(), error))
+        return false;
     Accounts::seed(settings);
     return true;
 }

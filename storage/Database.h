@@ -14,8 +14,12 @@ bool connectDatabase();
 // first and each reconnect. On failure the server's error goes to `error`.
 bool setUpSession(const QSqlDatabase &db, QString *error = nullptr);
 
-// The schema and seeding step of connectDatabase, on the already open default connection.
+// The schema step of connectDatabase (tables, columns, indexes, triggers), on an open connection.
 // False, with the server's error in `error`, when a table is missing afterwards. An index that
-// cannot be created is only logged; seeding failures are silent: the login reports a missing
-// account as refused.
+// cannot be created is only logged.
+bool createSchema(const QSqlDatabase &db, QString *error = nullptr);
+
+// The schema and seeding step of connectDatabase, on the already open default connection.
+// False as createSchema; seeding failures are silent: the login reports a missing account as
+// refused.
 bool bootstrapSchema(const Settings &settings, QString *error = nullptr);

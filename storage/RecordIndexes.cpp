@@ -30,9 +30,9 @@ const char *const coarseIdStatistics =
 
 } // namespace
 
-void createRecordIndexes()
+void createRecordIndexes(const QSqlDatabase &db)
 {
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.exec(QString::fromLatin1(createOrderIndex));
     query.exec(QString::fromLatin1(createNumberIndex));
     // Without the right to alter the table saves are only slower.

@@ -32,9 +32,9 @@ const char *const createNotifyTrigger =
 
 namespace RecordNotifications {
 
-void create()
+void create(const QSqlDatabase &db)
 {
-    QSqlQuery query;
+    QSqlQuery query(db);
     for (const char *statement : {createNotifyFunction, createNotifyTrigger}) {
         // Without it the desk still works; it only no longer sees other desks' changes live.
         if (!query.exec(QString::fromLatin1(statement))) {

@@ -3,8 +3,10 @@
 #include "TestRecords.h"
 #include "storage/Database.h"
 #include "storage/PasswordHash.h"
+#include "storage/Settings.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -63,6 +65,31 @@ QStringList indexesOf(const QString &table)
         indexes << query.value(0).toString() + QStringLiteral(": ") + query.value(1).toString();
     indexes.sort();
     return indexes;
+}
+
+// Every relation, column, index and trigger of the public schema, with what the start sets on
+// them (defaults, statistics targets, trigger states, row security), as seen on the connection.
+QStringList schemaOf(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.exec(QStringLiteral(
+        "SELECT format('%s %s %s', c.relkind, c.relname, c.relrowsecurity) FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+        "UNION ALL SELECT format('%s.%s %s %s %s', c.relname, a.attname, "
+        "format_type(a.atttypid, a.atttypmod), a.attstattarget, "
+        "pg_get_expr(d.adbin, d.adrelid)) FROM pg_attribute a "
+        "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "WHERE n.nspname = 'public' AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+        "UNION ALL SELECT indexdef FROM pg_indexes WHERE schemaname = 'public' "
+        "UNION ALL SELECT format('%s %s', pg_get_triggerdef(oid), tgenabled) FROM pg_trigger "
+        "WHERE NOT tgisinternal ORDER BY 1"));
+    QStringList schema;
+    if (query.lastError().isValid())
+        schema << query.lastError().text();
+    while (query.next())
+        schema << query.value(0).toString();
+    return schema;
 }
 
 struct Account {
@@ -283,6 +310,28 @@ private slots:
         if (variable.endsWith("PASSWORD"))
             QVERIFY(!box.text.contains(QString::fromUtf8(value)));
         QVERIFY(box.parentTitle.isEmpty());
+    }
+
+    // The start sets the schema up on a session of its own while it opens the default
+    // connection: no part of it may lean on the default connection, closed here.
+    void schemaOnASessionOfItsOwn()
+    {
+        QVERIFY(bootstrapSchema(Settings::load()));
+        const QStringList onDefault = schemaOf(QSqlDatabase::database());
+        QVERIFY2(onDefault.size() > 20, qPrintable(onDefault.join(u'\n')));
+        TestDatabase::dropTables();
+        TestDatabase::disconnect();
+
+        const QString name = QStringLiteral("zt-schema");
+        {
+            const QSqlDatabase own =
+                TestDatabase::openConnection(name, Settings::load().databaseName);
+            QVERIFY(own.isOpen());
+            QString error;
+            QVERIFY2(createSchema(own, &error), qPrintable(error));
+            QCOMPARE(schemaOf(own), onDefault);
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     // A role that may not create tables, in a database of its own: the start fails when the
