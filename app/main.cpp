@@ -1,6 +1,7 @@
+#include "app/FontWarmUp.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/Zandrel.h"
-#include "storage/Database.h"
+#include "storage/DatabaseStartUp.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,10 +14,13 @@ int main(int argc, char *argv[])
     // The interface is Brazilian Portuguese whatever the machine's locale: the date-time
     // editors show their default format in it.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    if (!connectDatabase())
-        return -1;
-
+    // The fonts and the schema are made ready on threads of their own while the login dialog is
+    // built and the default connection opened; the dialog shows once the database is ready.
+    const FontWarmUp fonts;
+    DatabaseStartUp database;
     LoginDialog login;
+    if (!database.finish())
+        return -1;
     if (login.exec() != QDialog::Accepted)
         return 0;
 

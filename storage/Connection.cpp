@@ -43,6 +43,13 @@ bool Connection::open(const Settings &settings, QString *error)
     return true;
 }
 
+bool Connection::openOther(const Settings &settings, const QString &name, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name);
+    ConnectionOptions::configure(db, settings);
+    return openAndSetUp(db, error);
+}
+
 Connection *Connection::instance()
 {
     return theConnection;

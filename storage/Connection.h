@@ -25,6 +25,10 @@ public:
     static Connection *instance();
     // Stops the probe, then closes and removes the default connection.
     static void release();
+    // Registers and opens a connection of the calling thread under the name, from the settings
+    // and set up as the default one; the caller closes and removes it. False, with the
+    // driver's error, when it cannot be opened.
+    static bool openOther(const Settings &settings, const QString &name, QString *error);
 
     // libpq's connection behind a connection of the PostgreSQL driver; null for any other.
     static pg_conn *libpqHandle(const QSqlDatabase &db);
@@ -63,7 +67,8 @@ signals:
 
 private:
     explicit Connection(const Settings &settings);
-    // Every open of the default connection, the first and each one after, goes through here.
+    // Every open of a connection, the first of the default one and each one after, goes through
+    // here.
     static bool openAndSetUp(QSqlDatabase &db, QString *error);
     bool reopen(QString *error);
     void probed(quint64 attempt, bool reachable, const QString &error);

@@ -6,6 +6,7 @@
 #include "privacy/PrivacySchema.h"
 #include "storage/Accounts.h"
 #include "storage/Connection.h"
+#include "storage/DatabaseStartUp.h"
 #include "storage/RecordIndexes.h"
 #include "storage/RecordNotifications.h"
 #include "storage/Settings.h"
@@ -106,20 +107,6 @@ bool bootstrapSchema(const Settings &settings, QString *error)
 
 bool connectDatabase()
 {
-    const Settings settings = Settings::load();
-    QString error;
-    if (!Connection::open(settings, &error)) {
-        showMessage(nullptr, QStringLiteral("Erro Crítico"),
-                    QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        return false;
-    }
-    // Without its tables the program cannot work: every login would read as refused.
-    if (!bootstrapSchema(settings, &error)) {
-        showMessage(nullptr, QStringLiteral("Erro Crítico"),
-                    QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        return false;
-    }
-    return true;
+    DatabaseStartUp startUp;
+    return startUp.finish();
 }
