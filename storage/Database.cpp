@@ -1,11 +1,9 @@
 #include "storage/Database.h"
 
 #include "accounts/AccountSchema.h"
-#include "app/MessageBox.h"
 #include "audit/AuditSchema.h"
 #include "privacy/PrivacySchema.h"
 #include "storage/Accounts.h"
-#include "storage/Connection.h"
 #include "storage/DatabaseStartUp.h"
 #include "storage/RecordIndexes.h"
 #include "storage/RecordNotifications.h"
