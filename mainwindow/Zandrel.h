@@ -9,6 +9,7 @@
 #include <memory>
 
 class DeparturePanel;
+class PreparedStatement;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
@@ -51,9 +52,8 @@ public:
     void deleteRecord(const QString &id, const QString &listedEntry = {});
     static void bindRecordValues(QSqlQuery &query, const AccessRecord &record,
                                  PhotoUpdate photo = PhotoUpdate::Replace);
-    // The same values, each handed to bind with its placeholder.
-    static void bindRecordValues(const std::function<void(const QString &, const QVariant &)> &bind,
-                                 const AccessRecord &record, PhotoUpdate photo);
+    static void bindRecordValues(PreparedStatement &statement, const AccessRecord &record,
+                                 PhotoUpdate photo = PhotoUpdate::Replace);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();

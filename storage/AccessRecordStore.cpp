@@ -94,10 +94,22 @@ QString vanished(const QString &id)
     return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
 }
 
-// A column of the first row a statement returned.
-std::function<QString(const char *)> firstRow(const PreparedStatement &statement)
+// The record's values under their placeholders, for either kind of statement.
+template <typename Statement>
+void bindValues(Statement &statement, const AccessRecord &record, Zandrel::PhotoUpdate photo)
 {
-    return [&statement](const char *column) { return statement.text(0, column); };
+    statement.bindValue(QStringLiteral(":id"), record.id);
+    statement.bindValue(QStringLiteral(":nome"), record.nome);
+    statement.bindValue(QStringLiteral(":telefone"), record.telefone);
+    statement.bindValue(QStringLiteral(":email"), record.email);
+    statement.bindValue(QStringLiteral(":placa"), record.placa);
+    statement.bindValue(QStringLiteral(":modelo"), record.modelo);
+    statement.bindValue(QStringLiteral(":data_entrada"),
+                        RecordFormat::toColumn(record.data_entrada));
+    statement.bindValue(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
+    statement.bindValue(QStringLiteral(":status"), record.status);
+    if (photo == Zandrel::PhotoUpdate::Replace)
+        statement.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
 }
 
 // The row with the id as it is, locked; found false when there is none.
@@ -110,8 +122,7 @@ bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *
         return false;
     *found = select.rows() > 0;
     if (*found)
-        *row = RecordAudit::valuesWithDigest(storedRecord(firstRow(select)),
-                                             select.text(0, "imagem_sha256"));
+        *row = RecordAudit::valuesWithDigest(storedRecord(select), select.text(0, "imagem_sha256"));
     return true;
 }
 
@@ -152,25 +163,13 @@ void Zandrel::loadRecords()
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
 {
-    bindRecordValues([&query](const QString &placeholder,
-                              const QVariant &value) { query.bindValue(placeholder, value); },
-                     record, photo);
+    bindValues(query, record, photo);
 }
 
-void Zandrel::bindRecordValues(const std::function<void(const QString &, const QVariant &)> &bind,
-                               const AccessRecord &record, PhotoUpdate photo)
+void Zandrel::bindRecordValues(PreparedStatement &statement, const AccessRecord &record,
+                               PhotoUpdate photo)
 {
-    bind(QStringLiteral(":id"), record.id);
-    bind(QStringLiteral(":nome"), record.nome);
-    bind(QStringLiteral(":telefone"), record.telefone);
-    bind(QStringLiteral(":email"), record.email);
-    bind(QStringLiteral(":placa"), record.placa);
-    bind(QStringLiteral(":modelo"), record.modelo);
-    bind(QStringLiteral(":data_entrada"), RecordFormat::toColumn(record.data_entrada));
-    bind(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
-    bind(QStringLiteral(":status"), record.status);
-    if (photo == PhotoUpdate::Replace)
-        bind(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
+    bindValues(statement, record, photo);
 }
 
 QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
@@ -222,9 +221,7 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
         const bool replace = photo == PhotoUpdate::Replace;
         PreparedStatement query(replace ? updateName : updateKeepingPhotoName,
                                 replace ? updateStatement : updateKeepingPhotoStatement);
-        bindRecordValues([&query](const QString &placeholder,
-                                  const QVariant &value) { query.bindValue(placeholder, value); },
-                         record, PhotoUpdate::Keep);
+        bindRecordValues(query, record, PhotoUpdate::Keep);
         if (replace)
             query.bindValue(QStringLiteral(":imagem"), jpeg);
         query.bindValue(QStringLiteral(":versao"),
@@ -235,7 +232,7 @@ bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QStrin
         changedElsewhere = query.rows() == 0;
         if (changedElsewhere)
             return true;
-        stored = storedRecord(firstRow(query));
+        stored = storedRecord(query);
         oldEntry = query.text(0, "entrada_anterior");
         QJsonObject after = RecordAudit::values(stored, jpeg);
         // Kept, the stored bytes are the ones read before.

@@ -18,17 +18,16 @@ const char *const insertAsGiven =
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
     "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
     "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem) "
-    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status";
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
 
 // The drawn number :number when it is free; else the first free number in the window after it,
 // split in two ranges where it wraps past the end of the drawn space; else the number after the
 // largest in use, at least :space. A free number in a range is the first where the taken
 // numbers, read in order through the index on them (RecordIndexes.cpp, same expression and
 // predicate), stop counting up one by one; when the taken ones run on without a gap, the number
-// after them. Every part reads at most the window's numbers. It returns texts, whose type no
-// change of a column's length alters: a statement kept prepared fails once its result type
-// changes.
+// after them. Every part reads at most the window's numbers.
 const char *const insertWithFreeNumber =
     "WITH d AS (SELECT n, n + 1 AS lo1, "
     "CASE WHEN n < s THEN LEAST(n + w, s - 1) ELSE n + w END AS hi1, "
@@ -70,8 +69,11 @@ const char *const insertWithFreeNumber =
     "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
     "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
 
-// The drawn insert runs often and always alike: prepared once on each connection, planned
-// once for any number (the same index scans whatever the numbers), its photo sent as bytes.
+// Both inserts are kept prepared on each connection, their photo sent as bytes; the drawn one,
+// which runs for every save, is planned once for any number (the same index scans whatever the
+// numbers). Both return texts, whose type no change of a column's length alters: a kept
+// statement fails once its result type changes.
+const char *const givenInsertName = "zandrel_insert_given";
 const char *const drawnInsertName = "zandrel_insert_drawn";
 
 // The row stored under the id sent, or for a drawn one under any drawn number, that is exactly
@@ -124,46 +126,24 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
     bool inserted = false;
     // The body of the run again after a reconnect reads it as retried.
     const AuditedWrite *self = nullptr;
-    const auto bindAll = [&](const std::function<void(const QString &, const QVariant &)> &bind) {
-        Zandrel::bindRecordValues(bind, record, Zandrel::PhotoUpdate::Keep);
-        bind(QStringLiteral(":imagem"), jpeg);
-        if (drawn) {
-            bind(QStringLiteral(":number"), RecordId::number(record.id));
-            bind(QStringLiteral(":window"), searchWindow);
-            bind(QStringLiteral(":space"), drawnSpace);
-            bind(QStringLiteral(":again"), self->retried());
-        }
-    };
     AuditedWrite write([&](QSqlDatabase &db, QSqlError *failure) {
         inserted = false;
+        PreparedStatement insert(drawn ? drawnInsertName : givenInsertName,
+                                 drawn ? insertWithFreeNumber : insertAsGiven);
+        Zandrel::bindRecordValues(insert, record, Zandrel::PhotoUpdate::Keep);
+        insert.bindValue(QStringLiteral(":imagem"), jpeg);
         if (drawn) {
-            PreparedStatement insert(drawnInsertName, insertWithFreeNumber);
-            bindAll([&insert](const QString &placeholder, const QVariant &value) {
-                insert.bindValue(placeholder, value);
-            });
-            if (!insert.exec(db, true, failure))
-                return false;
-            // A drawn insert run again stores nothing when the same record is stored already.
-            if (insert.rows() == 0)
-                return true;
-            *stored = storedRecord([&insert](const char *name) { return insert.text(0, name); });
-        } else {
-            QSqlQuery query(db);
-            if (!query.prepare(QLatin1String(insertAsGiven))) {
-                *failure = query.lastError();
-                return false;
-            }
-            bindAll([&query](const QString &placeholder, const QVariant &value) {
-                query.bindValue(placeholder, value);
-            });
-            if (!query.exec()) {
-                *failure = query.lastError();
-                return false;
-            }
-            if (!query.next())
-                return true;
-            *stored = storedRecord(query);
+            insert.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
+            insert.bindValue(QStringLiteral(":window"), searchWindow);
+            insert.bindValue(QStringLiteral(":space"), drawnSpace);
+            insert.bindValue(QStringLiteral(":again"), self->retried());
         }
+        if (!insert.exec(db, drawn, failure))
+            return false;
+        // A drawn insert run again stores nothing when the same record is stored already.
+        if (insert.rows() == 0)
+            return true;
+        *stored = storedRecord(insert);
         inserted = true;
         QString text;
         if (Audit::append(db, RecordAudit::inserted(login, *stored, jpeg), &text))

@@ -1,17 +1,16 @@
 #include "storage/StoredRecord.h"
 
+#include "storage/PreparedStatement.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-AccessRecord storedRecord(const QSqlQuery &query)
-{
-    const QSqlRecord row = query.record();
-    return storedRecord(
-        [&row](const char *name) { return row.value(QLatin1String(name)).toString(); });
-}
+namespace {
 
-AccessRecord storedRecord(const std::function<QString(const char *name)> &column)
+// column reads a column of the row by name, as text.
+template <typename Column>
+AccessRecord recordFrom(const Column &column)
 {
     AccessRecord rec;
     rec.id = column("id");
@@ -24,4 +23,18 @@ AccessRecord storedRecord(const std::function<QString(const char *name)> &column
     rec.data_saida = column("data_saida");
     rec.status = column("status");
     return rec;
+}
+
+} // namespace
+
+AccessRecord storedRecord(const QSqlQuery &query)
+{
+    const QSqlRecord row = query.record();
+    return recordFrom(
+        [&row](const char *name) { return row.value(QLatin1String(name)).toString(); });
+}
+
+AccessRecord storedRecord(const PreparedStatement &statement)
+{
+    return recordFrom([&statement](const char *name) { return statement.text(0, name); });
 }

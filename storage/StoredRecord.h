@@ -2,13 +2,12 @@
 
 #include "storage/AccessRecord.h"
 
-#include <functional>
-
+class PreparedStatement;
 class QSqlQuery;
 
 // The record as a write returned it ("RETURNING id, nome, telefone, email, placa, modelo,
 // data_entrada::text AS data_entrada, data_saida::text AS data_saida, status"), in the same
 // texts as a load reads, without its photo. The query stands on the returned row.
 AccessRecord storedRecord(const QSqlQuery &query);
-// The same from any row, whose columns column reads by name as texts.
-AccessRecord storedRecord(const std::function<QString(const char *name)> &column);
+// The same from the first row a kept statement returned.
+AccessRecord storedRecord(const PreparedStatement &statement);

@@ -7,6 +7,7 @@
 #include "storage/RecordPhoto.h"
 
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using TestDatabase::nullPhoto;
@@ -55,36 +56,27 @@ private slots:
         QTest::addColumn<QString>("nome");
         // A drawn id is stored by the statement that chooses a free number, any other as given.
         QTest::addColumn<QString>("id");
-        for (const QString &id : {QStringLiteral("VIS-1"), QStringLiteral("#TX-42")}) {
-            const QString suffix =
-                id.startsWith(QLatin1Char('#')) ? QStringLiteral(", drawn id") : QString();
-            QTest::addRow("both dates%s", qPrintable(suffix))
-                << "2026-12-30 08:15:42"
-                << "2026-12-30 08:15:42"
-                << "2026-12-30 09:00:00"
-                << "2026-12-30 09:00:00"
-                << "Técnico da Manutenção Elétrica" << id;
-            QTest::addRow("empty exit%s", qPrintable(suffix)) << "2026-12-30 08:15:42"
-                                                              << "2026-12-30 08:15:42"
-                                                              << ""
-                                                              << ""
-                                                              << "Visitante" << id;
-            QTest::addRow("no seconds, T separator%s", qPrintable(suffix)) << "2026-12-30 08:15"
-                                                                           << ""
-                                                                           << "2026-12-30T09:00:00"
-                                                                           << ""
-                                                                           << "Visitante" << id;
+        struct Case {
+            const char *name, *entry, *entryBack, *exit, *exitBack, *nome;
+        };
+        const Case cases[] = {
+            {"both dates", "2026-12-30 08:15:42", "2026-12-30 08:15:42", "2026-12-30 09:00:00",
+             "2026-12-30 09:00:00", "Técnico da Manutenção Elétrica"},
+            {"empty exit", "2026-12-30 08:15:42", "2026-12-30 08:15:42", "", "", "Visitante"},
+            {"no seconds, T separator", "2026-12-30 08:15", "", "2026-12-30T09:00:00", "",
+             "Visitante"},
             // Null texts are stored as NULL, blank ones as blanks.
-            QTest::addRow("empty texts%s", qPrintable(suffix)) << ""
-                                                               << ""
-                                                               << ""
-                                                               << ""
-                                                               << "" << id;
-            QTest::addRow("blank texts%s", qPrintable(suffix)) << ""
-                                                               << ""
-                                                               << ""
-                                                               << ""
-                                                               << "blank" << id;
+            {"empty texts", "", "", "", "", ""},
+            {"blank texts", "", "", "", "", "blank"},
+        };
+        for (const QString &id : {QStringLiteral("VIS-1"), QStringLiteral("#TX-42")}) {
+            const char *suffix = id.startsWith(QLatin1Char('#')) ? ", drawn id" : "";
+            for (const Case &c : cases) {
+                QTest::addRow("%s%s", c.name, suffix)
+                    << QString::fromUtf8(c.entry) << QString::fromUtf8(c.entryBack)
+                    << QString::fromUtf8(c.exit) << QString::fromUtf8(c.exitBack)
+                    << QString::fromUtf8(c.nome) << id;
+            }
         }
     }
 
@@ -141,6 +133,55 @@ private slots:
         const QImage decoded = loadRecordPhoto(r.id);
         QCOMPARE(decoded.size(), QSize(640, 480));
         QVERIFY(qAbs(decoded.pixelColor(320, 240).red() - 200) < 8);
+    }
+
+    // The writes stay prepared on the connection: a column whose length changes meanwhile (an
+    // administrator's ALTER, another desk's upgrade) must not break the next one.
+    void writesAfterAColumnChanged_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("insert as given") << QStringLiteral("VIS-1") << false;
+        QTest::newRow("insert of a drawn id") << QStringLiteral("#TX-42") << false;
+        QTest::newRow("update") << QStringLiteral("VIS-1") << true;
+    }
+
+    void writesAfterAColumnChanged()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, update);
+        WindowFixture f;
+        const auto write = [&](int visitor, const QString &recordId) {
+            ModalAnswerer answerer;
+            answerer.click(QStringLiteral("Entendi"));
+            AccessRecord r =
+                RecordBuilder(visitor, QStringLiteral("2026-12-30 08:15:42")).id(recordId);
+            const bool stored = update ? f.window->updateRecord(r) : f.window->insertRecord(r);
+            VERIFY_NO_UNEXPECTED_BOX(answerer);
+            QCOMPARE(answerer.boxes.size(), 1);
+            QCOMPARE(answerer.boxes.first().title, QStringLiteral("Sucesso"));
+            QVERIFY(stored);
+        };
+        if (update)
+            insertAndExpectSaved(f, RecordBuilder(1, QStringLiteral("2026-12-30 08:00:00")).id(id));
+        write(2, id);
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("ALTER TABLE ControleAcesso ALTER COLUMN nome TYPE VARCHAR(120), "
+                           "ALTER COLUMN placa TYPE VARCHAR(30)")));
+        const QString next = update                            ? id
+                             : id.startsWith(QLatin1Char('#')) ? QStringLiteral("#TX-43")
+                                                               : QStringLiteral("VIS-2");
+        write(3, next);
+        if (QTest::currentTestFailed())
+            return;
+        const QString stored = AccessRecord(RecordBuilder(3)).nome;
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso "
+                                                     "WHERE nome = :nome"),
+                                      {{QStringLiteral(":nome"), stored}})
+                     .toInt(),
+                 1);
+        QVERIFY(std::any_of(accessRecords.cbegin(), accessRecords.cend(),
+                            [&stored](const AccessRecord &r) { return r.nome == stored; }));
     }
 
     // A photo with detail comes back as it was taken, within what JPEG at its default quality
