@@ -50,6 +50,11 @@ bool Connection::openOther(const Settings &settings, const QString &name, QStrin
     return openAndSetUp(db, error);
 }
 
+Settings Connection::currentSettings()
+{
+    return theConnection ? theConnection->settings : Settings::load();
+}
+
 Connection *Connection::instance()
 {
     return theConnection;
@@ -132,7 +137,12 @@ bool Connection::openAndSetUp(QSqlDatabase &db, QString *error)
 
 int Connection::guardStatement()
 {
-    return watchdog->guard(socketOf(defaultDatabase()), true, statementLimit);
+    return guardStatementOn(socketOf(defaultDatabase()));
+}
+
+int Connection::guardStatementOn(int socket)
+{
+    return watchdog->guard(socket, true, statementLimit);
 }
 
 bool Connection::releaseStatement(int ticket)

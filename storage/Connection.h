@@ -29,6 +29,9 @@ public:
     // and set up as the default one; the caller closes and removes it. False, with the
     // driver's error, when it cannot be opened.
     static bool openOther(const Settings &settings, const QString &name, QString *error);
+    // The settings the default connection was opened with; those of the file now when it is not
+    // open.
+    static Settings currentSettings();
 
     // libpq's connection behind a connection of the PostgreSQL driver; null for any other.
     static pg_conn *libpqHandle(const QSqlDatabase &db);
@@ -45,6 +48,8 @@ public:
     // releaseStatement() as soon as it returns. Released true: the statement was ended because
     // the server stopped answering.
     int guardStatement();
+    // The same for a statement on another connection's socket, from any thread.
+    int guardStatementOn(int socket);
     bool releaseStatement(int ticket);
     // After a statement failed on a broken connection: reopens the default connection when the
     // probe reaches a server within about a second. False leaves the state down.

@@ -4,13 +4,16 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QThread>
 #include <QVariant>
 
 #include <array>
 #include <cstring>
 #include <future>
 #include <libpq-fe.h>
+#include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,18 +21,44 @@ namespace {
 
 // The number of rows as the server last counted them: the list's size without reading the
 // table twice. A list that turns out longer grows, moving its records as bytes.
-const char *const estimateRows =
+const char *const estimateRowCount =
     "SELECT reltuples::bigint FROM pg_class WHERE oid = CAST('controleacesso' AS regclass)";
 // The date-times as the server's text under DateStyle ISO: exact, and the cheapest form to
 // read. The order is total (the id decides between equal times) and served by the index of
 // RecordIndexes.cpp; the table's columns are named, so the rows are sorted by the timestamp.
-// One statement, its rows taken one at a time as they come (libpq's single-row mode): the
+// Each statement's rows are taken one at a time as they come (libpq's single-row mode): the
 // client library never holds the whole table, and the server sends without waiting, which a
 // cursor's batches make it do between every two.
-const char *const selectRows =
+const char *const recordColumns =
     "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso "
-    "ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
+    "data_saida::text AS data_saida, status FROM ControleAcesso";
+const char *const recordOrder =
+    " ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
+
+// A large table is read in parts by several sessions at once, each part a range of entry times
+// in the same order, the parts one after the other in the list. The sessions read one snapshot
+// (exported by the default connection's transaction), so the parts together are exactly one
+// read of the table. The ranges split the planner's histogram of the entry times; a range
+// holds every row of its times, so no two parts share a time and no row falls between them.
+const char *const beginReadOnly = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+const char *const exportSnapshot = "SELECT pg_export_snapshot()";
+const char *const commitRead = "COMMIT";
+const char *const rollbackRead = "ROLLBACK";
+const char *const entryBounds =
+    "SELECT CAST(d.b AS text) FROM (SELECT DISTINCT "
+    "unnest(CAST(CAST(histogram_bounds AS text) AS TIMESTAMP[])) AS b FROM pg_stats "
+    "WHERE attname = 'data_entrada' AND to_regclass(quote_ident(schemaname) || '.' || "
+    "quote_ident(tablename)) = CAST('controleacesso' AS regclass)) d ORDER BY d.b DESC";
+// NULL entries come first in the order; read apart, so that every range is one scan of the index.
+const char *const nullEntries = "data_entrada IS NULL";
+const char *const fromBound = "data_entrada >= CAST($1 AS TIMESTAMP)";
+const char *const betweenBounds =
+    "data_entrada < CAST($1 AS TIMESTAMP) AND data_entrada >= CAST($2 AS TIMESTAMP)";
+const char *const beforeBound = "data_entrada < CAST($1 AS TIMESTAMP)";
+
+// Rows a part is worth a session for, and the most parts.
+constexpr qsizetype rowsPerPart = 50000;
+constexpr int maxParts = 4;
 
 // Rows handed to the converting thread at a time.
 constexpr size_t rowsPerBatch = 4096;
@@ -167,24 +196,32 @@ QString errorOf(PGconn *conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
-bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
+// The number of rows as the server last counted them; 0 when it never did.
+bool estimateRows(PGconn *conn, qsizetype *rows, QString *error)
 {
-    {
-        const Result estimate(conn, estimateRows);
-        if (!estimate.ok(PGRES_TUPLES_OK)) {
-            *error = errorOf(conn);
-            return false;
-        }
-        const qsizetype rows =
-            PQntuples(estimate.get()) == 1
-                ? qsizetype(std::strtoll(PQgetvalue(estimate.get(), 0, 0), nullptr, 10))
-                : 0;
-        // Room before the first record for the visits registered next (RecordListEditor): the
-        // first records are removed at the end, which leaves their room free.
-        records->reserve(roomBefore + qMax<qsizetype>(rows, 0));
-        records->resize(roomBefore);
+    const Result estimate(conn, estimateRowCount);
+    if (!estimate.ok(PGRES_TUPLES_OK)) {
+        *error = errorOf(conn);
+        return false;
     }
-    if (!PQsendQuery(conn, selectRows)) {
+    *rows = PQntuples(estimate.get()) == 1
+                ? qMax<qsizetype>(std::strtoll(PQgetvalue(estimate.get(), 0, 0), nullptr, 10), 0)
+                : 0;
+    return true;
+}
+
+// The rows of one statement, with its text parameters, appended to the list.
+bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArray> &params,
+                QList<AccessRecord> *records, QString *error)
+{
+    std::vector<const char *> values;
+    for (const QByteArray &param : params)
+        values.push_back(param.constData());
+    const bool sent = params.empty()
+                          ? PQsendQuery(conn, sql.constData())
+                          : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr,
+                                              values.data(), nullptr, nullptr, 0);
+    if (!sent) {
         *error = errorOf(conn);
         return false;
     }
@@ -235,7 +272,6 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
     }
     handOver();
     handOver();
-    records->remove(0, roomBefore);
     if (!failure.isEmpty()) {
         *error = failure;
         return false;
@@ -247,13 +283,210 @@ bool readRows(PGconn *conn, QList<AccessRecord> *records, QString *error)
     return true;
 }
 
+QByteArray recordsWhere(const char *condition)
+{
+    return QByteArray(recordColumns) + " WHERE " + condition + recordOrder;
+}
+
+// Room before the first record for the visits registered next (RecordListEditor): the first
+// records are removed at the end, which leaves their room free.
+void makeRoom(QList<AccessRecord> *records, qsizetype rows)
+{
+    records->reserve(roomBefore + rows);
+    records->resize(roomBefore);
+}
+
+bool readRows(PGconn *conn, qsizetype expected, QList<AccessRecord> *records, QString *error)
+{
+    makeRoom(records, expected);
+    const bool read = streamRows(conn, QByteArray(recordColumns) + recordOrder, {}, records, error);
+    records->remove(0, roomBefore);
+    return read;
+}
+
+// A simple statement whose result only tells whether it ran.
+bool run(PGconn *conn, const char *sql, QString *error)
+{
+    const Result result(conn, sql);
+    if (result.ok(PGRES_COMMAND_OK) || result.ok(PGRES_TUPLES_OK))
+        return true;
+    *error = errorOf(conn);
+    return false;
+}
+
+// One part read by a session of its own on a thread of its own, in the snapshot given.
+class PartReader {
+public:
+    PartReader(Settings settings, QByteArray snapshot, QByteArray sql,
+               std::vector<QByteArray> params, qsizetype expected, int number)
+        : settings(std::move(settings))
+        , snapshot(std::move(snapshot))
+        , sql(std::move(sql))
+        , params(std::move(params))
+        , name(QStringLiteral("zandrel-load-%1").arg(number))
+    {
+        records.reserve(expected);
+    }
+
+    void read()
+    {
+        {
+            if (!Connection::openOther(settings, name, &error)) {
+                QSqlDatabase::removeDatabase(name);
+                return;
+            }
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (PGconn *conn = Connection::libpqHandle(db)) {
+                Connection *keeper = Connection::instance();
+                // A server that stops answering ends this read as it ends the default one's.
+                const int ticket = keeper ? keeper->guardStatementOn(PQsocket(conn)) : -1;
+                ok = readInSnapshot(conn);
+                if (keeper && keeper->releaseStatement(ticket))
+                    ok = false;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QList<AccessRecord> records;
+    bool ok = false;
+    QString error;
+
+private:
+    bool readInSnapshot(PGconn *conn)
+    {
+        if (!run(conn, beginReadOnly, &error))
+            return false;
+        char *literal = PQescapeLiteral(conn, snapshot.constData(), size_t(snapshot.size()));
+        if (!literal) {
+            error = errorOf(conn);
+            return false;
+        }
+        const QByteArray setSnapshot = QByteArray("SET TRANSACTION SNAPSHOT ") + literal;
+        PQfreemem(literal);
+        return run(conn, setSnapshot.constData(), &error) &&
+               streamRows(conn, sql, params, &records, &error) && run(conn, commitRead, &error);
+    }
+
+    const Settings settings;
+    const QByteArray snapshot;
+    const QByteArray sql;
+    const std::vector<QByteArray> params;
+    const QString name;
+};
+
+enum class PartsRead { Read, Failed, NotSplit };
+
+// The list read in parts, and how many; NotSplit when the table gives no ranges, and the list
+// is then to be read whole. A part's session that cannot read leaves the list read whole in the
+// same snapshot. On the default connection, idle.
+PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessRecord> *records,
+                      int *used, QString *error)
+{
+    QString ignored;
+    if (!run(conn, beginReadOnly, &ignored))
+        return PartsRead::NotSplit;
+    const auto endRead = [conn](const char *how) {
+        QString unused;
+        run(conn, how, &unused);
+    };
+    QByteArray snapshot;
+    std::vector<QByteArray> bounds;
+    {
+        const Result exported(conn, exportSnapshot);
+        const Result histogram(conn, entryBounds);
+        if (!exported.ok(PGRES_TUPLES_OK) || PQntuples(exported.get()) != 1 ||
+            !histogram.ok(PGRES_TUPLES_OK)) {
+            endRead(rollbackRead);
+            return PartsRead::NotSplit;
+        }
+        snapshot = PQgetvalue(exported.get(), 0, 0);
+        const int known = PQntuples(histogram.get());
+        // Bounds at even steps through the histogram, newest first: as many rows between two.
+        parts = qMin(parts, known);
+        for (int k = 1; k < parts; ++k)
+            bounds.emplace_back(PQgetvalue(histogram.get(), k * known / parts, 0));
+    }
+    if (bounds.empty()) {
+        endRead(rollbackRead);
+        return PartsRead::NotSplit;
+    }
+
+    // Part 0, the newest times, is read here on the default connection; the others each on a
+    // thread of their own.
+    const Settings settings = Connection::currentSettings();
+    const qsizetype perPart = expected / qsizetype(bounds.size() + 1) + 1;
+    std::vector<std::unique_ptr<PartReader>> readers;
+    for (size_t k = 1; k <= bounds.size(); ++k) {
+        const bool last = k == bounds.size();
+        std::vector<QByteArray> params{bounds[k - 1]};
+        if (!last)
+            params.push_back(bounds[k]);
+        readers.push_back(std::make_unique<PartReader>(
+            settings, snapshot, recordsWhere(last ? beforeBound : betweenBounds), std::move(params),
+            perPart, int(k)));
+    }
+    std::vector<std::thread> threads;
+    bool spawned = true;
+    for (const auto &reader : readers) {
+        try {
+            threads.emplace_back(&PartReader::read, reader.get());
+        } catch (const std::system_error &) {
+            spawned = false;
+            break;
+        }
+    }
+
+    // The first part's list takes the others after it: room for all of them from the start.
+    QList<AccessRecord> first;
+    makeRoom(&first, expected + expected / 8);
+    bool read = streamRows(conn, recordsWhere(nullEntries), {}, &first, error) &&
+                streamRows(conn, recordsWhere(fromBound), {bounds.front()}, &first, error);
+    for (std::thread &thread : threads)
+        thread.join();
+    if (!read) {
+        endRead(rollbackRead);
+        return PartsRead::Failed;
+    }
+    bool partsRead = spawned;
+    for (const auto &reader : readers)
+        partsRead = partsRead && reader->ok;
+    if (!partsRead) {
+        // Still in the same snapshot: the whole list read here is the one the parts would give.
+        readers.clear();
+        first = QList<AccessRecord>();
+        records->clear();
+        read = readRows(conn, expected, records, error);
+        endRead(read ? commitRead : rollbackRead);
+        *used = 1;
+        return read ? PartsRead::Read : PartsRead::Failed;
+    }
+    endRead(commitRead);
+    *used = int(readers.size()) + 1;
+
+    qsizetype total = first.size();
+    for (const auto &reader : readers)
+        total += reader->records.size();
+    first.reserve(total);
+    for (const auto &reader : readers) {
+        first.append(std::move(reader->records));
+        reader->records = QList<AccessRecord>();
+    }
+    first.remove(0, roomBefore);
+    *records = std::move(first);
+    return PartsRead::Read;
+}
+
 } // namespace
 
 namespace RecordLoader {
 
-bool fetchAll(QList<AccessRecord> *records, QString *error)
+bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *partsRead)
 {
     records->clear();
+    if (partsRead)
+        *partsRead = 0;
     PGconn *conn = Connection::libpqHandle(QSqlDatabase::database());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         *error = conn ? errorOf(conn) : QStringLiteral("sem conexão com o PostgreSQL");
@@ -266,9 +499,33 @@ bool fetchAll(QList<AccessRecord> *records, QString *error)
         *error = QStringLiteral("conexão ocupada com outro comando");
         return false;
     }
-    const bool read = readRows(conn, records, error);
+    qsizetype expected = 0;
+    if (!estimateRows(conn, &expected, error))
+        return false;
+    if (parts <= 0) {
+        const qsizetype worth = qBound(1, QThread::idealThreadCount() / 2, maxParts);
+        parts = int(qBound<qsizetype>(1, expected / rowsPerPart, worth));
+    }
+    // Only a transaction of its own can share its snapshot with other sessions.
+    if (parts > 1 && state == PQTRANS_IDLE) {
+        int used = 0;
+        switch (readInParts(conn, parts, expected, records, &used, error)) {
+        case PartsRead::Read:
+            if (partsRead)
+                *partsRead = used;
+            return true;
+        case PartsRead::Failed:
+            records->clear();
+            return false;
+        case PartsRead::NotSplit:
+            break;
+        }
+    }
+    const bool read = readRows(conn, expected, records, error);
     if (!read)
         records->clear();
+    else if (partsRead)
+        *partsRead = 1;
     return read;
 }
 
