@@ -236,6 +236,16 @@ QTableView *Zandrel::createRecordsTable()
     recordsTable->verticalHeader()->setMinimumSectionSize(rowHeight);
     recordsTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     recordsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Its rows all alike (none hidden, resized or moved in the header itself), the header holds
+    // nothing that a row moving in the list changes, while its own handling of a move walks all
+    // of its sections twice. The rows that come and go still reach it.
+    QObject::disconnect(recordsFilter,
+                        SIGNAL(rowsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)),
+                        recordsTable->verticalHeader(),
+                        SLOT(_q_sectionsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)));
+    QObject::disconnect(recordsFilter, SIGNAL(rowsMoved(QModelIndex, int, int, QModelIndex, int)),
+                        recordsTable->verticalHeader(),
+                        SLOT(_q_sectionsMoved(QModelIndex, int, int, QModelIndex, int)));
     recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordsTable->setShowGrid(false);
