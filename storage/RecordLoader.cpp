@@ -415,7 +415,14 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
 
     // Part 0, the newest times, is read here on the default connection; the others each on a
     // thread of their own.
-    const Settings settings = Connection::currentSettings();
+    // The parts' sessions go to the server the default connection is on: the snapshot is that
+    // server's, and a list of hosts is not tried again from its first, each with its timeout.
+    Settings settings = Connection::currentSettings();
+    settings.host = QString::fromUtf8(PQhost(conn));
+    bool portKnown = false;
+    const int port = QByteArray(PQport(conn)).toInt(&portKnown);
+    if (portKnown)
+        settings.ports = {port};
     const qsizetype perPart = expected / qsizetype(bounds.size() + 1) + 1;
     std::vector<std::unique_ptr<PartReader>> readers;
     for (size_t k = 1; k <= bounds.size(); ++k) {
