@@ -8,6 +8,7 @@
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsFilterModel.h"
+#include "mainwindow/RecordsHeader.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "mainwindow/SearchBar.h"
 #include "privacy/DeskSettings.h"
@@ -215,6 +216,7 @@ QWidget *Zandrel::createContent()
 QTableView *Zandrel::createRecordsTable()
 {
     recordsTable = new QTableView;
+    recordsTable->setVerticalHeader(new RecordsHeader(recordsTable));
     // The threshold every desk shares; the settings file's is only its first value.
     recordsModel = new RecordsTableModel(DeskSettings::overstayHours(), this);
     recordList = std::make_unique<RecordListEditor>(recordsModel);
@@ -236,16 +238,6 @@ QTableView *Zandrel::createRecordsTable()
     recordsTable->verticalHeader()->setMinimumSectionSize(rowHeight);
     recordsTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     recordsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Its rows all alike (none hidden, resized or moved in the header itself), the header holds
-    // nothing that a row moving in the list changes, while its own handling of a move walks all
-    // of its sections twice. The rows that come and go still reach it.
-    QObject::disconnect(recordsFilter,
-                        SIGNAL(rowsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)),
-                        recordsTable->verticalHeader(),
-                        SLOT(_q_sectionsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)));
-    QObject::disconnect(recordsFilter, SIGNAL(rowsMoved(QModelIndex, int, int, QModelIndex, int)),
-                        recordsTable->verticalHeader(),
-                        SLOT(_q_sectionsMoved(QModelIndex, int, int, QModelIndex, int)));
     recordsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordsTable->setShowGrid(false);
