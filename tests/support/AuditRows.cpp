@@ -7,9 +7,13 @@
 
 namespace {
 
+// The whole row leaves out the event's number, moment and digests: their digits hold any short
+// number by chance (four given digits are among the 128 of the two digests in about one event in
+// five hundred), and none of them can carry a text of the event.
 const QString allRows = QStringLiteral(
     "SELECT id, momento, operador, estacao, acao, registro, antes::text, depois::text, "
-    "hash_anterior, hash, to_jsonb(a)::text FROM Auditoria a ORDER BY id");
+    "hash_anterior, hash, (to_jsonb(a) - 'id' - 'momento' - 'hash_anterior' - 'hash')::text "
+    "FROM Auditoria a ORDER BY id");
 
 const QString fillEvents = QStringLiteral(
     "INSERT INTO Auditoria (operador, estacao, acao, registro, antes, depois) "

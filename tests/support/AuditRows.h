@@ -18,7 +18,9 @@ struct AuditRow {
     QVariant depois;
     QVariant hashAnterior;
     QString hash;
-    QString wholeRow; // the row as one text, to look for what must never be in it
+    // The row as one text but its number, moment and digests, to look for what must never be in
+    // it.
+    QString wholeRow;
 
     QJsonObject before() const;
     QJsonObject after() const;
