@@ -10,8 +10,12 @@ RecordsHeader::RecordsHeader(QWidget *parent)
 void RecordsHeader::setModel(QAbstractItemModel *model)
 {
     QAbstractItemModel *before = this->model();
+    if (model == before)
+        return;
     QHeaderView::setModel(model);
-    if (model == before || !model)
+    if (before)
+        disconnect(before, &QAbstractItemModel::rowsRemoved, this, &RecordsHeader::rowsGone);
+    if (!model)
         return;
     // The handlers Qt's header connected to the rows that go and move, by the names it used.
     disconnect(model, SIGNAL(rowsRemoved(QModelIndex, int, int)), this,
