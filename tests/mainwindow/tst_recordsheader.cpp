@@ -104,6 +104,18 @@ private slots:
                 QCOMPARE(ours.model.index(row, 0).data(), qts.model.index(row, 0).data());
         }
     }
+
+    void followsAModelGivenLater()
+    {
+        Table ours(new RecordsHeader);
+        QStringListModel other(QStringList(40, QStringLiteral("Visitante")));
+        ours.view.setModel(&other);
+        QVERIFY(ours.model.removeRows(0, 10));
+        QCOMPARE(ours.view.verticalHeader()->count(), 40);
+        QVERIFY(other.removeRows(5, 3));
+        QCOMPARE(ours.view.verticalHeader()->count(), 37);
+        QCOMPARE(ours.view.verticalHeader()->length(), 37 * rowHeight);
+    }
 };
 
 QTEST_MAIN(TestRecordsHeader)
