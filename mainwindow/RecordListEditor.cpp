@@ -65,8 +65,8 @@ int RecordListEditor::update(const AccessRecord &record, const QString &oldEntry
     if (to > from)
         --to;
     if (to != from) {
-        // One move of a row, not one that goes and one that comes: a table's header walks all
-        // its rows for each of those.
+        // One move of a row, not one that goes and one that comes: the filter passes a move on as
+        // it is, and the table's header (RecordsHeader) has nothing to do for it.
         model->beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
         ListShift::relocate(accessRecords, from, to);
         model->endMoveRows();

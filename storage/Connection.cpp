@@ -43,11 +43,22 @@ bool Connection::open(const Settings &settings, QString *error)
     return true;
 }
 
-bool Connection::openOther(const Settings &settings, const QString &name, QString *error)
+bool Connection::runOnOther(const Settings &settings, const QString &name,
+                            const std::function<void(QSqlDatabase &db)> &body, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name);
-    ConnectionOptions::configure(db, settings);
-    return openAndSetUp(db, error);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name);
+        ConnectionOptions::configure(db, settings);
+        opened = openAndSetUp(db, error);
+        if (opened) {
+            body(db);
+            db.close();
+        }
+    }
+    // Only once no handle to it is left.
+    QSqlDatabase::removeDatabase(name);
+    return opened;
 }
 
 Settings Connection::currentSettings()

@@ -3,6 +3,7 @@
 #include "storage/Settings.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class ConnectionProbe;
@@ -25,10 +26,11 @@ public:
     static Connection *instance();
     // Stops the probe, then closes and removes the default connection.
     static void release();
-    // Registers and opens a connection of the calling thread under the name, from the settings
-    // and set up as the default one; the caller closes and removes it. False, with the
-    // driver's error, when it cannot be opened.
-    static bool openOther(const Settings &settings, const QString &name, QString *error);
+    // Opens a connection of the calling thread under the name, from the settings and set up as
+    // the default one, runs body on it, then closes and removes it. False, with the driver's
+    // error, when it cannot be opened; body does not run then.
+    static bool runOnOther(const Settings &settings, const QString &name,
+                           const std::function<void(QSqlDatabase &db)> &body, QString *error);
     // The settings the default connection was opened with; those of the file now when it is not
     // open.
     static Settings currentSettings();

@@ -39,11 +39,9 @@ void DatabaseStartUp::createSchemaApart()
 {
     // Its error is the default connection's too, which finish() shows when it has one.
     QString openError;
-    schemaConnected = Connection::openOther(settings, schemaConnection, &openError);
-    if (schemaConnected)
-        schemaCreated = createSchema(QSqlDatabase::database(schemaConnection, false), &schemaError);
-    QSqlDatabase::database(schemaConnection, false).close();
-    QSqlDatabase::removeDatabase(schemaConnection);
+    schemaConnected = Connection::runOnOther(
+        settings, schemaConnection,
+        [this](QSqlDatabase &db) { schemaCreated = createSchema(db, &schemaError); }, &openError);
 }
 
 bool DatabaseStartUp::finish()

@@ -317,9 +317,10 @@ bool run(PGconn *conn, const char *sql, QString *error)
 // One part read by a session of its own on a thread of its own, in the snapshot given.
 class PartReader {
 public:
-    PartReader(Settings settings, QByteArray snapshot, QByteArray sql,
+    PartReader(Settings settings, Connection *keeper, QByteArray snapshot, QByteArray sql,
                std::vector<QByteArray> params, qsizetype expected, int number)
         : settings(std::move(settings))
+        , keeper(keeper)
         , snapshot(std::move(snapshot))
         , sql(std::move(sql))
         , params(std::move(params))
@@ -330,23 +331,19 @@ public:
 
     void read()
     {
-        {
-            if (!Connection::openOther(settings, name, &error)) {
-                QSqlDatabase::removeDatabase(name);
-                return;
-            }
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (PGconn *conn = Connection::libpqHandle(db)) {
-                Connection *keeper = Connection::instance();
+        Connection::runOnOther(
+            settings, name,
+            [this](QSqlDatabase &db) {
+                PGconn *conn = Connection::libpqHandle(db);
+                if (!conn)
+                    return;
                 // A server that stops answering ends this read as it ends the default one's.
                 const int ticket = keeper ? keeper->guardStatementOn(PQsocket(conn)) : -1;
                 ok = readInSnapshot(conn);
                 if (keeper && keeper->releaseStatement(ticket))
                     ok = false;
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+            },
+            &error);
     }
 
     QList<AccessRecord> records;
@@ -370,6 +367,7 @@ private:
     }
 
     const Settings settings;
+    Connection *const keeper;
     const QByteArray snapshot;
     const QByteArray sql;
     const std::vector<QByteArray> params;
@@ -431,8 +429,8 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
         if (!last)
             params.push_back(bounds[k]);
         readers.push_back(std::make_unique<PartReader>(
-            settings, snapshot, recordsWhere(last ? beforeBound : betweenBounds), std::move(params),
-            perPart, int(k)));
+            settings, Connection::instance(), snapshot,
+            recordsWhere(last ? beforeBound : betweenBounds), std::move(params), perPart, int(k)));
     }
     std::vector<std::thread> threads;
     bool spawned = true;
