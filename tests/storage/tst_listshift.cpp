@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -76,10 +77,15 @@ private slots:
         for (const ptrdiff_t shift : {ptrdiff_t(240), ptrdiff_t(-240)}) {
             const std::vector<unsigned char> original = pattern(size + 240);
             const size_t from = shift < 0 ? 240 : 0;
+            const size_t to = size_t(ptrdiff_t(from) + shift);
+            // Through a copy of the block: GCC 12 at -O2 takes a memmove here for one out of
+            // bounds (-Warray-bounds).
+            const std::vector<unsigned char> block(original.begin() + ptrdiff_t(from),
+                                                   original.begin() + ptrdiff_t(from + size));
             std::vector<unsigned char> expected = original;
-            std::memmove(expected.data() + from + shift, expected.data() + from, size);
+            std::copy(block.begin(), block.end(), expected.begin() + ptrdiff_t(to));
             std::vector<unsigned char> moved = original;
-            ListShift::moveBytes(moved.data() + from + shift, moved.data() + from, size);
+            ListShift::moveBytes(moved.data() + to, moved.data() + from, size);
             QVERIFY2(moved == expected, shift < 0 ? "left" : "right");
         }
     }
