@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMessageBox>
+#include "database/StoreResult.h"
+
 #include <QString>
 
 // The outcome of an account operation; on failure, the box that tells the operator why.
@@ -8,19 +9,18 @@ struct AccountResult {
     bool ok = false;
     QString title;
     QString message;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Notice icon = Notice::None;
 
-    static AccountResult success() { return {true, {}, {}, QMessageBox::NoIcon}; }
+    static AccountResult success() { return {true, {}, {}, Notice::None}; }
     // A rule said no: nothing was changed.
     static AccountResult refused(const QString &message)
     {
-        return {false, QStringLiteral("Operação Recusada"), message, QMessageBox::Warning};
+        return {false, QStringLiteral("Operação Recusada"), message, Notice::Warning};
     }
     // The database failed: nothing was changed.
     static AccountResult failed(const QString &serverText)
     {
         return {false, QStringLiteral("Erro ao Salvar"),
-                QStringLiteral("Falha ao salvar no PostgreSQL:\n") + serverText,
-                QMessageBox::Critical};
+                QStringLiteral("Falha ao salvar no PostgreSQL:\n") + serverText, Notice::Critical};
     }
 };

@@ -1,11 +1,11 @@
 #include "accounts/AccountStore.h"
 
 #include "accounts/LoginAttempts.h"
+#include "accounts/PasswordHash.h"
 #include "accounts/PasswordPolicy.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
-#include "storage/PasswordHash.h"
 
 #include <QJsonObject>
 #include <QSqlError>
@@ -177,7 +177,7 @@ AccountResult hashFailed()
 {
     return {false, QStringLiteral("Erro ao Salvar"),
             QStringLiteral("Não foi possível proteger a senha. Tente novamente."),
-            QMessageBox::Critical};
+            Notice::Critical};
 }
 
 } // namespace
@@ -365,7 +365,7 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
 {
     if (LoginAttempts::mustWait(login)) {
         LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
-        return {false, LoginAttempts::waitTitle, LoginAttempts::waitText, QMessageBox::Warning};
+        return {false, LoginAttempts::waitTitle, LoginAttempts::waitText, Notice::Warning};
     }
     QSqlQuery own;
     own.prepare(QString::fromLatin1(ownAccount));

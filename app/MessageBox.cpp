@@ -21,7 +21,27 @@ QString buttonSheet(ButtonColour colour)
     return QStringLiteral("background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;");
 }
 
+QMessageBox::Icon boxIcon(Notice notice)
+{
+    switch (notice) {
+    case Notice::Information:
+        return QMessageBox::Information;
+    case Notice::Warning:
+        return QMessageBox::Warning;
+    case Notice::Critical:
+        return QMessageBox::Critical;
+    case Notice::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 } // namespace
+
+void showMessage(QWidget *parent, const QString &title, const QString &text, Notice notice)
+{
+    showMessage(parent, title, text, boxIcon(notice));
+}
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/StoreResult.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -8,6 +10,8 @@ class QWidget;
 // Every notice of the program goes through this box, so all share one look.
 void showMessage(QWidget *parent, const QString &title, const QString &text,
                  QMessageBox::Icon icon);
+// A store's notice, in the same box.
+void showMessage(QWidget *parent, const QString &title, const QString &text, Notice notice);
 
 // The delete question: true only when the operator clicked "Sim, Excluir".
 bool askConfirmation(QWidget *parent, const QString &title, const QString &text);

@@ -1,7 +1,8 @@
+#include "app/ConnectDatabase.h"
 #include "app/FontWarmUp.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/Zandrel.h"
-#include "storage/DatabaseStartUp.h"
+#include "schema/DatabaseStartUp.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     const FontWarmUp fonts;
     DatabaseStartUp database;
     LoginDialog login;
-    if (!database.finish())
+    if (!connectDatabase(database))
         return -1;
     if (login.exec() != QDialog::Accepted)
         return 0;

@@ -1,6 +1,6 @@
 #include "audit/Audit.h"
 
-#include "storage/PreparedStatement.h"
+#include "database/PreparedStatement.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>

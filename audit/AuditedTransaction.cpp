@@ -1,8 +1,8 @@
 #include "audit/AuditedTransaction.h"
 
 #include "audit/Audit.h"
-#include "storage/Connection.h"
-#include "storage/SqlStatement.h"
+#include "database/Connection.h"
+#include "database/SqlStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

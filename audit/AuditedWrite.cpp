@@ -1,6 +1,6 @@
 #include "audit/AuditedWrite.h"
 
-#include "storage/Connection.h"
+#include "database/Connection.h"
 
 #include <QSqlDatabase>
 

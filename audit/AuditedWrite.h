@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/SqlStatement.h"
+#include "database/SqlStatement.h"
 
 #include <QSqlError>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "BenchFigures.h"
 #include "TestDatabase.h"
 #include "audit/AuditChain.h"
-#include "audit/AuditDialog.h"
-#include "audit/AuditLogModel.h"
+#include "audit/ui/AuditDialog.h"
+#include "audit/ui/AuditLogModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #include "login/LoginDialog.h"
 
+#include "accounts/AccountSeed.h"
 #include "accounts/LoginAttempts.h"
-#include "accounts/PasswordDialog.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/ui/PasswordDialog.h"
 #include "app/MessageBox.h"
-#include "storage/Accounts.h"
-#include "storage/PasswordHash.h"
-#include "storage/SqlStatement.h"
+#include "database/SqlStatement.h"
 
 #include <QLabel>
 #include <QLineEdit>

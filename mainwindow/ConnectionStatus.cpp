@@ -1,6 +1,6 @@
 #include "mainwindow/ConnectionStatus.h"
 
-#include "storage/Connection.h"
+#include "database/Connection.h"
 
 const QString ConnectionStatus::connectedText = QStringLiteral("🟢 Conectado");
 const QString ConnectionStatus::reconnectingText =

@@ -1,9 +1,9 @@
 #include "mainwindow/SearchBar.h"
 
 #include "audit/Audit.h"
-#include "audit/RecordAudit.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "mainwindow/Zandrel.h"
+#include "storage/RecordAudit.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/CsvExport.h"
+#include "export/ui/CsvExport.h"
 
 #include <QWidget>
 

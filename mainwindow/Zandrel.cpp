@@ -1,8 +1,9 @@
 // Zandrel members: construction, the widget tree, the records table and the details panel.
 #include "mainwindow/Zandrel.h"
 
-#include "accounts/AccountButtons.h"
+#include "accounts/ui/AccountButtons.h"
 #include "app/LogOff.h"
+#include "database/Connection.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
 #include "mainwindow/RecordActionsDelegate.h"
@@ -12,11 +13,10 @@
 #include "mainwindow/RecordsTableModel.h"
 #include "mainwindow/SearchBar.h"
 #include "privacy/DeskSettings.h"
-#include "privacy/PrivacyButtons.h"
-#include "retention/RetentionScheduler.h"
-#include "storage/Connection.h"
+#include "privacy/ui/PrivacyButtons.h"
+#include "retention/ui/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
-#include "sync/LiveRecords.h"
+#include "sync/ui/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

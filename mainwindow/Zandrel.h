@@ -3,6 +3,7 @@
 #include "camera/CameraDevice.h"
 #include "login/UserInfo.h"
 #include "storage/AccessRecord.h"
+#include "storage/RecordBinding.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -20,6 +21,9 @@ class RecordActionsDelegate;
 class RecordListEditor;
 class RecordsFilterModel;
 class RecordsTableModel;
+namespace RecordStore {
+struct Write;
+}
 
 // The gatehouse main window: the records table, the visitor details, the camera and the
 // dialogs that register and correct visitors.
@@ -34,13 +38,13 @@ public:
     const UserInfo &user() const { return currentUser; }
 
     // Whether an update writes the record's photo or leaves the stored bytes as they are.
-    enum class PhotoUpdate { Replace, Keep };
+    using PhotoUpdate = ::PhotoUpdate;
 
-    // storage/AccessRecordStore.cpp: the store operations. The writes tell the operator the
-    // outcome and on success change the one record in the list and the table, as a reload would
-    // show it; their result lets the dialog flows offer the same form again after a failure. An
-    // update or delete that finds no row with the id fails, and reloads. A failed load says so
-    // and leaves the list and the table as they were.
+    // storage/AccessRecordStore.cpp: the store operations, done by RecordStore. The writes tell the
+    // operator the outcome and on success change the one record in the list and the table, as a
+    // reload would show it; their result lets the dialog flows offer the same form again after a
+    // failure. An update or delete that finds no row with the id fails, and reloads. A failed load
+    // says so and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
     // With a version (the row's xmin when the edit opened), the update is refused when another
@@ -99,6 +103,8 @@ private:
     // The size the details panel shows a photo in, when a stored record will be the newest and
     // so shown after its write; otherwise none.
     QSize photoSizeIfNewest(const AccessRecord &stored) const;
+    // storage/AccessRecordStore.cpp: tells a write's failure and reloads when it asks; false.
+    bool reportFailedWrite(const RecordStore::Write &write);
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.

@@ -1,8 +1,8 @@
 #include "privacy/Anonymisation.h"
 
 #include "audit/AuditedTransaction.h"
+#include "database/SqlStatement.h"
 #include "storage/AccessRecord.h"
-#include "storage/SqlStatement.h"
 
 #include <QDateTime>
 #include <QJsonArray>

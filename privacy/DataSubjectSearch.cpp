@@ -1,8 +1,8 @@
 #include "privacy/DataSubjectSearch.h"
 
+#include "database/SqlStatement.h"
 #include "privacy/Anonymisation.h"
 #include "search/SearchText.h"
-#include "storage/SqlStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

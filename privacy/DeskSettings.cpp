@@ -1,7 +1,7 @@
 #include "privacy/DeskSettings.h"
 
 #include "audit/AuditedTransaction.h"
-#include "storage/SqlStatement.h"
+#include "database/SqlStatement.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>

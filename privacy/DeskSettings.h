@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Settings.h"
+#include "database/Settings.h"
 
 #include <QJsonObject>
 #include <QString>

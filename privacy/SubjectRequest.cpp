@@ -1,7 +1,7 @@
 #include "privacy/SubjectRequest.h"
 
 #include "audit/AuditedTransaction.h"
-#include "export/CsvExport.h"
+#include "export/CsvWriter.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/PrivacyAudit.h"
 

@@ -1,9 +1,9 @@
 #include "retention/RetentionJob.h"
 
 #include "audit/AuditedTransaction.h"
+#include "database/SqlStatement.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/PrivacyAudit.h"
-#include "storage/SqlStatement.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,157 +1,22 @@
-// Zandrel members: the store operations on table ControleAcesso.
+// Zandrel members: the store operations on table ControleAcesso. The records store does the work
+// and returns its outcome; these members tell the operator and change the list.
 #include "app/MessageBox.h"
-#include "audit/Audit.h"
-#include "audit/AuditedWrite.h"
-#include "audit/RecordAudit.h"
+#include "database/PreparedStatement.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
-#include "storage/PreparedStatement.h"
-#include "storage/RecordInsertion.h"
-#include "storage/RecordLoader.h"
 #include "storage/RecordOrder.h"
 #include "storage/RecordPhoto.h"
-#include "storage/SqlStatement.h"
-#include "storage/StoredRecord.h"
+#include "storage/RecordStore.h"
 
-#include <QJsonObject>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-
-namespace {
-
-// The date-times are bound as text and cast by the server: bound as a QDateTime, the driver
-// sends an instant in the desk's zone, which the server turns into its own zone's wall clock.
-// The cast is exact even for a wall-clock time that the desk's zone skips in a change to
-// summer time. An update returns the row as stored and its entry time before, which finds the
-// record in the sorted list without a walk; no row when the id is gone. The writes' statements
-// are kept prepared (PreparedStatement); what they return is text, which a change of a column's
-// length does not change, as a kept statement requires.
-const char *const updateName = "zandrel_update";
-const char *const updateStatement =
-    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
-    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
-    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "anterior.entrada AS entrada_anterior";
-
-// The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
-// instead of a decoded and encoded again copy that loses quality on every save.
-const char *const updateKeepingPhotoName = "zandrel_update_keeping_photo";
-const char *const updateKeepingPhotoStatement =
-    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
-    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
-    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
-    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "anterior.entrada AS entrada_anterior";
-
-// The row as it was, for the audit trail, locked until the write's transaction ends so that no
-// other desk changes it in between; no row when the id is gone. The server digests the photo,
-// which then never travels for the trail.
-const char *const rowBeforeName = "zandrel_row_before";
-const char *const rowBeforeStatement =
-    "SELECT id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
-    "FROM ControleAcesso WHERE id = :id FOR UPDATE";
-
-// The row as stored now and its version: tells a record changed elsewhere from one gone.
-const char *const selectCurrentStatement =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
-    "WHERE id = :id";
-
-// The entry time finds the record in the sorted list without a walk; no row when the id is gone.
-const char *const deleteName = "zandrel_delete";
-const char *const deleteStatement =
-    "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
-
-// After an update with a version found the row holding another one: the version becomes the
-// current one, so that saving the same form again is a deliberate overwrite. False when the
-// record is gone meanwhile.
-bool takeCurrentVersion(const QString &id, QString *version)
-{
-    SqlStatement select(selectCurrentStatement,
-                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
-    if (!select.exec() || !select.query().next())
-        return false;
-    *version = select.query().value(QStringLiteral("versao")).toString();
-    return true;
-}
-
-QString vanished(const QString &id)
-{
-    return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
-}
-
-// The record's values under their placeholders, for either kind of statement.
-template <typename Statement>
-void bindValues(Statement &statement, const AccessRecord &record, Zandrel::PhotoUpdate photo)
-{
-    statement.bindValue(QStringLiteral(":id"), record.id);
-    statement.bindValue(QStringLiteral(":nome"), record.nome);
-    statement.bindValue(QStringLiteral(":telefone"), record.telefone);
-    statement.bindValue(QStringLiteral(":email"), record.email);
-    statement.bindValue(QStringLiteral(":placa"), record.placa);
-    statement.bindValue(QStringLiteral(":modelo"), record.modelo);
-    statement.bindValue(QStringLiteral(":data_entrada"),
-                        RecordFormat::toColumn(record.data_entrada));
-    statement.bindValue(QStringLiteral(":data_saida"), RecordFormat::toColumn(record.data_saida));
-    statement.bindValue(QStringLiteral(":status"), record.status);
-    if (photo == Zandrel::PhotoUpdate::Replace)
-        statement.bindValue(QStringLiteral(":imagem"), RecordFormat::encodePhoto(record.imagem));
-}
-
-// The row with the id as it is, locked; found false when there is none.
-bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *found,
-                   QSqlError *error)
-{
-    PreparedStatement select(rowBeforeName, rowBeforeStatement);
-    select.bindValue(QStringLiteral(":id"), id);
-    if (!select.exec(db, false, error))
-        return false;
-    *found = select.rows() > 0;
-    if (*found)
-        *row = RecordAudit::valuesWithDigest(storedRecord(select), select.text(0, "imagem_sha256"));
-    return true;
-}
-
-bool appendEvent(QSqlDatabase &db, const AuditEvent &event, QSqlError *error)
-{
-    QString text;
-    if (Audit::append(db, event, &text))
-        return true;
-    *error = QSqlError(QString(), text, QSqlError::StatementError);
-    return false;
-}
-
-} // namespace
 
 void Zandrel::loadRecords()
 {
     QList<AccessRecord> records;
-    // Through the same guard and reconnect as a statement.
-    SqlStatement load([&records](QSqlError *error) {
-        QString text;
-        if (RecordLoader::fetchAll(&records, &text))
-            return true;
-        *error = QSqlError(QString(), text, QSqlError::StatementError);
-        return false;
-    });
-    const bool ok = load.exec();
-    const QString error = load.errorText();
+    QString error;
     // No rows and no database must not look alike; the last good load stays on view.
-    if (!ok) {
+    if (!RecordStore::load(&records, &error)) {
         showMessage(this, QStringLiteral("Erro ao Carregar"),
                     QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") + error,
                     QMessageBox::Critical);
@@ -163,13 +28,13 @@ void Zandrel::loadRecords()
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
 {
-    bindValues(query, record, photo);
+    bindRecordFields(query, record, photo);
 }
 
 void Zandrel::bindRecordValues(PreparedStatement &statement, const AccessRecord &record,
                                PhotoUpdate photo)
 {
-    bindValues(statement, record, photo);
+    bindRecordFields(statement, record, photo);
 }
 
 QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
@@ -179,105 +44,37 @@ QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
     return newest ? photoLabel->size() : QSize();
 }
 
+bool Zandrel::reportFailedWrite(const RecordStore::Write &write)
+{
+    showMessage(this, write.title, write.message, write.notice);
+    if (write.reload)
+        loadRecords();
+    return false;
+}
+
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    AccessRecord stored;
-    QString error;
-    bool uncertain = false;
-    QByteArray jpeg;
-    if (!RecordInsertion::insert(record, currentUser.login, &stored, &error, &uncertain, &jpeg)) {
-        showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        // The table shows what the server holds, whatever became of the commit.
-        if (uncertain)
-            loadRecords();
-        return false;
-    }
-    JustStoredPhoto storedPhoto(stored.id, jpeg, photoSizeIfNewest(stored));
-    showMessage(this, QStringLiteral("Sucesso"), QStringLiteral("Novo cadastro salvo com sucesso!"),
-                QMessageBox::Information);
+    const RecordStore::Write write = RecordStore::insert(record, currentUser.login);
+    if (!write.ok)
+        return reportFailedWrite(write);
+    JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));
+    showMessage(this, write.title, write.message, write.notice);
     storedPhoto.serve();
-    showNewestAfter(stored.id, [&] { recordList->insert(stored); });
+    showNewestAfter(write.stored.id, [&] { recordList->insert(write.stored); });
     return true;
 }
 
 bool Zandrel::updateRecord(const AccessRecord &record, PhotoUpdate photo, QString *version)
 {
-    // Encoded once: the digest in the trail is of the very bytes stored.
-    const QByteArray jpeg =
-        photo == PhotoUpdate::Replace ? RecordFormat::encodePhoto(record.imagem) : QByteArray();
-    bool found = false;
-    // The row is there but holds another version than the one the dialog opened.
-    bool changedElsewhere = false;
-    AccessRecord stored;
-    QString oldEntry;
-    AuditedWrite update([&](QSqlDatabase &db, QSqlError *error) {
-        QJsonObject before;
-        if (!readRowBefore(db, record.id, &before, &found, error))
-            return false;
-        if (!found)
-            return true;
-        const bool replace = photo == PhotoUpdate::Replace;
-        PreparedStatement query(replace ? updateName : updateKeepingPhotoName,
-                                replace ? updateStatement : updateKeepingPhotoStatement);
-        bindRecordValues(query, record, PhotoUpdate::Keep);
-        if (replace)
-            query.bindValue(QStringLiteral(":imagem"), jpeg);
-        query.bindValue(QStringLiteral(":versao"),
-                        version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()));
-        if (!query.exec(db, false, error))
-            return false;
-        // Locked above, the row is there: no row back means its version has moved on.
-        changedElsewhere = query.rows() == 0;
-        if (changedElsewhere)
-            return true;
-        stored = storedRecord(query);
-        oldEntry = query.text(0, "entrada_anterior");
-        QJsonObject after = RecordAudit::values(stored, jpeg);
-        // Kept, the stored bytes are the ones read before.
-        if (photo == PhotoUpdate::Keep)
-            after.insert(QStringLiteral("imagem"), before.value(QStringLiteral("imagem")));
-        return appendEvent(db, RecordAudit::updated(currentUser.login, before, after), error);
-    });
-    if (!update.exec()) {
-        showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
-                    QMessageBox::Critical);
-        if (update.uncertain())
-            loadRecords();
-        return false;
-    }
-    // The whole transaction runs again only when its first run stored nothing, so a refused
-    // version is another desk's change, never this desk's own first run.
-    if (found && changedElsewhere) {
-        if (version && takeCurrentVersion(record.id, version)) {
-            showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                        QStringLiteral("Este cadastro foi alterado em outra estação depois que "
-                                       "você o abriu.\nA lista foi recarregada; confira os dados "
-                                       "e salve de novo."),
-                        QMessageBox::Critical);
-            loadRecords();
-            return false;
-        }
-        found = false;
-    }
-    // None when the record was deleted at another desk meanwhile.
-    if (!found) {
-        showMessage(this, QStringLiteral("Erro ao Atualizar"),
-                    QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
-                    QMessageBox::Critical);
-        loadRecords();
-        return false;
-    }
-    JustStoredPhoto storedPhoto(stored.id, jpeg, photoSizeIfNewest(stored));
-    showMessage(this, QStringLiteral("Sucesso"),
-                QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!"),
-                QMessageBox::Information);
+    const RecordStore::Write write = RecordStore::update(record, photo, version, currentUser.login);
+    if (!write.ok)
+        return reportFailedWrite(write);
+    JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));
+    showMessage(this, write.title, write.message, write.notice);
     // A transaction run again stored nothing the first time, so the entry it read is the one
     // the list holds.
     storedPhoto.serve();
-    showNewestAfter(stored.id, [&] { recordList->update(stored, oldEntry); });
+    showNewestAfter(write.stored.id, [&] { recordList->update(write.stored, write.oldEntry); });
     return true;
 }
 
@@ -292,42 +89,11 @@ void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
     if (!askConfirmation(this, QStringLiteral("Excluir Cadastro"), question))
         return;
 
-    bool found = false;
-    QString entry;
-    AuditedWrite remove([&](QSqlDatabase &db, QSqlError *error) {
-        QJsonObject before;
-        if (!readRowBefore(db, id, &before, &found, error))
-            return false;
-        if (!found)
-            return true;
-        PreparedStatement query(deleteName, deleteStatement);
-        query.bindValue(QStringLiteral(":id"), id);
-        if (!query.exec(db, false, error))
-            return false;
-        found = query.rows() > 0;
-        if (!found)
-            return true;
-        entry = query.text(0, "data_entrada");
-        return appendEvent(db, RecordAudit::deleted(currentUser.login, before), error);
-    });
-    if (!remove.exec()) {
-        showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
-                    QMessageBox::Critical);
-        if (remove.uncertain())
-            loadRecords();
+    const RecordStore::Write write = RecordStore::remove(id, currentUser.login);
+    if (!write.ok) {
+        reportFailedWrite(write);
         return;
     }
-    // A transaction run again stored nothing the first time: no row means another desk
-    // deleted it.
-    if (!found) {
-        showMessage(this, QStringLiteral("Erro ao Excluir"),
-                    QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
-                    QMessageBox::Critical);
-        loadRecords();
-        return;
-    }
-    showMessage(this, QStringLiteral("Sucesso"),
-                QStringLiteral("O registro foi excluído do sistema."), QMessageBox::Information);
-    showNewestAfter(id, [&] { recordList->remove(id, entry); });
+    showMessage(this, write.title, write.message, write.notice);
+    showNewestAfter(id, [&] { recordList->remove(id, write.oldEntry); });
 }

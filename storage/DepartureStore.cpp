@@ -2,7 +2,7 @@
 
 #include "audit/Audit.h"
 #include "audit/AuditedWrite.h"
-#include "audit/RecordAudit.h"
+#include "storage/RecordAudit.h"
 #include "storage/StoredRecord.h"
 #include "storage/VisitStatus.h"
 

@@ -2,11 +2,11 @@
 
 #include "audit/Audit.h"
 #include "audit/AuditedWrite.h"
-#include "audit/RecordAudit.h"
-#include "mainwindow/Zandrel.h"
-#include "storage/PreparedStatement.h"
+#include "database/PreparedStatement.h"
+#include "database/SqlStatement.h"
+#include "storage/RecordAudit.h"
+#include "storage/RecordBinding.h"
 #include "storage/RecordId.h"
-#include "storage/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
 #include <QSqlError>
@@ -100,7 +100,7 @@ constexpr int maxAttempts = 5;
 bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
 {
     SqlStatement check(sameRowStored, [&](QSqlQuery &query) {
-        Zandrel::bindRecordValues(query, record);
+        bindRecordFields(query, record);
         query.bindValue(QStringLiteral(":drawn"), drawn);
     });
     if (!check.exec() || !check.query().next())
@@ -130,7 +130,7 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
         inserted = false;
         PreparedStatement insert(drawn ? drawnInsertName : givenInsertName,
                                  drawn ? insertWithFreeNumber : insertAsGiven);
-        Zandrel::bindRecordValues(insert, record, Zandrel::PhotoUpdate::Keep);
+        bindRecordFields(insert, record, PhotoUpdate::Keep);
         insert.bindValue(QStringLiteral(":imagem"), jpeg);
         if (drawn) {
             insert.bindValue(QStringLiteral(":number"), RecordId::number(record.id));

@@ -1,6 +1,6 @@
 #include "storage/RecordLoader.h"
 
-#include "storage/Connection.h"
+#include "database/Connection.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -1,7 +1,7 @@
 #include "storage/RecordPhoto.h"
 
+#include "database/SqlStatement.h"
 #include "storage/AccessRecord.h"
-#include "storage/SqlStatement.h"
 
 #include <QVariant>
 

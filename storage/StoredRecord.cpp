@@ -1,6 +1,6 @@
 #include "storage/StoredRecord.h"
 
-#include "storage/PreparedStatement.h"
+#include "database/PreparedStatement.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

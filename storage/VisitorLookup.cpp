@@ -1,6 +1,6 @@
 #include "storage/VisitorLookup.h"
 
-#include "storage/SqlStatement.h"
+#include "database/SqlStatement.h"
 #include "storage/StoredRecord.h"
 
 #include <QSqlQuery>

@@ -7,12 +7,12 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/AccountStore.h"
-#include "accounts/AccountTableModel.h"
-#include "accounts/OperatorsDialog.h"
-#include "accounts/PasswordDialog.h"
-#include "audit/AuditDialog.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/ui/AccountTableModel.h"
+#include "accounts/ui/OperatorsDialog.h"
+#include "accounts/ui/PasswordDialog.h"
+#include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
-#include "storage/PasswordHash.h"
 
 #include <QComboBox>
 #include <QTableView>

@@ -3,8 +3,8 @@
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
-#include "storage/PasswordHash.h"
-#include "storage/Settings.h"
+#include "accounts/PasswordHash.h"
+#include "database/Settings.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
         QCOMPARE(r.title, QStringLiteral("Operação Recusada"));
-        QCOMPARE(r.icon, QMessageBox::Warning);
+        QCOMPARE(r.icon, Notice::Warning);
         QCOMPARE(AccountStore::list().size(), 2);
         QCOMPARE(AuditRows::count(), 0);
     }
@@ -520,7 +520,8 @@ private slots:
         ModalAnswerer::SeenBox box;
         box.title = r.title;
         box.text = r.message;
-        box.icon = r.icon;
+        QCOMPARE(r.icon, Notice::Critical);
+        box.icon = QMessageBox::Critical;
         COMPARE_ERROR_BOX(box, QStringLiteral("Erro ao Salvar"),
                           QStringLiteral("Falha ao salvar no PostgreSQL:\n"),
                           QStringLiteral("falha injetada"));

@@ -2,8 +2,8 @@
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
-#include "audit/AuditDialog.h"
-#include "audit/AuditLogModel.h"
+#include "audit/ui/AuditDialog.h"
+#include "audit/ui/AuditLogModel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

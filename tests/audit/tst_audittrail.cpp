@@ -5,9 +5,9 @@
 #include "audit/AuditAction.h"
 #include "audit/AuditChain.h"
 #include "audit/AuditedTransaction.h"
-#include "audit/RecordAudit.h"
+#include "database/Settings.h"
 #include "storage/AccessRecord.h"
-#include "storage/Settings.h"
+#include "storage/RecordAudit.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

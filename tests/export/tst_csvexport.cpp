@@ -1,7 +1,7 @@
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "TestRecords.h"
-#include "export/CsvExport.h"
+#include "export/ui/CsvExport.h"
 #include "storage/AccessRecord.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "ModalAnswerer.h"
 #include "TestAccounts.h"
 #include "TestDatabase.h"
+#include "accounts/PasswordHash.h"
 #include "login/LoginDialog.h"
-#include "storage/PasswordHash.h"
 
 #include <QLineEdit>
 #include <QPushButton>

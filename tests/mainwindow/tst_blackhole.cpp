@@ -6,8 +6,8 @@
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "database/SqlStatement.h"
 #include "mainwindow/ConnectionStatus.h"
-#include "storage/SqlStatement.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

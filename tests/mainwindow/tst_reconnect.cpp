@@ -11,10 +11,10 @@
 #include "WindowFixture.h"
 #include "accounts/LoginAttempts.h"
 #include "audit/AuditAction.h"
+#include "database/Connection.h"
+#include "database/SqlStatement.h"
 #include "mainwindow/ConnectionStatus.h"
-#include "storage/Connection.h"
 #include "storage/RecordId.h"
-#include "storage/SqlStatement.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -11,8 +11,8 @@
 #include "WindowFixture.h"
 #include "audit/AuditAction.h"
 #include "privacy/Anonymisation.h"
-#include "privacy/DataSubjectDialog.h"
-#include "privacy/SubjectRecordModel.h"
+#include "privacy/ui/DataSubjectDialog.h"
+#include "privacy/ui/SubjectRecordModel.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -12,9 +12,9 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "audit/AuditAction.h"
+#include "database/Settings.h"
 #include "privacy/DeskSettings.h"
-#include "privacy/SettingsDialog.h"
-#include "storage/Settings.h"
+#include "privacy/ui/SettingsDialog.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -12,8 +12,8 @@
 #include "audit/AuditAction.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/DeskSettings.h"
-#include "privacy/SettingsUpdate.h"
 #include "retention/RetentionJob.h"
+#include "retention/SettingsUpdate.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>

@@ -8,10 +8,10 @@
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "database/Connection.h"
+#include "database/SqlStatement.h"
 #include "privacy/DeskSettings.h"
-#include "retention/RetentionScheduler.h"
-#include "storage/Connection.h"
-#include "storage/SqlStatement.h"
+#include "retention/ui/RetentionScheduler.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // How the settings become the driver's connection: the port list, the timeouts and the further
 // options, joined the way libpq reads them; tried on the suite's server.
 #include "TestDatabase.h"
-#include "storage/ConnectionOptions.h"
-#include "storage/Settings.h"
+#include "database/ConnectionOptions.h"
+#include "database/Settings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

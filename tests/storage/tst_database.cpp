@@ -1,9 +1,10 @@
 #include "ModalAnswerer.h"
+#include "ProgramStart.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
-#include "storage/Database.h"
-#include "storage/PasswordHash.h"
-#include "storage/Settings.h"
+#include "accounts/PasswordHash.h"
+#include "database/Settings.h"
+#include "schema/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -295,7 +296,7 @@ private slots:
         qputenv(variable.constData(), value);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        const bool connected = TestDatabase::connect();
+        const bool connected = connectAsTheProgram();
         if (wasSet)
             qputenv(variable.constData(), saved);
         else
@@ -402,7 +403,7 @@ private slots:
         }
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        const bool connected = TestDatabase::connect();
+        const bool connected = connectAsTheProgram();
 
         if (tablesThere) {
             QVERIFY(connected);

@@ -6,7 +6,7 @@
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
-#include "storage/Connection.h"
+#include "database/Connection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "storage/PasswordHash.h"
+#include "accounts/PasswordHash.h"
 
 #include <sodium.h>
 

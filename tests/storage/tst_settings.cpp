@@ -1,4 +1,4 @@
-#include "storage/Settings.h"
+#include "database/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // A server with a certificate of the suite's own authority: a desk that verifies it connects, and
 // one that reaches the server under a name the certificate does not carry is refused.
 #include "ModalAnswerer.h"
+#include "ProgramStart.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
-#include "storage/Connection.h"
-#include "storage/Database.h"
+#include "database/Connection.h"
 
 #include <QTest>
 
@@ -52,7 +52,7 @@ private slots:
         ModalAnswerer answerer;
         if (!refusal.isEmpty())
             answerer.click(QStringLiteral("Entendi"));
-        const bool connected = TestDatabase::connect();
+        const bool connected = connectAsTheProgram();
         VERIFY_ALL_ANSWERED(answerer);
 
         if (!refusal.isEmpty()) {

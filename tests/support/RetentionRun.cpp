@@ -1,6 +1,6 @@
 #include "RetentionRun.h"
 
-#include "retention/RetentionScheduler.h"
+#include "retention/ui/RetentionScheduler.h"
 
 #include <QTest>
 

@@ -1,10 +1,11 @@
 #include "TestDatabase.h"
 
-#include "storage/Connection.h"
-#include "storage/ConnectionOptions.h"
-#include "storage/Database.h"
-#include "storage/Settings.h"
-#include "storage/SqlStatement.h"
+#include "database/Connection.h"
+#include "database/ConnectionOptions.h"
+#include "database/Settings.h"
+#include "database/SqlStatement.h"
+#include "schema/DatabaseStartUp.h"
+#include "schema/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -76,7 +77,13 @@ QSqlDatabase openConnection(const QString &connection, const QString &database, 
 bool connect()
 {
     disconnect();
-    return connectDatabase();
+    // The program's own start, reported to the test's log instead of a box.
+    DatabaseStartUp startUp;
+    QString error;
+    if (startUp.finish(&error))
+        return true;
+    qWarning("%s", qPrintable(error));
+    return false;
 }
 
 void disconnect()

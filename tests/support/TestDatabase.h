@@ -18,7 +18,8 @@ void dropDatabase(const QString &name);
 // or, when given, as another role with its password; the caller removes it.
 QSqlDatabase openConnection(const QString &connection, const QString &database,
                             const QString &user = QString(), const QString &password = QString());
-// Opens the default connection through the program's own connectDatabase().
+// Opens the default connection through the program's own start (DatabaseStartUp), whose
+// failure goes to the log.
 bool connect();
 // Closes and removes the default connection, as before the program's start.
 void disconnect();

@@ -1,0 +1,259 @@
+#include "audit/ui/AuditDialog.h"
+
+#include "app/DialogStyle.h"
+#include "app/MessageBox.h"
+#include "audit/AuditChain.h"
+#include "audit/ui/AuditLogModel.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const eventValues = "SELECT antes, depois, hash FROM Auditoria WHERE id = :id";
+
+constexpr int searchPauseMs = 300;
+constexpr int defaultPeriodDays = 30;
+const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+const QString noValue = QStringLiteral("—");
+
+QString indented(const QVariant &json)
+{
+    if (json.isNull())
+        return noValue;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toString().toUtf8());
+    return document.isNull() ? json.toString()
+                             : QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+}
+
+QPlainTextEdit *valuesView()
+{
+    auto *view = new QPlainTextEdit;
+    view->setReadOnly(true);
+    view->setMinimumHeight(140);
+    view->setPlainText(noValue);
+    return view;
+}
+
+} // namespace
+
+AuditDialog::AuditDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Auditoria"));
+    setStyleSheet(dialogStyleSheet());
+    resize(1100, 720);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 25, 30, 25);
+    layout->setSpacing(12);
+    layout->addWidget(createHeader());
+    layout->addWidget(createFilters());
+    layout->addWidget(createTable(), 1);
+    layout->addWidget(createDetails());
+    layout->addWidget(createButtons());
+    createConnections();
+    applyFilter();
+}
+
+AuditDialog::~AuditDialog() = default;
+
+QWidget *AuditDialog::createHeader()
+{
+    return dialogHeader(
+        QStringLiteral("📜 Auditoria"),
+        QStringLiteral("Quem fez o quê, em qual estação e quando, do mais recente ao mais antigo. "
+                       "Selecione um evento para ver os valores antes e depois."));
+}
+
+QWidget *AuditDialog::createFilters()
+{
+    auto *filters = new QWidget;
+    auto *layout = new QHBoxLayout(filters);
+    layout->setContentsMargins(0, 0, 0, 0);
+    searchEdit = new QLineEdit;
+    searchEdit->setPlaceholderText(QStringLiteral("Buscar por login, ação, registro ou texto..."));
+    searchEdit->setClearButtonEnabled(true);
+    layout->addWidget(searchEdit, 1);
+
+    periodBox = new QCheckBox(QStringLiteral("Período:"));
+    layout->addWidget(periodBox);
+    const QDate today = QDate::currentDate();
+    fromEdit = new QDateEdit(today.addDays(-defaultPeriodDays));
+    toEdit = new QDateEdit(today);
+    for (QDateEdit *edit : {fromEdit, toEdit}) {
+        edit->setDisplayFormat(dateFormat);
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+    }
+    layout->addWidget(fromEdit);
+    layout->addWidget(new QLabel(QStringLiteral("até")));
+    layout->addWidget(toEdit);
+
+    searchButton = new QPushButton(QStringLiteral("🔍 Buscar"));
+    searchButton->setCursor(Qt::PointingHandCursor);
+    searchButton->setAutoDefault(false);
+    layout->addWidget(searchButton);
+    return filters;
+}
+
+QTableView *AuditDialog::createTable()
+{
+    model = new AuditLogModel(this);
+    table = dialogTable(model);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(false);
+    // Fixed heights and widths: nothing is measured row by row, whatever has been fetched.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(32);
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->resizeSection(AuditLogModel::TimeColumn, 170);
+    header->resizeSection(AuditLogModel::OperatorColumn, 160);
+    header->resizeSection(AuditLogModel::DeskColumn, 180);
+    header->resizeSection(AuditLogModel::ActionColumn, 200);
+    header->setStretchLastSection(true);
+    return table;
+}
+
+// The selected event's values, before on the left and after on the right.
+QWidget *AuditDialog::createDetails()
+{
+    auto *details = new QWidget;
+    auto *grid = new QGridLayout(details);
+    grid->setContentsMargins(0, 0, 0, 0);
+    eventLabel = new QLabel(QStringLiteral("Nenhum evento selecionado"));
+    eventLabel->setObjectName(QStringLiteral("DialogHint"));
+    eventLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(eventLabel, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Antes")), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Depois")), 1, 1);
+    beforeView = valuesView();
+    afterView = valuesView();
+    grid->addWidget(beforeView, 2, 0);
+    grid->addWidget(afterView, 2, 1);
+    return details;
+}
+
+QWidget *AuditDialog::createButtons()
+{
+    auto *buttons = new QWidget;
+    auto *layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    verifyButton = new QPushButton(QStringLiteral("🔒 Verificar Integridade"));
+    verifyButton->setObjectName(QStringLiteral("BtnNeutral"));
+    closeButton = new QPushButton(QStringLiteral("Fechar"));
+    closeButton->setObjectName(QStringLiteral("BtnCancel"));
+    for (QPushButton *button : {verifyButton, closeButton}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+    }
+    layout->addWidget(verifyButton);
+    layout->addStretch(1);
+    layout->addWidget(closeButton);
+    return buttons;
+}
+
+void AuditDialog::createConnections()
+{
+    searchDelay.setSingleShot(true);
+    searchDelay.setInterval(searchPauseMs);
+    connect(&searchDelay, &QTimer::timeout, this, &AuditDialog::applyFilter);
+    connect(searchEdit, &QLineEdit::textChanged, &searchDelay, qOverload<>(&QTimer::start));
+    connect(searchEdit, &QLineEdit::returnPressed, this, &AuditDialog::applyFilter);
+    connect(searchButton, &QPushButton::clicked, this, &AuditDialog::applyFilter);
+    connect(periodBox, &QCheckBox::toggled, fromEdit, &QWidget::setEnabled);
+    connect(periodBox, &QCheckBox::toggled, toEdit, &QWidget::setEnabled);
+    connect(periodBox, &QCheckBox::toggled, this, &AuditDialog::applyFilter);
+    connect(fromEdit, &QDateEdit::dateChanged, this, &AuditDialog::applyFilter);
+    connect(toEdit, &QDateEdit::dateChanged, this, &AuditDialog::applyFilter);
+    connect(model, &AuditLogModel::loadFailed, this, &AuditDialog::showLoadFailure);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AuditDialog::showSelected);
+    connect(verifyButton, &QPushButton::clicked, this, &AuditDialog::verifyChain);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AuditDialog::applyFilter()
+{
+    searchDelay.stop();
+    AuditLogModel::Filter filter;
+    filter.text = searchEdit->text();
+    if (periodBox->isChecked()) {
+        filter.from = fromEdit->date();
+        filter.to = toEdit->date();
+    }
+    model->setFilter(filter);
+    if (model->rowCount() > 0)
+        table->selectRow(0);
+    else
+        showSelected();
+}
+
+void AuditDialog::showSelected()
+{
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    const qint64 id = rows.isEmpty() ? 0 : model->eventId(rows.first().row());
+    beforeView->setPlainText(noValue);
+    afterView->setPlainText(noValue);
+    if (id <= 0) {
+        eventLabel->setText(QStringLiteral("Nenhum evento selecionado"));
+        return;
+    }
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(eventValues));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next()) {
+        showMessage(this, QStringLiteral("Erro ao Consultar"),
+                    QStringLiteral("Falha ao ler o evento no PostgreSQL:\n") +
+                        query.lastError().text(),
+                    QMessageBox::Critical);
+        return;
+    }
+    eventLabel->setText(
+        QStringLiteral("Evento nº %1 · hash %2").arg(id).arg(query.value(2).toString()));
+    beforeView->setPlainText(indented(query.value(0)));
+    afterView->setPlainText(indented(query.value(1)));
+}
+
+void AuditDialog::showLoadFailure(const QString &errorText)
+{
+    showMessage(this, QStringLiteral("Erro ao Consultar"),
+                QStringLiteral("Falha ao ler a auditoria no PostgreSQL:\n") + errorText,
+                QMessageBox::Critical);
+}
+
+void AuditDialog::verifyChain()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    const AuditChain::Check check = AuditChain::verify(db);
+    if (!check.readable) {
+        showLoadFailure(check.errorText);
+        return;
+    }
+    if (check.intact()) {
+        showMessage(this, QStringLiteral("Integridade da Auditoria"),
+                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
+                        .arg(check.checked),
+                    QMessageBox::Information);
+        return;
+    }
+    showMessage(this, QStringLiteral("Integridade da Auditoria"),
+                QStringLiteral("A trilha de auditoria foi alterada por fora do sistema: o evento "
+                               "nº %1 não confere com a cadeia de hashes.")
+                    .arg(check.firstBroken),
+                QMessageBox::Critical);
+}

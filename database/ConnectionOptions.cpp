@@ -1,0 +1,36 @@
+#include "database/ConnectionOptions.h"
+
+#include "database/Settings.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace ConnectionOptions {
+
+const char *const timeouts = "connect_timeout=2 keepalives=1 keepalives_idle=1 "
+                             "keepalives_interval=1 keepalives_count=2 tcp_user_timeout=1000";
+
+QString forSettings(const Settings &settings)
+{
+    QStringList ports;
+    for (const int port : settings.ports)
+        ports << QString::number(port);
+    QString options =
+        QStringLiteral("port=") + ports.join(u',') + u' ' + QString::fromLatin1(timeouts);
+    if (!settings.options.trimmed().isEmpty())
+        options += u' ' + settings.options.trimmed();
+    return options;
+}
+
+void configure(QSqlDatabase &db, const Settings &settings)
+{
+    db.setHostName(settings.host);
+    db.setDatabaseName(settings.databaseName);
+    db.setUserName(settings.userName);
+    // Without a password setting libpq's own password file and environment apply.
+    if (settings.password)
+        db.setPassword(*settings.password);
+    db.setConnectOptions(forSettings(settings));
+}
+
+} // namespace ConnectionOptions

@@ -1,0 +1,23 @@
+#include "database/Session.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
+// its layout, and the order in which an ambiguous date input is read.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+
+} // namespace
+
+bool setUpSession(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QString::fromLatin1(sessionSetUp)))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What a store tells the window to report, as the themed box shows it: a notice's kind, title
+// and text. The stores show nothing themselves.
+enum class Notice { None, Information, Warning, Critical };
+
+struct StoreResult {
+    bool ok = false;
+    QString title;
+    QString message;
+    Notice notice = Notice::None;
+};

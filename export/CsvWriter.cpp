@@ -1,0 +1,113 @@
+#include "export/CsvWriter.h"
+
+#include "storage/AccessRecord.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace CsvExport {
+
+namespace {
+
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray header = QStringLiteral("Código;Nome;Telefone;E-mail;Placa;Modelo;Entrada;Saída;"
+                                         "Status\r\n")
+                              .toUtf8();
+
+// Leading characters that make a spreadsheet read a cell as a formula.
+const QString formulaStarts = QStringLiteral("=+-@\t\r");
+
+// Rows are handed to the file in pieces of about this size, not as one copy of the whole file.
+constexpr qsizetype chunkBytes = 64 * 1024;
+
+void appendField(QByteArray &row, const QString &text)
+{
+    QString field = text;
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    const bool quoted = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
+                        field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));
+    if (!quoted) {
+        row += field.toUtf8();
+        return;
+    }
+    field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    row += '"';
+    row += field.toUtf8();
+    row += '"';
+}
+
+void appendRecord(QByteArray &out, const AccessRecord &r)
+{
+    const QString *const fields[] = {&r.id,     &r.nome,         &r.telefone,   &r.email, &r.placa,
+                                     &r.modelo, &r.data_entrada, &r.data_saida, &r.status};
+    bool first = true;
+    for (const QString *field : fields) {
+        if (!first)
+            out += ';';
+        first = false;
+        appendField(out, *field);
+    }
+    out += "\r\n";
+}
+
+bool put(QSaveFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QString proposedFileName(const QDate &day)
+{
+    return QStringLiteral("acessos-") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".csv");
+}
+
+QString proposedPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(proposedFileName(QDate::currentDate()));
+}
+
+bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
+               const BeforeCommit &beforeCommit)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QByteArray chunk = byteOrderMark + header;
+    bool ok = true;
+    for (const AccessRecord &record : records) {
+        appendRecord(chunk, record);
+        if (chunk.size() >= chunkBytes) {
+            ok = put(file, chunk);
+            if (!ok)
+                break;
+            chunk.clear();
+        }
+    }
+    ok = ok && put(file, chunk);
+    if (!ok) {
+        *error = file.errorString();
+        // The temporary file goes with the object; the path keeps what it held.
+        file.cancelWriting();
+        return false;
+    }
+    if (beforeCommit && !beforeCommit(int(records.size()), error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace CsvExport

@@ -1,0 +1,69 @@
+#include "export/ui/CsvExport.h"
+
+#include "app/MessageBox.h"
+#include "storage/AccessRecord.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace CsvExport {
+
+namespace {
+
+const QString dialogRules = QStringLiteral(
+    "QFileDialog, QMessageBox { background-color: #161b22; color: #c9d1d9; }"
+    "QLabel { color: #c9d1d9; }"
+    "QLineEdit, QComboBox, QListView, QTreeView { background-color: #0d1117; color: #c9d1d9; "
+    "border: 1px solid #30363d; selection-background-color: #1f6feb; }"
+    "QHeaderView::section { background-color: #161b22; color: #8b949e; border: none; }"
+    "QPushButton, QToolButton { background-color: #30363d; color: #c9d1d9; "
+    "border: 1px solid #8b949e; border-radius: 4px; padding: 6px 16px; }"
+    "QToolButton { padding: 4px; }"
+    "QPushButton:hover, QToolButton:hover { background-color: #8b949e; color: #0d1117; }");
+
+} // namespace
+
+QString askSavePath(QWidget *parent, const QString &proposedPath)
+{
+    QFileDialog dialog(parent, QStringLiteral("Exportar Registros"), proposedPath,
+                       QStringLiteral("Planilha CSV (*.csv)"));
+    // The toolkit's own dialog wears the program's palette; a native one would not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Pasta:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Salvar"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog.setStyleSheet(dialogRules);
+    dialog.selectFile(proposedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool exportRecords(QWidget *parent, const QList<AccessRecord> &records,
+                   const PathChooser &choosePath, const BeforeCommit &beforeCommit)
+{
+    const QString path = choosePath(parent, proposedPath());
+    if (path.isEmpty())
+        return false;
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QString error;
+    if (!writeFile(records, path, &error, beforeCommit)) {
+        showMessage(parent, QStringLiteral("Erro ao Exportar"),
+                    QStringLiteral("Falha ao gravar o arquivo ") + shownPath +
+                        QStringLiteral(":\n") + error,
+                    QMessageBox::Critical);
+        return false;
+    }
+    showMessage(parent, QStringLiteral("Exportação Concluída"),
+                QString::number(records.size()) + QStringLiteral(" registros exportados para ") +
+                    shownPath + QStringLiteral("."),
+                QMessageBox::Information);
+    return true;
+}
+
+} // namespace CsvExport

@@ -1,0 +1,62 @@
+#include "schema/DatabaseStartUp.h"
+
+#include "accounts/AccountSeed.h"
+#include "database/Connection.h"
+#include "schema/Schema.h"
+
+#include <QSqlDatabase>
+#include <system_error>
+
+namespace {
+
+const QString schemaConnection = QStringLiteral("zandrel-schema");
+
+} // namespace
+
+DatabaseStartUp::DatabaseStartUp()
+    : settings(Settings::load())
+{
+    try {
+        schemaThread = std::thread(&DatabaseStartUp::createSchemaApart, this);
+    } catch (const std::system_error &) {
+        // No thread to spare: finish() sets the schema up on the default connection.
+    }
+}
+
+DatabaseStartUp::~DatabaseStartUp()
+{
+    if (schemaThread.joinable())
+        schemaThread.join();
+}
+
+void DatabaseStartUp::createSchemaApart()
+{
+    // Its error is the default connection's too, which finish() reports when it has one.
+    QString openError;
+    schemaConnected = Connection::runOnOther(
+        settings, schemaConnection,
+        [this](QSqlDatabase &db) { schemaCreated = createSchema(db, &schemaError); }, &openError);
+}
+
+bool DatabaseStartUp::finish(QString *error)
+{
+    QString openError;
+    const bool opened = Connection::open(settings, &openError);
+    if (schemaThread.joinable())
+        schemaThread.join();
+    if (!opened) {
+        *error = QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + openError;
+        return false;
+    }
+    // When its own session could not be opened (a server at its limit of sessions, say), the
+    // schema is set up on the default connection instead.
+    if (!schemaConnected)
+        schemaCreated = createSchema(QSqlDatabase::database(), &schemaError);
+    // Without its tables the program cannot work: every login would read as refused.
+    if (!schemaCreated) {
+        *error = QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + schemaError;
+        return false;
+    }
+    Accounts::seed(settings);
+    return true;
+}

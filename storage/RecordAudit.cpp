@@ -1,0 +1,87 @@
+#include "storage/RecordAudit.h"
+
+#include "audit/Audit.h"
+#include "audit/AuditAction.h"
+#include "storage/AccessRecord.h"
+
+#include <QCryptographicHash>
+#include <QJsonValue>
+
+namespace {
+
+QString idOf(const QJsonObject &before, const QJsonObject &after)
+{
+    const QString id = after.value(QStringLiteral("id")).toString();
+    return id.isEmpty() ? before.value(QStringLiteral("id")).toString() : id;
+}
+
+AuditEvent changeEvent(const QString &login, const QString &action, const QJsonObject &before,
+                       const QJsonObject &after)
+{
+    const Audit::Change change = Audit::changedFields(before, after);
+    return {login, action, idOf(before, after), change.before, change.after};
+}
+
+} // namespace
+
+namespace RecordAudit {
+
+QString photoDigest(const QByteArray &jpeg)
+{
+    if (jpeg.isEmpty())
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonObject values(const AccessRecord &record, const QByteArray &jpeg)
+{
+    return valuesWithDigest(record, photoDigest(jpeg));
+}
+
+QJsonObject valuesWithDigest(const AccessRecord &record, const QString &digest)
+{
+    return {
+        {QStringLiteral("id"), record.id},
+        {QStringLiteral("nome"), record.nome},
+        {QStringLiteral("telefone"), record.telefone},
+        {QStringLiteral("email"), record.email},
+        {QStringLiteral("placa"), record.placa},
+        {QStringLiteral("modelo"), record.modelo},
+        {QStringLiteral("data_entrada"), record.data_entrada},
+        {QStringLiteral("data_saida"), record.data_saida},
+        {QStringLiteral("status"), record.status},
+        {QStringLiteral("imagem"),
+         digest.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("sha256:") + digest)},
+    };
+}
+
+AuditEvent inserted(const QString &login, const AccessRecord &record, const QByteArray &jpeg)
+{
+    return {login, AuditAction::recordInserted, record.id, {}, values(record, jpeg)};
+}
+
+AuditEvent updated(const QString &login, const QJsonObject &before, const QJsonObject &after)
+{
+    return changeEvent(login, AuditAction::recordUpdated, before, after);
+}
+
+AuditEvent deleted(const QString &login, const QJsonObject &row)
+{
+    return {login, AuditAction::recordDeleted, row.value(QStringLiteral("id")).toString(), row, {}};
+}
+
+AuditEvent departed(const QString &login, const QJsonObject &before, const QJsonObject &after)
+{
+    return changeEvent(login, AuditAction::departure, before, after);
+}
+
+AuditEvent exported(const QString &login, int rowCount, const QJsonObject &search)
+{
+    return {login,
+            AuditAction::exported,
+            {},
+            {},
+            {{QStringLiteral("linhas"), rowCount}, {QStringLiteral("busca"), search}}};
+}
+
+} // namespace RecordAudit

@@ -1,0 +1,266 @@
+#include "storage/RecordStore.h"
+
+#include "audit/Audit.h"
+#include "audit/AuditedWrite.h"
+#include "database/PreparedStatement.h"
+#include "database/SqlStatement.h"
+#include "storage/RecordAudit.h"
+#include "storage/RecordInsertion.h"
+#include "storage/RecordLoader.h"
+#include "storage/StoredRecord.h"
+
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The date-times are cast by the server (RecordBinding.h). The cast is exact even for a wall-clock
+// time that the desk's zone skips in a change to summer time. An update returns the row as stored
+// and its entry time before, which finds the record in the sorted list without a walk; no row when
+// the id is gone. The writes' statements are kept prepared (PreparedStatement); what they return is
+// text, which a change of a column's length does not change, as a kept statement requires.
+const char *const updateName = "zandrel_update";
+const char *const updateStatement =
+    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
+    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
+    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
+    "anterior.entrada AS entrada_anterior";
+
+// The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
+// instead of a decoded and encoded again copy that loses quality on every save.
+const char *const updateKeepingPhotoName = "zandrel_update_keeping_photo";
+const char *const updateKeepingPhotoStatement =
+    "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
+    "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
+    "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
+    "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
+    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
+    "anterior.entrada AS entrada_anterior";
+
+// The row as it was, for the audit trail, locked until the write's transaction ends so that no
+// other desk changes it in between; no row when the id is gone. The server digests the photo,
+// which then never travels for the trail.
+const char *const rowBeforeName = "zandrel_row_before";
+const char *const rowBeforeStatement =
+    "SELECT id::text AS id, nome::text AS nome, telefone::text AS telefone, "
+    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
+    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
+    "CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
+    "FROM ControleAcesso WHERE id = :id FOR UPDATE";
+
+// The row as stored now and its version: tells a record changed elsewhere from one gone.
+const char *const selectCurrentStatement =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
+    "WHERE id = :id";
+
+// The entry time finds the record in the sorted list without a walk; no row when the id is gone.
+const char *const deleteName = "zandrel_delete";
+const char *const deleteStatement =
+    "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
+
+// After an update with a version found the row holding another one: the version becomes the
+// current one, so that saving the same form again is a deliberate overwrite. False when the
+// record is gone meanwhile.
+bool takeCurrentVersion(const QString &id, QString *version)
+{
+    SqlStatement select(selectCurrentStatement,
+                        [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec() || !select.query().next())
+        return false;
+    *version = select.query().value(QStringLiteral("versao")).toString();
+    return true;
+}
+
+QString vanished(const QString &id)
+{
+    return QStringLiteral("O registro ") + id + QStringLiteral(" não existe mais.");
+}
+
+// The row with the id as it is, locked; found false when there is none.
+bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *found,
+                   QSqlError *error)
+{
+    PreparedStatement select(rowBeforeName, rowBeforeStatement);
+    select.bindValue(QStringLiteral(":id"), id);
+    if (!select.exec(db, false, error))
+        return false;
+    *found = select.rows() > 0;
+    if (*found)
+        *row = RecordAudit::valuesWithDigest(storedRecord(select), select.text(0, "imagem_sha256"));
+    return true;
+}
+
+bool appendEvent(QSqlDatabase &db, const AuditEvent &event, QSqlError *error)
+{
+    QString text;
+    if (Audit::append(db, event, &text))
+        return true;
+    *error = QSqlError(QString(), text, QSqlError::StatementError);
+    return false;
+}
+
+} // namespace
+
+namespace RecordStore {
+
+bool load(QList<AccessRecord> *records, QString *error)
+{
+    // Through the same guard and reconnect as a statement.
+    SqlStatement load([records](QSqlError *failure) {
+        QString text;
+        if (RecordLoader::fetchAll(records, &text))
+            return true;
+        *failure = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
+    });
+    if (load.exec())
+        return true;
+    *error = load.errorText();
+    return false;
+}
+
+Write insert(const AccessRecord &record, const QString &login)
+{
+    Write write;
+    QString error;
+    bool uncertain = false;
+    if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo)) {
+        write.title = QStringLiteral("Erro ao Salvar");
+        write.message = QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error;
+        write.notice = Notice::Critical;
+        // The table shows what the server holds, whatever became of the commit.
+        write.reload = uncertain;
+        return write;
+    }
+    write.ok = true;
+    write.title = QStringLiteral("Sucesso");
+    write.message = QStringLiteral("Novo cadastro salvo com sucesso!");
+    write.notice = Notice::Information;
+    return write;
+}
+
+Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, const QString &login)
+{
+    Write write;
+    write.title = QStringLiteral("Erro ao Atualizar");
+    write.notice = Notice::Critical;
+    // Encoded once: the digest in the trail is of the very bytes stored.
+    const QByteArray jpeg =
+        photo == PhotoUpdate::Replace ? RecordFormat::encodePhoto(record.imagem) : QByteArray();
+    bool found = false;
+    // The row is there but holds another version than the one the dialog opened.
+    bool changedElsewhere = false;
+    AuditedWrite update([&](QSqlDatabase &db, QSqlError *error) {
+        QJsonObject before;
+        if (!readRowBefore(db, record.id, &before, &found, error))
+            return false;
+        if (!found)
+            return true;
+        const bool replace = photo == PhotoUpdate::Replace;
+        PreparedStatement query(replace ? updateName : updateKeepingPhotoName,
+                                replace ? updateStatement : updateKeepingPhotoStatement);
+        bindRecordFields(query, record, PhotoUpdate::Keep);
+        if (replace)
+            query.bindValue(QStringLiteral(":imagem"), jpeg);
+        query.bindValue(QStringLiteral(":versao"),
+                        version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()));
+        if (!query.exec(db, false, error))
+            return false;
+        // Locked above, the row is there: no row back means its version has moved on.
+        changedElsewhere = query.rows() == 0;
+        if (changedElsewhere)
+            return true;
+        write.stored = storedRecord(query);
+        write.oldEntry = query.text(0, "entrada_anterior");
+        QJsonObject after = RecordAudit::values(write.stored, jpeg);
+        // Kept, the stored bytes are the ones read before.
+        if (photo == PhotoUpdate::Keep)
+            after.insert(QStringLiteral("imagem"), before.value(QStringLiteral("imagem")));
+        return appendEvent(db, RecordAudit::updated(login, before, after), error);
+    });
+    if (!update.exec()) {
+        write.message = QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText();
+        write.reload = update.uncertain();
+        return write;
+    }
+    // The whole transaction runs again only when its first run stored nothing, so a refused
+    // version is another desk's change, never this desk's own first run.
+    if (found && changedElsewhere) {
+        if (version && takeCurrentVersion(record.id, version)) {
+            write.message =
+                QStringLiteral("Este cadastro foi alterado em outra estação depois que "
+                               "você o abriu.\nA lista foi recarregada; confira os dados "
+                               "e salve de novo.");
+            write.reload = true;
+            return write;
+        }
+        found = false;
+    }
+    // None when the record was deleted at another desk meanwhile.
+    if (!found) {
+        write.message = QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id);
+        write.reload = true;
+        return write;
+    }
+    write.ok = true;
+    write.photo = jpeg;
+    write.title = QStringLiteral("Sucesso");
+    write.message =
+        QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!");
+    write.notice = Notice::Information;
+    return write;
+}
+
+Write remove(const QString &id, const QString &login)
+{
+    Write write;
+    write.title = QStringLiteral("Erro ao Excluir");
+    write.notice = Notice::Critical;
+    bool found = false;
+    AuditedWrite remove([&](QSqlDatabase &db, QSqlError *error) {
+        QJsonObject before;
+        if (!readRowBefore(db, id, &before, &found, error))
+            return false;
+        if (!found)
+            return true;
+        PreparedStatement query(deleteName, deleteStatement);
+        query.bindValue(QStringLiteral(":id"), id);
+        if (!query.exec(db, false, error))
+            return false;
+        found = query.rows() > 0;
+        if (!found)
+            return true;
+        write.oldEntry = query.text(0, "data_entrada");
+        return appendEvent(db, RecordAudit::deleted(login, before), error);
+    });
+    if (!remove.exec()) {
+        write.message = QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText();
+        write.reload = remove.uncertain();
+        return write;
+    }
+    // A transaction run again stored nothing the first time: no row means another desk
+    // deleted it.
+    if (!found) {
+        write.message = QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id);
+        write.reload = true;
+        return write;
+    }
+    write.ok = true;
+    write.title = QStringLiteral("Sucesso");
+    write.message = QStringLiteral("O registro foi excluído do sistema.");
+    write.notice = Notice::Information;
+    return write;
+}
+
+} // namespace RecordStore

@@ -1,0 +1,10 @@
+#include "ProgramStart.h"
+
+#include "TestDatabase.h"
+#include "app/ConnectDatabase.h"
+
+bool connectAsTheProgram()
+{
+    TestDatabase::disconnect();
+    return connectDatabase();
+}
