@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
-#include "sync/ui/LiveRecords.h"
+#include "mainwindow/LiveRecords.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "accounts/AccountSeed.h"
 #include "accounts/LoginAttempts.h"
 #include "accounts/PasswordHash.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "app/MessageBox.h"
 #include "database/SqlStatement.h"
 

@@ -2,7 +2,6 @@
 
 #include "audit/Audit.h"
 #include "mainwindow/RecordsFilterModel.h"
-#include "mainwindow/Zandrel.h"
 #include "storage/RecordAudit.h"
 
 #include <QButtonGroup>
@@ -27,9 +26,11 @@ const char *const barStyle =
 
 } // namespace
 
-SearchBar::SearchBar(RecordsFilterModel *filter, bool canExport, QWidget *parent)
+SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canExport,
+                     QWidget *parent)
     : QWidget(parent)
     , filter(filter)
+    , login(login)
 {
     setStyleSheet(QString::fromUtf8(barStyle));
     auto *layout = new QHBoxLayout(this);
@@ -124,8 +125,6 @@ void SearchBar::exportShown()
     // The trace names the rows' count and the search that chose them, never their data.
     const QJsonObject search{{QStringLiteral("texto"), searchField->text()},
                              {QStringLiteral("no_local"), onSiteButton->isChecked()}};
-    auto *desk = qobject_cast<Zandrel *>(window());
-    const QString login = desk ? desk->user().login : QString();
     CsvExport::exportRecords(
         window(), filter->shownRecords(), pathChooser, [&](int rows, QString *error) {
             QSqlDatabase db = QSqlDatabase::database();

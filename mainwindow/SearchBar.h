@@ -19,7 +19,9 @@ public:
     // How long the search waits after a keystroke for the next one.
     static constexpr int searchPauseMs = 150;
 
-    SearchBar(RecordsFilterModel *filter, bool canExport, QWidget *parent = nullptr);
+    // login: the operator whom the audit trail names for an export.
+    SearchBar(RecordsFilterModel *filter, const QString &login, bool canExport,
+              QWidget *parent = nullptr);
 
     // Where the export asks for its file; the themed save dialog unless replaced.
     void setPathChooser(CsvExport::PathChooser chooser);
@@ -34,6 +36,7 @@ private:
     void exportShown();
 
     RecordsFilterModel *filter;
+    const QString login;
     CsvExport::PathChooser pathChooser = CsvExport::askSavePath;
     QLineEdit *searchField = nullptr;
     QTimer *searchPause = nullptr;

@@ -16,7 +16,7 @@
 #include "privacy/ui/PrivacyButtons.h"
 #include "retention/ui/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
-#include "sync/ui/LiveRecords.h"
+#include "mainwindow/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,7 +67,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     startCamera();
     loadRecords();
     new LiveRecords(
-        recordList.get(), recordsTable, [this] { loadRecords(); }, this);
+        recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this);
     // Applies the retention periods once the window is up, then every hour.
     auto *retention = new RetentionScheduler(currentUser.login, this);
     connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);
@@ -206,7 +206,8 @@ QWidget *Zandrel::createContent()
 
     QTableView *table = createRecordsTable();
     contentLayout->addWidget(
-        new SearchBar(recordsFilter, currentUser.profile == QLatin1String("admin")));
+        new SearchBar(recordsFilter, currentUser.login,
+                      currentUser.profile == QLatin1String("admin")));
     contentLayout->addWidget(table);
     return content;
 }

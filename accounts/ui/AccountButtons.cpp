@@ -2,7 +2,7 @@
 
 #include "accounts/AccountStore.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "app/MessageBox.h"
 #include "app/SidebarButton.h"
 #include "audit/ui/AuditDialog.h"

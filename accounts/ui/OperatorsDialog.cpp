@@ -3,7 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/ui/AccountFormDialog.h"
 #include "accounts/ui/AccountTableModel.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
 

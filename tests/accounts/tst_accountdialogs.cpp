@@ -10,7 +10,7 @@
 #include "accounts/PasswordHash.h"
 #include "accounts/ui/AccountTableModel.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
 

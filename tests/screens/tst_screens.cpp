@@ -10,7 +10,7 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "app/MessageBox.h"
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"

@@ -8,7 +8,7 @@
 #include "WindowFixture.h"
 #include "accounts/ui/AccountFormDialog.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/DeskClock.h"

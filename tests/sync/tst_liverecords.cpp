@@ -9,7 +9,7 @@
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
-#include "sync/ui/LiveRecords.h"
+#include "mainwindow/LiveRecords.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

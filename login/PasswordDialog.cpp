@@ -1,4 +1,4 @@
-#include "accounts/ui/PasswordDialog.h"
+#include "login/PasswordDialog.h"
 
 #include "accounts/AccountStore.h"
 #include "app/DialogStyle.h"

@@ -6,10 +6,11 @@
 #include <QTimer>
 #include <functional>
 
-class QTableView;
+class QItemSelectionModel;
+class RecordChanges;
 class RecordListEditor;
 
-// Shows the changes of ControleAcesso that other clients made, as the server notifies them: the
+// Shows the changes of ControleAcesso that other clients made, as RecordChanges tells them: the
 // ids of a burst are collected and read in one pass, which changes only those records and keeps
 // the selected record selected. While a modal window is open the pass waits for it to close.
 class LiveRecords : public QObject {
@@ -21,9 +22,9 @@ public:
     // How long a burst is collected before its pass.
     static constexpr int debounceMs = 120;
 
-    LiveRecords(RecordListEditor *list, QTableView *table, std::function<void()> reloadAll,
-                QObject *parent);
-    ~LiveRecords() override;
+    // selection: the table's, over the records model or a filter of it.
+    LiveRecords(RecordListEditor *list, QItemSelectionModel *selection,
+                std::function<void()> reloadAll, QObject *parent);
 
     // The passes run so far.
     int passes() const { return passCount; }
@@ -33,19 +34,19 @@ signals:
     void applied(int ids);
 
 private:
-    void subscribe();
-    void notified(const QString &name, int source, const QVariant &payload);
+    void changed(const QString &id);
     void pass();
     bool applyIds(const QStringList &ids);
     // Selects the record again, anew when refresh: the details panel reads it then. Its entry
     // time as it was listed finds it without a walk while the pass left it in place.
     void select(const QString &id, const QString &entry, bool refresh);
-    // A row of the table as a row of accessRecords, and back; -1 for a record not shown.
+    // A row of the table as a row of the list, and back; -1 for a record not shown.
     int listRow(int tableRow) const;
     int shownRow(int listRow) const;
 
     RecordListEditor *list;
-    QTableView *table;
+    QItemSelectionModel *selection;
+    RecordChanges *changes;
     std::function<void()> reloadAll;
     QSet<QString> pending;
     QTimer debounce;
