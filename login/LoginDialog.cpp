@@ -1,24 +1,13 @@
 #include "login/LoginDialog.h"
 
-#include "accounts/AccountSeed.h"
-#include "accounts/LoginAttempts.h"
-#include "accounts/PasswordHash.h"
-#include "login/PasswordDialog.h"
+#include "accounts/LoginCheck.h"
 #include "app/MessageBox.h"
-#include "database/SqlStatement.h"
+#include "login/PasswordDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariant>
-
-namespace {
-
-const char *const accountByLogin =
-    "SELECT nome, perfil, senha, ativo, trocar_senha FROM Usuarios WHERE login = :l";
-
-} // namespace
 
 LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent)
@@ -76,60 +65,19 @@ void LoginDialog::attemptLogin()
 {
     const QString login = userEdit->text().trimmed();
     const QString password = passwordEdit->text().trimmed();
-    // After too many recent failures the password is not even checked.
-    if (LoginAttempts::mustWait(login)) {
-        LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
-        showMessage(this, LoginAttempts::waitTitle, LoginAttempts::waitText, QMessageBox::Warning);
-        return;
-    }
-
-    // The password never travels to the database: the stored hash is checked here.
-    SqlStatement select(accountByLogin,
-                        [&](QSqlQuery &bound) { bound.bindValue(QStringLiteral(":l"), login); });
-    QSqlQuery &query = select.query();
-    // A database that cannot answer is not a wrong password.
-    if (!select.exec()) {
-        showMessage(this, QStringLiteral("Erro de Conexão"),
-                    QStringLiteral("Não foi possível consultar o banco de dados:\n") +
-                        select.errorText(),
-                    QMessageBox::Critical);
-        return;
-    }
-    // A NULL password never matched in the database either.
-    std::optional<QString> stored;
-    if (query.next() && !query.value(2).isNull())
-        stored = query.value(2).toString();
-    const PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
-    // A deactivated account is refused exactly like a wrong password.
-    const bool active = match != PasswordHash::Match::Refused && query.value(3).toBool();
-    if (!active) {
-        LoginAttempts::refused(login, match == PasswordHash::Match::Refused
-                                          ? LoginAttempts::Refusal::WrongCredentials
-                                          : LoginAttempts::Refusal::InactiveAccount);
-        showMessage(this, QStringLiteral("Acesso Negado"),
-                    QStringLiteral("Usuário ou senha incorretos!"), QMessageBox::Critical);
-        return;
-    }
-    // A legacy plain-text password is replaced by its hash on its first use.
-    if (match == PasswordHash::Match::PlainText)
-        Accounts::upgradePassword(login, password);
-
-    // No session without its trace.
-    const bool mustChange = query.value(4).toBool();
-    QString auditError;
-    if (!LoginAttempts::succeeded(login, mustChange, &auditError)) {
-        showMessage(this, QStringLiteral("Erro de Conexão"),
-                    QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n") + auditError,
-                    QMessageBox::Critical);
+    const LoginCheck::Result result = LoginCheck::verify(login, password);
+    if (!result.ok) {
+        showMessage(this, result.title, result.message, result.notice);
         return;
     }
     // A password that someone else set is replaced before the main window opens; cancelling
     // stays here.
-    if (mustChange && !PasswordDialog::changeOwn(this, login, PasswordDialog::Mode::ForcedChange))
+    if (result.mustChange &&
+        !PasswordDialog::changeOwn(this, login, PasswordDialog::Mode::ForcedChange))
         return;
 
-    userInfo.name = query.value(0).toString();
+    userInfo.name = result.name;
     userInfo.login = login;
-    userInfo.profile = query.value(1).toString();
+    userInfo.profile = result.profile;
     accept();
 }

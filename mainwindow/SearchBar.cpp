@@ -1,6 +1,5 @@
 #include "mainwindow/SearchBar.h"
 
-#include "audit/Audit.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "storage/RecordAudit.h"
 
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTimer>
 
 namespace {
@@ -125,9 +123,8 @@ void SearchBar::exportShown()
     // The trace names the rows' count and the search that chose them, never their data.
     const QJsonObject search{{QStringLiteral("texto"), searchField->text()},
                              {QStringLiteral("no_local"), onSiteButton->isChecked()}};
-    CsvExport::exportRecords(
-        window(), filter->shownRecords(), pathChooser, [&](int rows, QString *error) {
-            QSqlDatabase db = QSqlDatabase::database();
-            return Audit::append(db, RecordAudit::exported(login, rows, search), error);
-        });
+    CsvExport::exportRecords(window(), filter->shownRecords(), pathChooser,
+                             [&](int rows, QString *error) {
+                                 return RecordAudit::appendExported(login, rows, search, error);
+                             });
 }

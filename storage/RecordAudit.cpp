@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonValue>
+#include <QSqlDatabase>
 
 namespace {
 
@@ -82,6 +83,12 @@ AuditEvent exported(const QString &login, int rowCount, const QJsonObject &searc
             {},
             {},
             {{QStringLiteral("linhas"), rowCount}, {QStringLiteral("busca"), search}}};
+}
+
+bool appendExported(const QString &login, int rowCount, const QJsonObject &search, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    return Audit::append(db, exported(login, rowCount, search), error);
 }
 
 } // namespace RecordAudit

@@ -30,5 +30,7 @@ AuditEvent deleted(const QString &login, const QJsonObject &row);
 AuditEvent departed(const QString &login, const QJsonObject &before, const QJsonObject &after);
 // How many rows left the program and the search that chose them, as the operator gave it.
 AuditEvent exported(const QString &login, int rowCount, const QJsonObject &search);
+// Appends that event on the default connection; false with the reason.
+bool appendExported(const QString &login, int rowCount, const QJsonObject &search, QString *error);
 
 } // namespace RecordAudit

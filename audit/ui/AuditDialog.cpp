@@ -2,7 +2,7 @@
 
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
-#include "audit/AuditChain.h"
+#include "audit/AuditLog.h"
 #include "audit/ui/AuditLogModel.h"
 
 #include <QCheckBox>
@@ -16,15 +16,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const eventValues = "SELECT antes, depois, hash FROM Auditoria WHERE id = :id";
 
 constexpr int searchPauseMs = 300;
 constexpr int defaultPeriodDays = 30;
@@ -213,20 +208,17 @@ void AuditDialog::showSelected()
         eventLabel->setText(QStringLiteral("Nenhum evento selecionado"));
         return;
     }
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(eventValues));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    AuditLog::Values values;
+    QString error;
+    if (!AuditLog::readValues(id, &values, &error)) {
         showMessage(this, QStringLiteral("Erro ao Consultar"),
-                    QStringLiteral("Falha ao ler o evento no PostgreSQL:\n") +
-                        query.lastError().text(),
+                    QStringLiteral("Falha ao ler o evento no PostgreSQL:\n") + error,
                     QMessageBox::Critical);
         return;
     }
-    eventLabel->setText(
-        QStringLiteral("Evento nº %1 · hash %2").arg(id).arg(query.value(2).toString()));
-    beforeView->setPlainText(indented(query.value(0)));
-    afterView->setPlainText(indented(query.value(1)));
+    eventLabel->setText(QStringLiteral("Evento nº %1 · hash %2").arg(id).arg(values.hash));
+    beforeView->setPlainText(indented(values.before));
+    afterView->setPlainText(indented(values.after));
 }
 
 void AuditDialog::showLoadFailure(const QString &errorText)
@@ -238,8 +230,7 @@ void AuditDialog::showLoadFailure(const QString &errorText)
 
 void AuditDialog::verifyChain()
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    const AuditChain::Check check = AuditChain::verify(db);
+    const AuditChain::Check check = AuditLog::verifyChain();
     if (!check.readable) {
         showLoadFailure(check.errorText);
         return;

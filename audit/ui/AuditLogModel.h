@@ -1,15 +1,17 @@
 #pragma once
 
+#include "audit/AuditLog.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-// The audit trail newest first, read as the view scrolls: pages of pageSize events, each page
-// the events numbered below the last one shown (keyset paging on the primary key), so that no
-// page costs more than the first and the table is never read whole. The before and after values
-// are not read here: the dialog asks for them when an event is selected.
+// The audit trail newest first, read as the view scrolls: pages of pageSize events from AuditLog,
+// each page the events numbered below the last one shown, so that the table is never read whole.
+// The before and after values are not read here: the dialog asks for them when an event is
+// selected.
 class AuditLogModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -17,11 +19,7 @@ public:
     enum Column { TimeColumn, OperatorColumn, DeskColumn, ActionColumn, RecordColumn, ColumnCount };
     static constexpr int pageSize = 200;
 
-    struct Filter {
-        QString text; // in the login, the action, the record id or the values; empty for all
-        QDate from;   // first day shown, local time; null for no limit
-        QDate to;     // last day shown; null for no limit
-    };
+    using Filter = AuditLog::Filter;
 
     explicit AuditLogModel(QObject *parent = nullptr);
 
@@ -45,14 +43,7 @@ signals:
     void loadFailed(const QString &errorText);
 
 private:
-    struct Event {
-        qint64 id = 0;
-        QDateTime time;
-        QString operatorLogin;
-        QString desk;
-        QString action;
-        QString recordId;
-    };
+    using Event = AuditLog::Event;
 
     bool readPage(qint64 belowId, QList<Event> *page);
 

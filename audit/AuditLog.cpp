@@ -1,0 +1,112 @@
+#include "audit/AuditLog.h"
+
+#include "audit/AuditAction.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The text is an ILIKE pattern, and the actions whose caption holds it a text array; the bounds
+// are timestamps with zone (NULL: no bound).
+const char *const pageQuery =
+    "SELECT id, momento, operador, estacao, acao, registro FROM Auditoria "
+    "WHERE id < :abaixo "
+    "AND (:texto = '' OR operador ILIKE :padrao OR estacao ILIKE :padrao OR acao ILIKE :padrao "
+    "OR acao = ANY(CAST(:acoes AS text[])) OR registro ILIKE :padrao "
+    "OR antes::text ILIKE :padrao OR depois::text ILIKE :padrao) "
+    "AND (CAST(:desde AS timestamptz) IS NULL OR momento >= :desde) "
+    "AND (CAST(:ate AS timestamptz) IS NULL OR momento < :ate) "
+    "ORDER BY id DESC LIMIT :limite";
+
+const char *const eventValues = "SELECT antes, depois, hash FROM Auditoria WHERE id = :id";
+
+// The typed text matches literally: its own % and _ are no wildcards.
+QString likePattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'%', QStringLiteral("\\%"));
+    escaped.replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+// An array literal of the actions whose caption holds the text ("recusado" finds the refused
+// logins as "login_recusado" would). The keys hold neither quotes nor commas.
+QString actionsCaptioned(const QString &text)
+{
+    QStringList keys;
+    if (!text.isEmpty()) {
+        for (const QString &action : AuditAction::all()) {
+            if (AuditAction::caption(action).contains(text, Qt::CaseInsensitive))
+                keys << action;
+        }
+    }
+    return u'{' + keys.join(u',') + u'}';
+}
+
+QVariant startOfDay(const QDate &day)
+{
+    if (!day.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
+    return day.startOfDay();
+}
+
+} // namespace
+
+namespace AuditLog {
+
+bool readPage(const Filter &filter, qint64 belowId, int limit, QList<Event> *page, QString *error)
+{
+    const QString text = filter.text.trimmed();
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    query.prepare(QString::fromLatin1(pageQuery));
+    query.bindValue(QStringLiteral(":abaixo"), belowId);
+    query.bindValue(QStringLiteral(":texto"), text);
+    query.bindValue(QStringLiteral(":padrao"), likePattern(text));
+    query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
+    query.bindValue(QStringLiteral(":desde"), startOfDay(filter.from));
+    query.bindValue(QStringLiteral(":ate"),
+                    startOfDay(filter.to.isValid() ? filter.to.addDays(1) : QDate()));
+    query.bindValue(QStringLiteral(":limite"), limit);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        Event event;
+        event.id = query.value(0).toLongLong();
+        event.time = query.value(1).toDateTime().toLocalTime();
+        event.operatorLogin = query.value(2).toString();
+        event.desk = query.value(3).toString();
+        event.action = query.value(4).toString();
+        event.recordId = query.value(5).toString();
+        page->append(event);
+    }
+    return true;
+}
+
+bool readValues(qint64 id, Values *values, QString *error)
+{
+    QSqlQuery query;
+    query.prepare(QString::fromLatin1(eventValues));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    values->before = query.value(0);
+    values->after = query.value(1);
+    values->hash = query.value(2).toString();
+    return true;
+}
+
+AuditChain::Check verifyChain()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    return AuditChain::verify(db);
+}
+
+} // namespace AuditLog

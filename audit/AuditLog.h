@@ -1,0 +1,44 @@
+#pragma once
+
+#include "audit/AuditChain.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// The audit trail as the audit window reads it: pages of events newest first, one event's values,
+// and the check of the chain, on the default connection.
+namespace AuditLog {
+
+struct Filter {
+    QString text; // in the login, the action, the record id or the values; empty for all
+    QDate from;   // first day shown, local time; null for no limit
+    QDate to;     // last day shown; null for no limit
+};
+
+struct Event {
+    qint64 id = 0;
+    QDateTime time;
+    QString operatorLogin;
+    QString desk;
+    QString action;
+    QString recordId;
+};
+
+// Up to `limit` events that fit the filter, numbered below belowId, newest first (keyset paging
+// on the primary key, so that no page costs more than the first). False with the server's error.
+bool readPage(const Filter &filter, qint64 belowId, int limit, QList<Event> *page, QString *error);
+
+// The before and after values of one event, as stored (JSON text or NULL), and its hash.
+struct Values {
+    QVariant before;
+    QVariant after;
+    QString hash;
+};
+bool readValues(qint64 id, Values *values, QString *error);
+
+AuditChain::Check verifyChain();
+
+} // namespace AuditLog
