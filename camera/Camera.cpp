@@ -1,70 +1,46 @@
-// Zandrel members: camera 0, opened on a thread of its own and read on the window's timer only
-// while frameReady has receivers.
-#include "camera/CameraSource.h"
+// Zandrel members: camera 0 through the camera controller, which opens it in the background and
+// reads it only while frameReady has receivers.
+#include "camera/CameraController.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 
-#include <QDebug>
 #include <QMetaMethod>
-#include <QThread>
-#include <QTimer>
+
+namespace {
+
+Zandrel::CameraState deskState(CameraController::State state)
+{
+    switch (state) {
+    case CameraController::State::Ready:
+        return Zandrel::CameraState::Ready;
+    case CameraController::State::Unavailable:
+        return Zandrel::CameraState::Unavailable;
+    case CameraController::State::Opening:
+        break;
+    }
+    return Zandrel::CameraState::Opening;
+}
+
+} // namespace
 
 void Zandrel::startCamera()
 {
-    // Loading the camera's libraries and opening the device take long; meanwhile the window is
-    // painted and works.
-    cameraOpening = QThread::create([this] { openedCapture = CameraSource::open(); });
-    connect(cameraOpening, &QThread::finished, this, &Zandrel::cameraOpened);
-    cameraOpening->start();
-}
-
-void Zandrel::cameraOpened()
-{
-    cameraOpening->wait();
-    delete cameraOpening;
-    cameraOpening = nullptr;
-    capture = std::move(openedCapture);
-    if (!capture) {
-        qDebug().noquote() << QStringLiteral("❌ Erro ao iniciar a câmera.");
-        setCameraState(CameraState::Unavailable);
-        return;
-    }
-    frameTimer = new QTimer(this);
-    frameTimer->setInterval(33);
-    connect(frameTimer, &QTimer::timeout, this, &Zandrel::grabFrame);
-    setCameraState(CameraState::Ready);
-    // A dialog that connected while the camera was opening: nothing stale is queued yet.
-    if (frameReceivers > 0)
-        frameTimer->start();
-}
-
-void Zandrel::releaseCamera()
-{
-    if (cameraOpening) {
-        cameraOpening->wait();
-        delete cameraOpening;
-        cameraOpening = nullptr;
-    }
-    openedCapture.reset();
-    capture.reset();
+    camera = new CameraController(RegistrationDialog::previewSize, this);
+    connect(camera, &CameraController::frameDue, this, &Zandrel::grabFrame);
+    connect(camera, &CameraController::stateChanged, this,
+            [this](CameraController::State state) { emit cameraStateChanged(deskState(state)); });
+    camera->setWanted(frameReceivers > 0);
+    camera->start();
 }
 
 Zandrel::CameraState Zandrel::cameraState() const
 {
-    return cameraStatus;
-}
-
-void Zandrel::setCameraState(CameraState state)
-{
-    if (state == cameraStatus)
-        return;
-    cameraStatus = state;
-    emit cameraStateChanged(state);
+    return camera ? deskState(camera->state()) : CameraState::Opening;
 }
 
 QImage Zandrel::currentPhoto() const
 {
-    return capture ? capture->photo() : QImage();
+    return camera ? camera->photo() : QImage();
 }
 
 void Zandrel::connectNotify(const QMetaMethod &signal)
@@ -72,7 +48,8 @@ void Zandrel::connectNotify(const QMetaMethod &signal)
     if (signal != QMetaMethod::fromSignal(&Zandrel::frameReady))
         return;
     ++frameReceivers;
-    updateFrameTimer();
+    if (camera)
+        camera->setWanted(frameReceivers > 0);
 }
 
 void Zandrel::disconnectNotify(const QMetaMethod &signal)
@@ -86,7 +63,8 @@ void Zandrel::disconnectNotify(const QMetaMethod &signal)
     // common case, one receiver leaving, stops the reading at once.
     if (frames && frameReceivers > 0) {
         --frameReceivers;
-        updateFrameTimer();
+        if (camera)
+            camera->setWanted(frameReceivers > 0);
     }
     QMetaObject::invokeMethod(this, &Zandrel::recountFrameReceivers, Qt::QueuedConnection);
 }
@@ -94,29 +72,13 @@ void Zandrel::disconnectNotify(const QMetaMethod &signal)
 void Zandrel::recountFrameReceivers()
 {
     frameReceivers = receivers(SIGNAL(frameReady(QImage)));
-    updateFrameTimer();
-}
-
-void Zandrel::updateFrameTimer()
-{
-    // Still opening, or no camera: there is nothing to read.
-    if (!frameTimer)
-        return;
-    const bool wanted = frameReceivers > 0;
-    if (wanted == frameTimer->isActive())
-        return;
-    if (!wanted) {
-        frameTimer->stop();
-        return;
-    }
-    // The driver went on queuing while nobody read: those frames are old.
-    capture->dropQueued();
-    frameTimer->start();
+    if (camera)
+        camera->setWanted(frameReceivers > 0);
 }
 
 void Zandrel::grabFrame()
 {
-    const QImage preview = capture->readPreview(RegistrationDialog::previewSize);
+    const QImage preview = camera->readPreview();
     if (preview.isNull())
         return;
     emit frameReady(preview);

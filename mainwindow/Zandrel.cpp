@@ -6,6 +6,7 @@
 #include "database/Connection.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
+#include "mainwindow/LiveRecords.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsFilterModel.h"
@@ -16,7 +17,6 @@
 #include "privacy/ui/PrivacyButtons.h"
 #include "retention/ui/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
-#include "mainwindow/LiveRecords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,10 +74,8 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     retention->start();
 }
 
-Zandrel::~Zandrel()
-{
-    releaseCamera();
-}
+// The camera controller, a child, waits for an opening still under way.
+Zandrel::~Zandrel() = default;
 
 void Zandrel::setupUi()
 {
@@ -205,9 +203,8 @@ QWidget *Zandrel::createContent()
     contentLayout->addWidget(subtitle);
 
     QTableView *table = createRecordsTable();
-    contentLayout->addWidget(
-        new SearchBar(recordsFilter, currentUser.login,
-                      currentUser.profile == QLatin1String("admin")));
+    contentLayout->addWidget(new SearchBar(recordsFilter, currentUser.login,
+                                           currentUser.profile == QLatin1String("admin")));
     contentLayout->addWidget(table);
     return content;
 }

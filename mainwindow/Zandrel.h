@@ -1,6 +1,5 @@
 #pragma once
 
-#include "camera/CameraDevice.h"
 #include "login/UserInfo.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordBinding.h"
@@ -9,14 +8,13 @@
 #include <functional>
 #include <memory>
 
+class CameraController;
 class DeparturePanel;
 class PreparedStatement;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
 class QTableView;
-class QThread;
-class QTimer;
 class RecordActionsDelegate;
 class RecordListEditor;
 class RecordsFilterModel;
@@ -63,8 +61,8 @@ public:
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id, const QString &listedEntry = {});
 
-    // camera/Camera.cpp. The camera opens on a thread of its own while the window is shown, so
-    // it starts out Opening; Unavailable when it did not open (it is never tried again).
+    // camera/Camera.cpp. The camera opens in the background while the window is shown, so it
+    // starts out Opening; Unavailable when it did not open (it is never tried again).
     enum class CameraState { Opening, Ready, Unavailable };
     Q_ENUM(CameraState)
     CameraState cameraState() const;
@@ -107,23 +105,14 @@ private:
     bool reportFailedWrite(const RecordStore::Write &write);
     void updateDetails();
 
-    // camera/Camera.cpp: camera 0, read on a 33 ms timer while frameReady has receivers.
+    // camera/Camera.cpp: camera 0, read by the camera controller while frameReady has receivers.
     void startCamera();
-    void cameraOpened();
-    void releaseCamera();
-    void setCameraState(CameraState state);
     void recountFrameReceivers();
-    void updateFrameTimer();
     void grabFrame();
 
     UserInfo currentUser;
-    std::unique_ptr<CameraDevice> capture;
-    // Written by the opening thread, taken over by cameraOpened once that thread has finished.
-    std::unique_ptr<CameraDevice> openedCapture;
-    QThread *cameraOpening = nullptr;
-    CameraState cameraStatus = CameraState::Opening;
+    CameraController *camera = nullptr;
     int frameReceivers = 0;
-    QTimer *frameTimer = nullptr;
     QTableView *recordsTable = nullptr;
     RecordsTableModel *recordsModel = nullptr;
     // The rows of recordsModel that the search bar lets through; the table shows these.

@@ -4,6 +4,7 @@
 #include "TestImages.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "camera/CameraController.h"
 #include "camera/CameraModule.h"
 #include "camera/CameraSource.h"
 #include "camera/opencv/FrameConversion.h"
@@ -71,10 +72,12 @@ cv::Mat bgrFrame(const QImage &image)
     return frame;
 }
 
-// The window's camera timer, or none: the only timer the window itself owns.
+// The window's camera timer, or none: the only timer its camera controller owns.
 QList<QTimer *> windowTimers(const WindowFixture &f)
 {
-    return f.window->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *camera = f.window->findChild<CameraController *>();
+    return camera ? camera->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)
+                  : QList<QTimer *>();
 }
 
 struct LoggedMessage {
