@@ -50,9 +50,9 @@ void LiveRecords::pass()
     QString selectedEntry;
     const QModelIndexList rows = selection->selectedRows();
     const int selectedRow = rows.isEmpty() ? -1 : listRow(rows.first().row());
-    if (selectedRow >= 0 && selectedRow < accessRecords.size()) {
-        selected = accessRecords.at(selectedRow).id;
-        selectedEntry = accessRecords.at(selectedRow).data_entrada;
+    if (selectedRow >= 0 && selectedRow < list->records().size()) {
+        selected = list->records().at(selectedRow).id;
+        selectedEntry = list->records().at(selectedRow).data_entrada;
     }
 
     // A change of the selected record, its photo too, shows in the details panel.
@@ -86,7 +86,7 @@ bool LiveRecords::applyIds(const QStringList &ids)
         // records are left alone.
         const int row = list->rowOf(id, found->data_entrada);
         if (row >= 0) {
-            const AccessRecord &now = accessRecords.at(row);
+            const AccessRecord &now = list->records().at(row);
             if (RecordFormat::sameTexts(now, *found))
                 continue;
             list->update(*found, QString(now.data_entrada));

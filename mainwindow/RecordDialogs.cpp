@@ -47,7 +47,7 @@ void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry
     const int row = recordList->rowOf(id, listedEntry);
     if (row < 0)
         return;
-    AccessRecord targetRecord = accessRecords.at(row);
+    AccessRecord targetRecord = recordList->records().at(row);
     // The list holds no photos: the dialog gets the stored one, read now at the size it shows
     // it. A photo the operator keeps is not written back, so that size is all it needs. Without
     // it the dialog would show no photo, so none opens when the read fails.

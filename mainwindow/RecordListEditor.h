@@ -25,6 +25,8 @@ public:
     bool remove(const QString &id, const QString &entry = {});
     // The row of the record with this id, or -1.
     int rowOf(const QString &id, const QString &entry = {}) const;
+    // The list as it is: what the window reads of it, never writes.
+    const QList<AccessRecord> &records() const { return accessRecords; }
 
 private:
     // Where a record belongs among the others, in rows of the list as it is.

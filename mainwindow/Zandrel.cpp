@@ -249,15 +249,15 @@ void Zandrel::createConnections()
     // The row buttons act on their own row's record, whatever row is selected.
     connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
         const int source = recordsFilter->sourceRow(row);
-        if (source >= 0 && source < accessRecords.size())
-            openEditRecordDialog(QString(accessRecords.at(source).id),
-                                 QString(accessRecords.at(source).data_entrada));
+        if (source >= 0 && source < recordList->records().size())
+            openEditRecordDialog(QString(recordList->records().at(source).id),
+                                 QString(recordList->records().at(source).data_entrada));
     });
     connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this, [this](int row) {
         const int source = recordsFilter->sourceRow(row);
-        if (source >= 0 && source < accessRecords.size())
-            deleteRecord(QString(accessRecords.at(source).id),
-                         QString(accessRecords.at(source).data_entrada));
+        if (source >= 0 && source < recordList->records().size())
+            deleteRecord(QString(recordList->records().at(source).id),
+                         QString(recordList->records().at(source).data_entrada));
     });
     // A new search keeps the selected record while it is still shown.
     connect(recordsFilter, &RecordsFilterModel::filterChanged, this, [this] {
@@ -296,7 +296,7 @@ void Zandrel::showNewestAfter(const QString &writtenId, const std::function<void
     // While the list changes the panel is not filled: a selection that moves with its row would
     // read and decode that record's photo just before the newest one's.
     const int newest = selectedNewest();
-    const AccessRecord shown = newest >= 0 ? accessRecords.at(newest) : AccessRecord();
+    const AccessRecord shown = newest >= 0 ? recordList->records().at(newest) : AccessRecord();
     panelHeld = true;
     change();
     panelHeld = false;
@@ -304,7 +304,7 @@ void Zandrel::showNewestAfter(const QString &writtenId, const std::function<void
     // this write: the panel shows what a reload would fill it with again.
     const int after = selectedNewest();
     if (newest >= 0 && shown.id != writtenId && after >= 0 &&
-        RecordFormat::sameTexts(accessRecords.at(after), shown))
+        RecordFormat::sameTexts(recordList->records().at(after), shown))
         return;
     showNewest();
 }
@@ -315,7 +315,7 @@ int Zandrel::selectedNewest() const
     if (selected.size() != 1 || selected.first().top() != 0 || selected.first().bottom() != 0)
         return -1;
     const int row = recordsFilter->sourceRow(0);
-    return row >= 0 && row < accessRecords.size() ? row : -1;
+    return row >= 0 && row < recordList->records().size() ? row : -1;
 }
 
 void Zandrel::updateDetails()
@@ -325,12 +325,12 @@ void Zandrel::updateDetails()
     // The ranges, not every selected cell: selecting all of a large table stays cheap.
     const QItemSelection selected = recordsTable->selectionModel()->selection();
     const int row = selected.isEmpty() ? -1 : recordsFilter->sourceRow(selected.first().top());
-    if (row < 0 || row >= accessRecords.size()) {
+    if (row < 0 || row >= recordList->records().size()) {
         // The panel keeps what it shows, but no visitor is selected to leave.
         departurePanel->noSelection();
         return;
     }
-    const AccessRecord &rec = accessRecords.at(row);
+    const AccessRecord &rec = recordList->records().at(row);
 
     // Visitor data is plain text, never markup: only the captions are bold.
     nameLabel->setText(QStringLiteral("<b>Nome:</b> ") + rec.nome.toHtmlEscaped() +

@@ -39,8 +39,8 @@ void Zandrel::bindRecordValues(PreparedStatement &statement, const AccessRecord 
 
 QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
 {
-    const bool newest = accessRecords.isEmpty() || accessRecords.first().id == stored.id ||
-                        !RecordOrder::before(accessRecords.first(), stored);
+    const bool newest = recordList->records().isEmpty() || recordList->records().first().id == stored.id ||
+                        !RecordOrder::before(recordList->records().first(), stored);
     return newest ? photoLabel->size() : QSize();
 }
 
@@ -82,7 +82,7 @@ void Zandrel::deleteRecord(const QString &id, const QString &listedEntry)
 {
     // The name tells the operator which visitor the opaque id stands for.
     const int row = recordList->rowOf(id, listedEntry);
-    const QString nome = row >= 0 ? accessRecords.at(row).nome : QString();
+    const QString nome = row >= 0 ? recordList->records().at(row).nome : QString();
     const QString question = QStringLiteral("Tem certeza que deseja apagar o registro ") + id +
                              QStringLiteral(" (") + nome +
                              QStringLiteral(")?\nEssa ação não pode ser desfeita.");
