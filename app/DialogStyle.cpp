@@ -1,5 +1,7 @@
 #include "app/DialogStyle.h"
 
+#include "app/Theme.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,39 +13,39 @@
 namespace {
 
 const char *const dialogStyle =
-    "QDialog { background-color: #161b22; }"
-    "QLabel { color: #c9d1d9; font-weight: bold; font-family: 'Segoe UI'; }"
-    "QLabel#DialogTitle { color: #ffffff; font-size: 20px; }"
-    "QLabel#DialogHint { color: #8b949e; font-weight: normal; }"
-    "QLineEdit, QComboBox, QDateEdit, QPlainTextEdit { background-color: #0d1117; "
-    "color: #c9d1d9; border: 1px solid #30363d; border-radius: 4px; padding: 6px; }"
-    "QComboBox QAbstractItemView { background-color: #0d1117; color: #c9d1d9; "
-    "selection-background-color: #1f6feb; selection-color: white; }"
-    "QCheckBox { color: #c9d1d9; font-weight: bold; }"
-    "QPushButton { background-color: #238636; color: white; border: none; border-radius: 6px; "
+    "QDialog { background-color: @surface; }"
+    "QLabel { color: @text; font-weight: bold; font-family: 'Segoe UI'; }"
+    "QLabel#DialogTitle { color: @bright; font-size: 20px; }"
+    "QLabel#DialogHint { color: @muted; font-weight: normal; }"
+    "QLineEdit, QComboBox, QDateEdit, QPlainTextEdit { background-color: @canvas; "
+    "color: @text; border: 1px solid @line; border-radius: 4px; padding: 6px; }"
+    "QComboBox QAbstractItemView { background-color: @canvas; color: @text; "
+    "selection-background-color: @blue; selection-color: @white; }"
+    "QCheckBox { color: @text; font-weight: bold; }"
+    "QPushButton { background-color: @green; color: @white; border: none; border-radius: 6px; "
     "padding: 10px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #2ea043; }"
-    "QPushButton:disabled { background-color: #30363d; color: #8b949e; }"
-    "QPushButton#BtnCancel, QPushButton#BtnNeutral { background-color: #30363d; "
-    "color: #c9d1d9; border: 1px solid #8b949e; }"
-    "QPushButton#BtnCancel:hover, QPushButton#BtnNeutral:hover { background-color: #8b949e; "
-    "color: #0d1117; }"
-    "QPushButton#BtnEdit { background-color: #e3b341; color: #0d1117; }"
-    "QPushButton#BtnEdit:hover { background-color: #f2c966; }"
-    "QPushButton#BtnDanger { background-color: #da3633; }"
-    "QPushButton#BtnDanger:hover { background-color: #f85149; }"
-    "QTableView { background-color: #0d1117; color: #c9d1d9; border: 1px solid #30363d; "
-    "gridline-color: #30363d; font-size: 13px; }"
-    "QTableView::item { padding: 6px; border-bottom: 1px solid #30363d; }"
-    "QTableView::item:selected { background-color: #1f6feb; color: white; }"
-    "QHeaderView::section { background-color: #161b22; color: #8b949e; font-weight: bold; "
-    "border: none; border-bottom: 1px solid #30363d; padding: 8px; }";
+    "QPushButton:hover { background-color: @greenHover; }"
+    "QPushButton:disabled { background-color: @line; color: @muted; }"
+    "QPushButton#BtnCancel, QPushButton#BtnNeutral { background-color: @line; "
+    "color: @text; border: 1px solid @muted; }"
+    "QPushButton#BtnCancel:hover, QPushButton#BtnNeutral:hover { background-color: @muted; "
+    "color: @canvas; }"
+    "QPushButton#BtnEdit { background-color: @brand; color: @canvas; }"
+    "QPushButton#BtnEdit:hover { background-color: @brandHover; }"
+    "QPushButton#BtnDanger { background-color: @red; }"
+    "QPushButton#BtnDanger:hover { background-color: @redHover; }"
+    "QTableView { background-color: @canvas; color: @text; border: 1px solid @line; "
+    "gridline-color: @line; font-size: 13px; }"
+    "QTableView::item { padding: 6px; border-bottom: 1px solid @line; }"
+    "QTableView::item:selected { background-color: @blue; color: @white; }"
+    "QHeaderView::section { background-color: @surface; color: @muted; font-weight: bold; "
+    "border: none; border-bottom: 1px solid @line; padding: 8px; }";
 
 } // namespace
 
 QString dialogStyleSheet()
 {
-    return QString::fromUtf8(dialogStyle);
+    return Theme::sheet(dialogStyle);
 }
 
 QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint)

@@ -1,24 +1,27 @@
 #include "app/MessageBox.h"
 
+#include "app/Theme.h"
+
 #include <QPushButton>
 
 namespace {
 
-const QString boxRules =
-    QStringLiteral("QMessageBox { background-color: #161b22; border: 1px solid #30363d; }"
-                   "QLabel { color: #c9d1d9; font-size: 14px; font-weight: bold; }");
+const QString boxRules = Theme::sheet(
+    QStringLiteral("QMessageBox { background-color: @surface; border: 1px solid @line; }"
+                   "QLabel { color: @text; font-size: 14px; font-weight: bold; }"));
 
 QString buttonSheet(ButtonColour colour)
 {
     switch (colour) {
     case ButtonColour::Red:
-        return QStringLiteral("background-color: #da3633; color: white;");
+        return Theme::sheet(QStringLiteral("background-color: @red; color: @white;"));
     case ButtonColour::Green:
-        return QStringLiteral("background-color: #238636; color: white;");
+        return Theme::sheet(QStringLiteral("background-color: @green; color: @white;"));
     case ButtonColour::Neutral:
         break;
     }
-    return QStringLiteral("background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;");
+    return Theme::sheet(
+        QStringLiteral("background-color: @line; color: @text; border: 1px solid @muted;"));
 }
 
 QMessageBox::Icon boxIcon(Notice notice)
@@ -51,11 +54,11 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, QMe
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(icon);
-    box.setStyleSheet(boxRules +
-                      QStringLiteral("QPushButton { background-color: #238636; color: white; "
+    box.setStyleSheet(boxRules + Theme::sheet(QStringLiteral(
+                                     "QPushButton { background-color: @green; color: @white; "
                                      "border: none; border-radius: 4px; padding: 8px 20px; "
                                      "font-weight: bold; min-width: 80px; }"
-                                     "QPushButton:hover { background-color: #2ea043; }"));
+                                     "QPushButton:hover { background-color: @greenHover; }")));
     box.addButton(QStringLiteral("Entendi"), QMessageBox::AcceptRole);
     box.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "accounts/LoginCheck.h"
 #include "app/MessageBox.h"
+#include "app/Theme.h"
 #include "login/PasswordDialog.h"
 
 #include <QLabel>
@@ -14,28 +15,28 @@ LoginDialog::LoginDialog(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("KTZ - Acesso ao Sistema"));
     setFixedSize(400, 350);
-    setStyleSheet(QStringLiteral(
-        "QDialog { background-color: #0d1117; }"
-        "QLabel { color: #c9d1d9; font-weight: bold; font-family: 'Segoe UI'; font-size: 14px; }"
-        "QLineEdit { background-color: #161b22; color: white; border: 1px solid #30363d; "
+    setStyleSheet(Theme::sheet(QStringLiteral(
+        "QDialog { background-color: @canvas; }"
+        "QLabel { color: @text; font-weight: bold; font-family: 'Segoe UI'; font-size: 14px; }"
+        "QLineEdit { background-color: @surface; color: @white; border: 1px solid @line; "
         "padding: 6px; border-radius: 6px; font-size: 14px; min-height: 25px; }"
-        "QPushButton { background-color: #238636; color: white; padding: 6px; "
+        "QPushButton { background-color: @green; color: @white; padding: 6px; "
         "border-radius: 6px; font-weight: bold; font-size: 14px; min-height: 35px; }"
-        "QPushButton:hover { background-color: #2ea043; }"));
+        "QPushButton:hover { background-color: @greenHover; }")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
     layout->setSpacing(15);
 
     auto *title = new QLabel(QStringLiteral("KTZ LOGIN"));
-    title->setStyleSheet(
-        QStringLiteral("color: #e3b341; font-size: 32px; font-weight: 900; letter-spacing: 2px;"));
+    title->setStyleSheet(Theme::sheet(
+        QStringLiteral("color: @brand; font-size: 32px; font-weight: 900; letter-spacing: 2px;")));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
     auto *subtitle = new QLabel(QStringLiteral("Controle de Zandrel"));
-    subtitle->setStyleSheet(QStringLiteral(
-        "color: #8b949e; font-size: 12px; font-weight: normal; margin-bottom: 10px;"));
+    subtitle->setStyleSheet(Theme::sheet(QStringLiteral(
+        "color: @muted; font-size: 12px; font-weight: normal; margin-bottom: 10px;")));
     subtitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(subtitle);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/ConnectionStatus.h"
 
+#include "app/Theme.h"
 #include "database/Connection.h"
 
 const QString ConnectionStatus::connectedText = QStringLiteral("🟢 Conectado");
@@ -10,7 +11,8 @@ ConnectionStatus::ConnectionStatus(Connection *connection, QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("ConnectionStatus"));
-    setStyleSheet(QStringLiteral("color: #8b949e; font-size: 12px; padding: 2px 4px;"));
+    setStyleSheet(
+        Theme::sheet(QStringLiteral("color: @muted; font-size: 12px; padding: 2px 4px;")));
     setWordWrap(true);
     showState(connection && connection->isUp());
     if (connection)

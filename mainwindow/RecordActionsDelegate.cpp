@@ -1,5 +1,7 @@
 #include "mainwindow/RecordActionsDelegate.h"
 
+#include "app/Theme.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,8 +23,8 @@ struct Look {
     const char *label;
 };
 
-const Look editLook{QColor(0xe3, 0xb3, 0x41), QColor(0x0d, 0x11, 0x17), "Editar"};
-const Look deleteLook{QColor(0xda, 0x36, 0x33), Qt::white, "Excluir"};
+const Look editLook{Theme::colour(Theme::brand), Theme::colour(Theme::canvas), "Editar"};
+const Look deleteLook{Theme::colour(Theme::red), Theme::colour(Theme::white), "Excluir"};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "mainwindow/RecordsTableModel.h"
 
+#include "app/Theme.h"
 #include "mainwindow/DeskClock.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordOrder.h"
@@ -21,9 +22,9 @@ const char *const headers[columns] = {"Nome do Visitante", "Placa", "Data Entrad
 RecordsTableModel::RecordsTableModel(int overstayHours, QObject *parent)
     : QAbstractTableModel(parent)
     , overstayHours(overstayHours)
-    , statusBrush(QColor(QStringLiteral("#3fb950")))
-    , departedBrush(QColor(QStringLiteral("#8b949e")))
-    , overstayBrush(QColor(QStringLiteral("#e3b341")))
+    , statusBrush(Theme::colour(Theme::status))
+    , departedBrush(Theme::colour(Theme::muted))
+    , overstayBrush(Theme::colour(Theme::brand))
 {
     followTheClock();
     auto *clockTimer = new QTimer(this);

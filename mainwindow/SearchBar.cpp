@@ -1,5 +1,6 @@
 #include "mainwindow/SearchBar.h"
 
+#include "app/Theme.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "storage/RecordAudit.h"
 
@@ -15,12 +16,12 @@ namespace {
 
 // The buttons take the window's button rules; the chosen one wears the blue accent.
 const char *const barStyle =
-    "QLineEdit#SearchField { background-color: #0d1117; color: #c9d1d9; "
-    "border: 1px solid #30363d; border-radius: 6px; padding: 9px 10px; font-size: 13px; }"
-    "QLineEdit#SearchField:focus { border: 1px solid #1f6feb; }"
-    "QPushButton#BtnFilter:checked { background-color: #1f6feb; color: white; "
-    "border: 1px solid #1f6feb; }"
-    "QPushButton#BtnFilter:checked:hover { background-color: #388bfd; }";
+    "QLineEdit#SearchField { background-color: @canvas; color: @text; "
+    "border: 1px solid @line; border-radius: 6px; padding: 9px 10px; font-size: 13px; }"
+    "QLineEdit#SearchField:focus { border: 1px solid @blue; }"
+    "QPushButton#BtnFilter:checked { background-color: @blue; color: @white; "
+    "border: 1px solid @blue; }"
+    "QPushButton#BtnFilter:checked:hover { background-color: @blueHover; }";
 
 } // namespace
 
@@ -30,7 +31,7 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
     , filter(filter)
     , login(login)
 {
-    setStyleSheet(QString::fromUtf8(barStyle));
+    setStyleSheet(Theme::sheet(barStyle));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(10);
@@ -40,7 +41,7 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
     searchField->setPlaceholderText(
         QStringLiteral("🔍 Buscar por nome, placa, telefone, e-mail ou código"));
     QPalette fieldPalette = searchField->palette();
-    fieldPalette.setColor(QPalette::PlaceholderText, QColor(QStringLiteral("#8b949e")));
+    fieldPalette.setColor(QPalette::PlaceholderText, Theme::colour(Theme::muted));
     searchField->setPalette(fieldPalette);
     layout->addWidget(searchField, 1);
 

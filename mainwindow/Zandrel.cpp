@@ -3,6 +3,7 @@
 
 #include "accounts/ui/AccountButtons.h"
 #include "app/LogOff.h"
+#include "app/Theme.h"
 #include "database/Connection.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
@@ -31,29 +32,29 @@ constexpr int actionsColumn = RecordsTableModel::actionsColumn;
 constexpr int rowHeight = 45;
 
 const char *const windowStyle =
-    "QMainWindow { background-color: #0d1117; }"
-    "QWidget#Sidebar { background-color: #161b22; border-right: 1px solid #30363d; }"
-    "QWidget#DetailsPanel { background-color: #0d1117; border: 1px solid #30363d; "
+    "QMainWindow { background-color: @canvas; }"
+    "QWidget#Sidebar { background-color: @surface; border-right: 1px solid @line; }"
+    "QWidget#DetailsPanel { background-color: @canvas; border: 1px solid @line; "
     "border-radius: 8px; }"
-    "QLabel { color: #c9d1d9; font-family: 'Segoe UI', sans-serif; }"
-    "QLabel#LogoKTZ { color: #e3b341; font-size: 36px; font-weight: 900; letter-spacing: 2px; }"
-    "QPushButton { background-color: #30363d; color: #c9d1d9; border: 1px solid #8b949e;"
+    "QLabel { color: @text; font-family: 'Segoe UI', sans-serif; }"
+    "QLabel#LogoKTZ { color: @brand; font-size: 36px; font-weight: 900; letter-spacing: 2px; }"
+    "QPushButton { background-color: @line; color: @text; border: 1px solid @muted;"
     "border-radius: 6px; padding: 10px 15px; font-size: 14px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #8b949e; color: #0d1117; }"
-    "QPushButton:disabled { background-color: #161b22; color: #8b949e; "
-    "border: 1px solid #30363d; }"
-    "QPushButton#BtnNew { background-color: #e3b341; color: #0d1117; border: none; "
+    "QPushButton:hover { background-color: @muted; color: @canvas; }"
+    "QPushButton:disabled { background-color: @surface; color: @muted; "
+    "border: 1px solid @line; }"
+    "QPushButton#BtnNew { background-color: @brand; color: @canvas; border: none; "
     "font-size: 14px; }"
-    "QPushButton#BtnNew:hover { background-color: #f2c966; }"
-    "QLabel#Title { font-size: 24px; font-weight: bold; color: #ffffff; }"
-    "QLabel#DetailTitle { font-size: 16px; font-weight: bold; color: #58a6ff; "
+    "QPushButton#BtnNew:hover { background-color: @brandHover; }"
+    "QLabel#Title { font-size: 24px; font-weight: bold; color: @bright; }"
+    "QLabel#DetailTitle { font-size: 16px; font-weight: bold; color: @accent; "
     "margin-bottom: 5px; }"
-    "QTableView { background-color: transparent; color: #c9d1d9; border: none; "
-    "gridline-color: #30363d; font-size: 13px; }"
-    "QTableView::item { padding: 10px; border-bottom: 1px solid #30363d; }"
-    "QTableView::item:selected { background-color: #1f6feb; color: white; }"
-    "QHeaderView::section { background-color: transparent; color: #8b949e; font-weight: bold; "
-    "border: none; border-bottom: 1px solid #30363d; padding: 10px; text-align: left; }";
+    "QTableView { background-color: transparent; color: @text; border: none; "
+    "gridline-color: @line; font-size: 13px; }"
+    "QTableView::item { padding: 10px; border-bottom: 1px solid @line; }"
+    "QTableView::item:selected { background-color: @blue; color: @white; }"
+    "QHeaderView::section { background-color: transparent; color: @muted; font-weight: bold; "
+    "border: none; border-bottom: 1px solid @line; padding: 10px; text-align: left; }";
 
 } // namespace
 
@@ -80,7 +81,7 @@ Zandrel::~Zandrel() = default;
 void Zandrel::setupUi()
 {
     // Set before any widget exists, so that it cascades to every widget built below.
-    setStyleSheet(QString::fromUtf8(windowStyle));
+    setStyleSheet(Theme::sheet(windowStyle));
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -115,15 +116,15 @@ QWidget *Zandrel::createSidebar()
     userLayout->setSpacing(10);
     auto *userLabel = new QLabel(QStringLiteral("👤 Usuário: %1\n🛡️ Perfil: %2")
                                      .arg(currentUser.name, currentUser.profile));
-    userLabel->setStyleSheet(QStringLiteral(
-        "color: #58a6ff; font-weight: bold; font-size: 14px; padding: 10px; "
-        "background-color: #0d1117; border-radius: 6px; border: 1px solid #30363d;"));
+    userLabel->setStyleSheet(Theme::sheet(
+        QStringLiteral("color: @accent; font-weight: bold; font-size: 14px; padding: 10px; "
+                       "background-color: @canvas; border-radius: 6px; border: 1px solid @line;")));
     userLayout->addWidget(userLabel, 1);
     auto *logoffButton = new QPushButton(QStringLiteral("🚪 Logoff"));
     logoffButton->setCursor(Qt::PointingHandCursor);
     logoffButton->setStyleSheet(
-        QStringLiteral("background-color: #da3633; color: white; border: none; "
-                       "border-radius: 6px; padding: 10px; font-weight: bold;"));
+        Theme::sheet(QStringLiteral("background-color: @red; color: @white; border: none; "
+                                    "border-radius: 6px; padding: 10px; font-weight: bold;")));
     userLayout->addWidget(logoffButton);
     connect(logoffButton, &QPushButton::clicked, this, [this] { logoff(this); });
     sidebarLayout->addWidget(userBox);
@@ -156,8 +157,9 @@ QWidget *Zandrel::createDetailsPanel()
     photoLabel = new QLabel(QStringLiteral("Nenhum Selecionado"));
     photoLabel->setFixedSize(280, 210);
     photoLabel->setAlignment(Qt::AlignCenter);
-    photoLabel->setStyleSheet(QStringLiteral("background-color: #010409; border: 1px solid "
-                                             "#30363d; border-radius: 8px; color: #8b949e;"));
+    photoLabel->setStyleSheet(
+        Theme::sheet(QStringLiteral("background-color: @inset; border: 1px solid "
+                                    "@line; border-radius: 8px; color: @muted;")));
     detailsLayout->addWidget(photoLabel, 0, Qt::AlignHCenter);
     detailsLayout->addSpacing(20);
 
@@ -199,7 +201,7 @@ QWidget *Zandrel::createContent()
 
     auto *subtitle = new QLabel(QStringLiteral(
         "Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes."));
-    subtitle->setStyleSheet(QStringLiteral("color: #8b949e; margin-bottom: 20px;"));
+    subtitle->setStyleSheet(Theme::sheet(QStringLiteral("color: @muted; margin-bottom: 20px;")));
     contentLayout->addWidget(subtitle);
 
     QTableView *table = createRecordsTable();

@@ -1,6 +1,7 @@
 #include "registration/RegistrationDialog.h"
 
 #include "app/MessageBox.h"
+#include "app/Theme.h"
 #include "registration/VisitorRecall.h"
 #include "storage/RecordId.h"
 
@@ -19,22 +20,22 @@
 namespace {
 
 const char *const dialogStyle =
-    "QDialog { background-color: #161b22; }"
-    "QLabel { color: #c9d1d9; font-weight: bold; font-family: 'Segoe UI'; }"
-    "QLineEdit, QDateTimeEdit { background-color: #0d1117; color: #c9d1d9; "
-    "border: 1px solid #30363d; border-radius: 4px; padding: 6px; }"
-    "QPushButton { background-color: #238636; color: white; border: none; border-radius: 6px; "
+    "QDialog { background-color: @surface; }"
+    "QLabel { color: @text; font-weight: bold; font-family: 'Segoe UI'; }"
+    "QLineEdit, QDateTimeEdit { background-color: @canvas; color: @text; "
+    "border: 1px solid @line; border-radius: 4px; padding: 6px; }"
+    "QPushButton { background-color: @green; color: @white; border: none; border-radius: 6px; "
     "padding: 10px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #2ea043; }"
-    "QPushButton#BtnCapture { background-color: #1f6feb; }"
-    "QPushButton#BtnCapture:hover { background-color: #388bfd; }"
-    "QPushButton#BtnCaptureRetake { background-color: #da3633; }"
-    "QPushButton#BtnCaptureRetake:hover { background-color: #f85149; }"
-    "QPushButton#BtnCancel { background-color: #30363d; color: #c9d1d9; "
-    "border: 1px solid #8b949e; }"
-    "QPushButton#BtnCancel:hover { background-color: #8b949e; color: #0d1117; }";
+    "QPushButton:hover { background-color: @greenHover; }"
+    "QPushButton#BtnCapture { background-color: @blue; }"
+    "QPushButton#BtnCapture:hover { background-color: @blueHover; }"
+    "QPushButton#BtnCaptureRetake { background-color: @red; }"
+    "QPushButton#BtnCaptureRetake:hover { background-color: @redHover; }"
+    "QPushButton#BtnCancel { background-color: @line; color: @text; "
+    "border: 1px solid @muted; }"
+    "QPushButton#BtnCancel:hover { background-color: @muted; color: @canvas; }";
 
-const QString redBorder = QStringLiteral("border: 1px solid red;");
+const QString redBorder = Theme::sheet(QStringLiteral("border: 1px solid @invalid;"));
 const QString waitingText = QStringLiteral("Aguardando\nCâmera...");
 const QString unavailableText = QStringLiteral("Câmera indisponível");
 
@@ -99,7 +100,7 @@ RegistrationDialog::~RegistrationDialog() = default;
 
 void RegistrationDialog::setupUi()
 {
-    setStyleSheet(QString::fromUtf8(dialogStyle));
+    setStyleSheet(Theme::sheet(dialogStyle));
 
     auto *mainLayout = new QHBoxLayout(this);
 
@@ -107,8 +108,9 @@ void RegistrationDialog::setupUi()
     previewLabel = new QLabel(waitingText);
     previewLabel->setAlignment(Qt::AlignCenter);
     previewLabel->setFixedSize(previewSize);
-    previewLabel->setStyleSheet(QStringLiteral("border: 2px dashed #30363d; background-color: "
-                                               "#010409; border-radius: 8px; color: #8b949e;"));
+    previewLabel->setStyleSheet(
+        Theme::sheet(QStringLiteral("border: 2px dashed @line; background-color: "
+                                    "@inset; border-radius: 8px; color: @muted;")));
     captureButton = new QPushButton(QStringLiteral("📸 Capturar Foto"));
     captureButton->setObjectName(QStringLiteral("BtnCapture"));
     leftColumn->addWidget(previewLabel);
@@ -316,7 +318,7 @@ void RegistrationDialog::validateAndAccept()
         }
         return;
     }
-    captureButton->setStyleSheet(QStringLiteral("border: 2px solid red;"));
+    captureButton->setStyleSheet(Theme::sheet(QStringLiteral("border: 2px solid @invalid;")));
 }
 
 AccessRecord RegistrationDialog::getRecord()

@@ -3,6 +3,8 @@
 
 - A file of the data library includes no Widgets header and nothing under a ui/ folder, nor any
   file of the window library.
+- No file but app/Theme writes a colour: the palette is named once there. The placeholder photo's
+  grey is stored data, not a look, and stays with the record's conversions.
 - The folders' includes form no circle, apart from the two files of Zandrel's members that live
   in storage/ and camera/ (the named exception) and the program's main, which sits above all.
 
@@ -13,6 +15,10 @@ import os
 import re
 import sys
 
+THEME = {"app/Theme.h", "app/Theme.cpp", "storage/AccessRecord.cpp"}
+COLOUR = re.compile(r'"(?:[^"\\\n]|\\.)*"')
+HEX = re.compile(r"#[0-9a-fA-F]{6}\b|#[0-9a-fA-F]{3}\b|\b(?:(?:color|background)[a-z-]*:|solid)\s*(?:white|black|red)\b")
+CODE_COLOUR = re.compile(r"QColor\(\s*(?:0x|\d)|Qt::(?:white|black|red|green|blue|yellow|gray)\b")
 EXCEPTIONS = {"storage/AccessRecordStore.cpp", "camera/Camera.cpp", "app/main.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -87,6 +93,16 @@ def main():
                 continue
             if "/ui/" in "/" + target or target in ui:
                 problems.append(f"{path}: the data library includes {target} of the windows")
+
+    for path in sorted(set(data) | ui):
+        if path in THEME:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            source = f.read()
+        literals = " ".join(COLOUR.findall(source))
+        found = HEX.search(literals) or CODE_COLOUR.search(source)
+        if found:
+            problems.append(f"{path}: writes the colour {found.group(0)!r}; name it in app/Theme")
 
     edges = {}
     examples = {}

@@ -1,5 +1,7 @@
 #include "accounts/ui/AccountTableModel.h"
 
+#include "app/Theme.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -61,9 +63,9 @@ QVariant AccountTableModel::data(const QModelIndex &index, int role) const
     // Deactivated accounts are greyed out; the active mark is the records' status green.
     if (role == Qt::ForegroundRole) {
         if (!a.ativo)
-            return QBrush(QColor(QStringLiteral("#8b949e")));
+            return QBrush(Theme::colour(Theme::muted));
         if (index.column() == ActiveColumn)
-            return QBrush(QColor(QStringLiteral("#3fb950")));
+            return QBrush(Theme::colour(Theme::status));
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "export/ui/CsvExport.h"
 
 #include "app/MessageBox.h"
+#include "app/Theme.h"
 #include "storage/AccessRecord.h"
 
 #include <QDir>
@@ -10,16 +11,16 @@ namespace CsvExport {
 
 namespace {
 
-const QString dialogRules = QStringLiteral(
-    "QFileDialog, QMessageBox { background-color: #161b22; color: #c9d1d9; }"
-    "QLabel { color: #c9d1d9; }"
-    "QLineEdit, QComboBox, QListView, QTreeView { background-color: #0d1117; color: #c9d1d9; "
-    "border: 1px solid #30363d; selection-background-color: #1f6feb; }"
-    "QHeaderView::section { background-color: #161b22; color: #8b949e; border: none; }"
-    "QPushButton, QToolButton { background-color: #30363d; color: #c9d1d9; "
-    "border: 1px solid #8b949e; border-radius: 4px; padding: 6px 16px; }"
+const QString dialogRules = Theme::sheet(QStringLiteral(
+    "QFileDialog, QMessageBox { background-color: @surface; color: @text; }"
+    "QLabel { color: @text; }"
+    "QLineEdit, QComboBox, QListView, QTreeView { background-color: @canvas; color: @text; "
+    "border: 1px solid @line; selection-background-color: @blue; }"
+    "QHeaderView::section { background-color: @surface; color: @muted; border: none; }"
+    "QPushButton, QToolButton { background-color: @line; color: @text; "
+    "border: 1px solid @muted; border-radius: 4px; padding: 6px 16px; }"
     "QToolButton { padding: 4px; }"
-    "QPushButton:hover, QToolButton:hover { background-color: #8b949e; color: #0d1117; }");
+    "QPushButton:hover, QToolButton:hover { background-color: @muted; color: @canvas; }"));
 
 } // namespace
 

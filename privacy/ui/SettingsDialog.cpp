@@ -2,6 +2,7 @@
 
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
+#include "app/Theme.h"
 #include "retention/RetentionJob.h"
 #include "retention/SettingsUpdate.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The dialog sheet has no rule for number fields.
 const char *const spinBoxRules =
-    "QSpinBox { background-color: #0d1117; color: #c9d1d9; border: 1px solid #30363d; "
+    "QSpinBox { background-color: @canvas; color: @text; border: 1px solid @line; "
     "border-radius: 4px; padding: 6px; }";
 
 QSpinBox *daysField(int days)
@@ -59,7 +60,7 @@ SettingsDialog::SettingsDialog(const UserInfo &user, const DeskSettings::Values 
     , current(current)
 {
     setWindowTitle(QStringLiteral("Configurações"));
-    setStyleSheet(dialogStyleSheet() + QString::fromLatin1(spinBoxRules));
+    setStyleSheet(dialogStyleSheet() + Theme::sheet(spinBoxRules));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 25, 30, 25);
     layout->setSpacing(15);
