@@ -2,19 +2,14 @@
 
 #include <QFontDatabase>
 #include <QStringList>
-#include <system_error>
+#include <QtConcurrent>
 
 FontWarmUp::FontWarmUp()
+    : reading(QtConcurrent::run([] { QFontDatabase::families(); }))
 {
-    try {
-        thread = std::thread([] { QFontDatabase::families(); });
-    } catch (const std::system_error &) {
-        // No thread to spare: the first font reads the configuration, as it always may.
-    }
 }
 
 FontWarmUp::~FontWarmUp()
 {
-    if (thread.joinable())
-        thread.join();
+    reading.waitForFinished();
 }

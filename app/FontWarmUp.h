@@ -1,16 +1,16 @@
 #pragma once
 
-#include <thread>
+#include <QFuture>
 
 // Fontconfig reads its configuration at the first use of a font, which would be the login
-// dialog's: this reads it on a thread of its own from construction on, while the start waits on
-// the database. The font database serializes its users, so a font asked for meanwhile waits.
+// dialog's: this reads it in the background from construction on, while the start waits on the
+// database. The font database serializes its users, so a font asked for meanwhile waits.
 class FontWarmUp {
 public:
     FontWarmUp();
-    // Waits for the thread: the fonts belong to the application, which outlives this.
+    // Waits for the reading: the fonts belong to the application, which outlives this.
     ~FontWarmUp();
 
 private:
-    std::thread thread;
+    QFuture<void> reading;
 };

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -22,8 +24,62 @@ constexpr std::chrono::milliseconds pingLimit{1000};
 
 } // namespace
 
+// Lives on the probe's thread, where its connection and its timer are made, used and removed: Qt's
+// connections belong to the thread that made them.
+class ProbeWorker : public QObject {
+public:
+    explicit ProbeWorker(ConnectionProbe *probe)
+        : probe(probe)
+        , name(QStringLiteral("zandrel-probe-%1").arg(quintptr(probe), 0, 16))
+    {
+    }
+
+    void begin()
+    {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &ProbeWorker::attemptNow);
+        QSqlDatabase db = QSqlDatabase::addDatabase(probe->settings.driver, name);
+        ConnectionOptions::configure(db, probe->settings);
+        attemptNow();
+    }
+
+    void attemptNow()
+    {
+        timer->stop();
+        {
+            const QMutexLocker lock(&probe->mutex);
+            if (probe->stopping)
+                return;
+        }
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        const bool reached = probe->attemptOnce(db);
+        QMutexLocker lock(&probe->mutex);
+        if (probe->stopping)
+            return;
+        if (probe->kicked)
+            probe->askWorker();
+        else
+            timer->start(reached ? intervalWhileReachable : intervalWhileUnreachable);
+    }
+
+    // On the thread, as its loop has ended.
+    void end()
+    {
+        delete timer;
+        timer = nullptr;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    ConnectionProbe *const probe;
+    const QString name;
+    QTimer *timer = nullptr;
+};
+
 ConnectionProbe::ConnectionProbe(const Settings &settings, QObject *parent)
-    : QThread(parent)
+    : QObject(parent)
     , settings(settings)
 {
 }
@@ -33,14 +89,64 @@ ConnectionProbe::~ConnectionProbe()
     stop();
 }
 
+void ConnectionProbe::start()
+{
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("zandrel-probe"));
+    worker = new ProbeWorker(this);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::finished, worker, &ProbeWorker::end, Qt::DirectConnection);
+    thread->start();
+    QMetaObject::invokeMethod(worker, &ProbeWorker::begin, Qt::QueuedConnection);
+}
+
 void ConnectionProbe::stop()
 {
+    if (!thread)
+        return;
     {
         const QMutexLocker lock(&mutex);
         stopping = true;
-        wake.wakeAll();
+        ended.wakeAll();
     }
-    wait();
+    // After the attempt under way, if any. No event is posted: this may run while the
+    // application object goes, which takes no more events.
+    thread->quit();
+    thread->wait();
+    delete worker;
+    delete thread;
+    worker = nullptr;
+    thread = nullptr;
+}
+
+void ConnectionProbe::askWorker()
+{
+    if (asked || stopping || !worker)
+        return;
+    asked = true;
+    QMetaObject::invokeMethod(worker, &ProbeWorker::attemptNow, Qt::QueuedConnection);
+}
+
+bool ConnectionProbe::attemptOnce(QSqlDatabase &db)
+{
+    {
+        const QMutexLocker lock(&mutex);
+        kicked = false;
+        asked = false;
+    }
+    QString error;
+    const bool reached = attempt(db, &error);
+    if (reached)
+        lastAnswered = Clock::now();
+    quint64 number;
+    {
+        const QMutexLocker lock(&mutex);
+        lastReached = reached;
+        number = ++attempts;
+        ended.wakeAll();
+    }
+    emit probed(number, reached, error);
+    return reached;
 }
 
 bool ConnectionProbe::checkNow(int timeoutMs, quint64 *attempt)
@@ -48,7 +154,7 @@ bool ConnectionProbe::checkNow(int timeoutMs, quint64 *attempt)
     QMutexLocker lock(&mutex);
     const quint64 before = attempts;
     kicked = true;
-    wake.wakeAll();
+    askWorker();
     const QDeadlineTimer deadline(timeoutMs);
     while (attempts == before && !stopping) {
         if (!ended.wait(&mutex, deadline))
@@ -70,39 +176,7 @@ void ConnectionProbe::kick()
 {
     const QMutexLocker lock(&mutex);
     kicked = true;
-    wake.wakeAll();
-}
-
-void ConnectionProbe::run()
-{
-    // Qt's connections belong to the thread that made them: this one is made, used and removed
-    // here.
-    const QString name = QStringLiteral("zandrel-probe-%1").arg(quintptr(this), 0, 16);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name);
-        ConnectionOptions::configure(db, settings);
-        QMutexLocker lock(&mutex);
-        while (!stopping) {
-            kicked = false;
-            lock.unlock();
-            QString error;
-            const bool reached = attempt(db, &error);
-            if (reached)
-                lastAnswered = Clock::now();
-            lock.relock();
-            lastReached = reached;
-            const quint64 number = ++attempts;
-            ended.wakeAll();
-            lock.unlock();
-            emit probed(number, reached, error);
-            lock.relock();
-            if (!kicked && !stopping)
-                wake.wait(&mutex, reached ? intervalWhileReachable : intervalWhileUnreachable);
-        }
-        lock.unlock();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    askWorker();
 }
 
 bool ConnectionProbe::attempt(QSqlDatabase &db, QString *error)

@@ -3,12 +3,14 @@
 #include "database/Settings.h"
 
 #include <QMutex>
-#include <QThread>
+#include <QObject>
 #include <QWaitCondition>
 #include <atomic>
 #include <chrono>
 
+class ProbeWorker;
 class QSqlDatabase;
+class QThread;
 class StatementWatchdog;
 
 // Tries the server from a thread of its own, on a connection of its own, so that the window never
@@ -16,7 +18,7 @@ class StatementWatchdog;
 // pings the probe's connection and, when that fails, opens it anew with the desk's own settings,
 // so it reaches exactly the servers the desk may use (the same hosts, TLS checks and session
 // attributes).
-class ConnectionProbe : public QThread {
+class ConnectionProbe : public QObject {
     Q_OBJECT
 
 public:
@@ -24,6 +26,8 @@ public:
 
     ConnectionProbe(const Settings &settings, QObject *parent = nullptr);
     ~ConnectionProbe() override;
+    // Starts the probe's thread, which makes its first attempt at once.
+    void start();
     // Ends the thread after its current attempt and waits for it; the destructor does it too.
     void stop();
 
@@ -46,22 +50,27 @@ signals:
     // After every attempt, numbered from 1; the error is the driver's when it failed.
     void probed(quint64 attempt, bool reachable, const QString &error);
 
-protected:
-    void run() override;
-
 private:
+    friend class ProbeWorker;
+    // One attempt on the worker's thread, told to every waiter; whether another is due at once.
+    bool attemptOnce(QSqlDatabase &db);
     bool attempt(QSqlDatabase &db, QString *error);
     bool ping(QSqlDatabase &db, QString *error);
+    // Asks the worker for an attempt, unless one is asked for already. Under the mutex.
+    void askWorker();
 
     const Settings settings;
     StatementWatchdog *watchdog = nullptr;
     std::atomic<Clock::time_point> lastAnswered{Clock::time_point()};
 
     QMutex mutex;
-    QWaitCondition wake;
     QWaitCondition ended;
     bool stopping = false;
     bool kicked = false;
+    bool asked = false;
     quint64 attempts = 0;
     bool lastReached = false;
+
+    QThread *thread = nullptr;
+    ProbeWorker *worker = nullptr;
 };

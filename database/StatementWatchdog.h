@@ -1,11 +1,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
+
+class QThread;
+class WatchdogWorker;
 
 // Ends a statement that waits on a server that stopped answering. A host that still accepts TCP
 // acknowledges every byte, so neither libpq's timeouts nor the kernel's ever end such a wait: the
@@ -42,14 +43,17 @@ private:
         bool ended = false;
     };
 
-    void watch();
+    friend class WatchdogWorker;
+    // One look at the guarded statements, on the watchdog's thread; false once none is left.
+    bool look();
 
     std::function<Clock::time_point()> signOfLife;
     std::function<void()> askForSign;
     std::mutex mutex;
-    std::condition_variable wake;
     std::map<int, Guarded> guarded;
     int nextTicket = 0;
-    bool stopping = false;
-    std::thread thread;
+    // Whether the worker looks every so often; it rests while nothing is guarded.
+    bool looking = false;
+    QThread *thread = nullptr;
+    WatchdogWorker *worker = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "schema/Schema.h"
 
 #include <QSqlDatabase>
-#include <system_error>
+#include <QtConcurrent>
 
 namespace {
 
@@ -15,18 +15,13 @@ const QString schemaConnection = QStringLiteral("zandrel-schema");
 
 DatabaseStartUp::DatabaseStartUp()
     : settings(Settings::load())
+    , schemaStep(QtConcurrent::run([this] { createSchemaApart(); }))
 {
-    try {
-        schemaThread = std::thread(&DatabaseStartUp::createSchemaApart, this);
-    } catch (const std::system_error &) {
-        // No thread to spare: finish() sets the schema up on the default connection.
-    }
 }
 
 DatabaseStartUp::~DatabaseStartUp()
 {
-    if (schemaThread.joinable())
-        schemaThread.join();
+    schemaStep.waitForFinished();
 }
 
 void DatabaseStartUp::createSchemaApart()
@@ -42,8 +37,7 @@ bool DatabaseStartUp::finish(QString *error)
 {
     QString openError;
     const bool opened = Connection::open(settings, &openError);
-    if (schemaThread.joinable())
-        schemaThread.join();
+    schemaStep.waitForFinished();
     if (!opened) {
         *error = QStringLiteral("Falha ao conectar no BD PostgreSQL:\n") + openError;
         return false;

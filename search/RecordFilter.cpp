@@ -4,11 +4,11 @@
 #include "storage/AccessRecord.h"
 #include "storage/ListShift.h"
 
+#include <QFuture>
 #include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
-#include <future>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -27,7 +27,7 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
     keys.clear();
     keys.squeeze();
     // Every load keys the whole list, which on one core takes as long as the fetch: the parts
-    // are keyed at once, each by a thread of its own.
+    // are keyed at once, each in the background but the first.
     // Built behind room for keys before the first one, which a record saved at the top takes
     // without moving every key: the room stays when the list's front is removed.
     QList<RecordSearchKey> built(roomBefore + records.size());
@@ -39,20 +39,16 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
         for (qsizetype i = from; i < to; ++i)
             out[i] = RecordSearchKey(records.at(i));
     };
-    std::vector<std::future<void>> others;
+    std::vector<QFuture<void>> others;
     for (qsizetype part = 1; part < parts; ++part) {
         const qsizetype from = part * partSize;
         const qsizetype to = qMin(records.size(), from + partSize);
-        try {
-            others.push_back(std::async(std::launch::async, keyPart, from, to));
-        } catch (const std::system_error &) {
-            // No thread to spare: this one keys the part.
-            keyPart(from, to);
-        }
+        others.push_back(QtConcurrent::run(keyPart, from, to));
     }
     keyPart(0, qMin(records.size(), partSize));
-    for (std::future<void> &other : others)
-        other.get();
+    // A part that no thread of the pool took yet is keyed here.
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
     built.remove(0, roomBefore);
     keys.swap(built);
 }

@@ -1,8 +1,8 @@
 #include "storage/ListShift.h"
 
-#include <QSemaphore>
+#include <QFuture>
 #include <QThread>
-#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <vector>
@@ -65,19 +65,13 @@ void moveBytes(void *to, const void *from, size_t size, int parts)
         std::memmove(out + begin, in + begin, end - begin);
     };
 
-    QSemaphore done;
-    int pooled = 0;
-    for (int part = 1; part < parts; ++part) {
-        if (QThreadPool::globalInstance()->tryStart([&done, &movePart, part] {
-                movePart(part);
-                done.release();
-            }))
-            ++pooled;
-        else
-            movePart(part);
-    }
+    std::vector<QFuture<void>> others;
+    for (int part = 1; part < parts; ++part)
+        others.push_back(QtConcurrent::run(movePart, part));
     movePart(0);
-    done.acquire(pooled);
+    // A part that no thread of the pool took yet moves here.
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
 
     if (overlap) {
         for (int part = 1; part < parts; ++part) {

@@ -2,18 +2,17 @@
 
 #include "database/Connection.h"
 
+#include <QFuture>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
 #include <QVariant>
+#include <QtConcurrent>
 
 #include <array>
 #include <cstring>
-#include <future>
 #include <libpq-fe.h>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,7 +59,7 @@ const char *const beforeBound = "data_entrada < CAST($1 AS TIMESTAMP)";
 constexpr qsizetype rowsPerPart = 50000;
 constexpr int maxParts = 4;
 
-// Rows handed to the converting thread at a time.
+// Rows handed to the conversion at a time.
 constexpr size_t rowsPerBatch = 4096;
 
 // Records for which the list keeps room before its first one.
@@ -227,29 +226,25 @@ bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArra
     }
     PQsetSingleRowMode(conn);
 
-    // Two things at once: the client library takes in the next rows while a second thread turns
+    // Two things at once: the client library takes in the next rows while the background turns
     // the last batch into records and frees its results. Allocating the texts (and, the first
     // time, the memory under them) costs as much as the fetch itself.
     SharedTexts statuses;
     SharedTexts models;
-    std::future<void> conversion;
     RowBatch batch;
     RowBatch converting;
+    QFuture<void> conversion;
     const auto handOver = [&] {
-        // The list is the second thread's alone until its conversion ends.
-        if (conversion.valid())
-            conversion.get();
+        // The list is the conversion's alone until it ends; one that no thread of the pool took
+        // yet runs here.
+        conversion.waitForFinished();
         converting.clear();
         if (batch.rows() == 0)
             return;
         std::swap(converting, batch);
-        try {
-            conversion = std::async(std::launch::async, convertRows, std::cref(converting), records,
-                                    std::ref(statuses), std::ref(models));
-        } catch (const std::system_error &) {
-            // No thread to spare: the batch is converted here, before the next rows are taken.
+        conversion = QtConcurrent::run([&converting, records, &statuses, &models] {
             convertRows(converting, records, statuses, models);
-        }
+        });
     };
 
     QString failure;
@@ -314,7 +309,7 @@ bool run(PGconn *conn, const char *sql, QString *error)
     return false;
 }
 
-// One part read by a session of its own on a thread of its own, in the snapshot given.
+// One part read by a session of its own in the background, in the snapshot given.
 class PartReader {
 public:
     PartReader(Settings settings, Connection *keeper, QByteArray snapshot, QByteArray sql,
@@ -411,8 +406,8 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
         return PartsRead::NotSplit;
     }
 
-    // Part 0, the newest times, is read here on the default connection; the others each on a
-    // thread of their own.
+    // Part 0, the newest times, is read here on the default connection; the others each in the
+    // background, on a session of its own.
     // The parts' sessions go to the server the default connection is on: the snapshot is that
     // server's, and a list of hosts is not tried again from its first, each with its timeout.
     Settings settings = Connection::currentSettings();
@@ -432,29 +427,23 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
             settings, Connection::instance(), snapshot,
             recordsWhere(last ? beforeBound : betweenBounds), std::move(params), perPart, int(k)));
     }
-    std::vector<std::thread> threads;
-    bool spawned = true;
-    for (const auto &reader : readers) {
-        try {
-            threads.emplace_back(&PartReader::read, reader.get());
-        } catch (const std::system_error &) {
-            spawned = false;
-            break;
-        }
-    }
+    std::vector<QFuture<void>> reading;
+    for (const auto &reader : readers)
+        reading.push_back(QtConcurrent::run([part = reader.get()] { part->read(); }));
 
     // The first part's list takes the others after it: room for all of them from the start.
     QList<AccessRecord> first;
     makeRoom(&first, expected + expected / 8);
     bool read = streamRows(conn, recordsWhere(nullEntries), {}, &first, error) &&
                 streamRows(conn, recordsWhere(fromBound), {bounds.front()}, &first, error);
-    for (std::thread &thread : threads)
-        thread.join();
+    // A part that no thread of the pool took yet is read here, on its own session still.
+    for (QFuture<void> &part : reading)
+        part.waitForFinished();
     if (!read) {
         endRead(rollbackRead);
         return PartsRead::Failed;
     }
-    bool partsRead = spawned;
+    bool partsRead = true;
     for (const auto &reader : readers)
         partsRead = partsRead && reader->ok;
     if (!partsRead) {

@@ -4,8 +4,7 @@
 #include "storage/AccessRecord.h"
 
 #include <QVariant>
-
-#include <system_error>
+#include <QtConcurrent>
 
 namespace {
 
@@ -26,17 +25,12 @@ JustStoredPhoto::JustStoredPhoto(const QString &id, const QByteArray &jpeg, QSiz
 {
     if (!decodeFor.isValid() || jpeg.isEmpty())
         return;
-    try {
-        decoding = std::async(std::launch::async, RecordFormat::decodePhoto, jpeg, decodeFor);
-    } catch (const std::system_error &) {
-        // No thread to spare: decoded when the panel asks.
-        this->decodeFor = {};
-    }
+    decoding = QtConcurrent::run(RecordFormat::decodePhoto, jpeg, decodeFor);
 }
 
-// A decoding still under way is waited for by its future.
 JustStoredPhoto::~JustStoredPhoto()
 {
+    decoding.waitForFinished();
     if (serving)
         justStored = outer;
 }
@@ -52,8 +46,8 @@ void JustStoredPhoto::serve()
 
 QImage JustStoredPhoto::decoded(QSize fitInto) const
 {
-    if (fitInto == decodeFor && decoding.valid())
-        return decoding.get();
+    if (fitInto == decodeFor && decoding.isValid())
+        return decoding.result();
     return RecordFormat::decodePhoto(jpeg, fitInto);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include <future>
 
 // The photo of one record, read and decoded on demand: the loaded list holds no photos. A record
 // that is gone, or a failed read, gives a null image. With a size, a larger photo is decoded
@@ -35,7 +34,7 @@ bool readStoredPhoto(const QString &id, StoredPhoto *photo, QString *error, QSiz
 // desk's change, and afterwards another desk may have changed the photo.
 class JustStoredPhoto {
 public:
-    // With a size, the panel's, the bytes are decoded for it at once on a thread of their own,
+    // With a size, the panel's, the bytes are decoded for it at once in the background,
     // while the success box stands open.
     JustStoredPhoto(const QString &id, const QByteArray &jpeg, QSize decodeFor = {});
     ~JustStoredPhoto();
@@ -53,5 +52,5 @@ private:
     QString id;
     QByteArray jpeg;
     QSize decodeFor;
-    mutable std::future<QImage> decoding;
+    QFuture<QImage> decoding;
 };
