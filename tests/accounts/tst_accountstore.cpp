@@ -1,5 +1,4 @@
 #include "AuditRows.h"
-#include "ModalAnswerer.h"
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
@@ -516,19 +515,16 @@ private slots:
         AuditRows::stopFailingAppends();
 
         QVERIFY(!r.ok);
-        // As the box that shows it.
-        ModalAnswerer::SeenBox box;
-        box.title = r.title;
-        box.text = r.message;
+        // What the box that shows it says.
+        QCOMPARE(r.title, QStringLiteral("Erro ao Salvar"));
         QCOMPARE(r.icon, Notice::Critical);
-        box.icon = QMessageBox::Critical;
-        COMPARE_ERROR_BOX(box, QStringLiteral("Erro ao Salvar"),
-                          QStringLiteral("Falha ao salvar no PostgreSQL:\n"),
-                          QStringLiteral("falha injetada"));
+        QVERIFY2(r.message.startsWith(QStringLiteral("Falha ao salvar no PostgreSQL:\n")),
+                 qPrintable(r.message));
+        QVERIFY2(r.message.contains(QStringLiteral("falha injetada")), qPrintable(r.message));
         QCOMPARE(TestAccounts::contents(), accountsBefore);
         QCOMPARE(AuditRows::count(), 0);
     }
 };
 
-QTEST_MAIN(TestAccountStore)
+QTEST_GUILESS_MAIN(TestAccountStore)
 #include "tst_accountstore.moc"

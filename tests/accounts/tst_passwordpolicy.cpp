@@ -120,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordPolicy)
+QTEST_GUILESS_MAIN(TestPasswordPolicy)
 #include "tst_passwordpolicy.moc"

@@ -515,5 +515,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuditTrail)
+QTEST_GUILESS_MAIN(TestAuditTrail)
 #include "tst_audittrail.moc"

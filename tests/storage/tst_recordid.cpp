@@ -50,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordId)
+QTEST_GUILESS_MAIN(TestRecordId)
 #include "tst_recordid.moc"

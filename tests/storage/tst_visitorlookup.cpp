@@ -1,4 +1,3 @@
-#include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
@@ -292,17 +291,13 @@ private slots:
 
     void failedLookupOnlyLogs()
     {
+        // The lookup lives in the data library, which can open no window: the failure is logged.
         TestDatabase::dropTables();
-        ModalAnswerer answerer;
-        // Any window that opened would be taken here; none may.
-        answerer.then([](QWidget *modal) { modal->close(); });
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^returning visitor lookup failed: "
                                                                ".*controleacesso")));
         QVERIFY(!VisitorLookup::findLatest(QStringLiteral("(11) 98765-4321"),
                                            QStringLiteral("ABC1D23")));
-        QTest::qWait(50);
-        QCOMPARE(answerer.pending(), 1);
     }
 
     void indexesFindTheNewest_data()
@@ -363,5 +358,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVisitorLookup)
+QTEST_GUILESS_MAIN(TestVisitorLookup)
 #include "tst_visitorlookup.moc"
