@@ -110,6 +110,33 @@ bool appendEvent(QSqlDatabase &db, const AuditEvent &event, QSqlError *error)
     return false;
 }
 
+// The outcome of a write that stored what it should.
+RecordStore::Write succeeded(RecordStore::Write write, const QString &message)
+{
+    write.ok = true;
+    write.title = QStringLiteral("Sucesso");
+    write.message = message;
+    write.notice = Notice::Information;
+    return write;
+}
+
+// The outcome of a write that failed, under the title it was given; reload when the list must be
+// read again.
+RecordStore::Write failed(RecordStore::Write write, const QString &message, bool reload)
+{
+    write.message = message;
+    write.reload = reload;
+    return write;
+}
+
+RecordStore::Write writeTitled(const QString &failureTitle)
+{
+    RecordStore::Write write;
+    write.title = failureTitle;
+    write.notice = Notice::Critical;
+    return write;
+}
+
 } // namespace
 
 namespace RecordStore {
@@ -132,29 +159,19 @@ bool load(QList<AccessRecord> *records, QString *error)
 
 Write insert(const AccessRecord &record, const QString &login)
 {
-    Write write;
+    Write write = writeTitled(QStringLiteral("Erro ao Salvar"));
     QString error;
     bool uncertain = false;
-    if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo)) {
-        write.title = QStringLiteral("Erro ao Salvar");
-        write.message = QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error;
-        write.notice = Notice::Critical;
-        // The table shows what the server holds, whatever became of the commit.
-        write.reload = uncertain;
-        return write;
-    }
-    write.ok = true;
-    write.title = QStringLiteral("Sucesso");
-    write.message = QStringLiteral("Novo cadastro salvo com sucesso!");
-    write.notice = Notice::Information;
-    return write;
+    // The table shows what the server holds, whatever became of the commit.
+    if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo))
+        return failed(write, QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
+                      uncertain);
+    return succeeded(write, QStringLiteral("Novo cadastro salvo com sucesso!"));
 }
 
 Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, const QString &login)
 {
-    Write write;
-    write.title = QStringLiteral("Erro ao Atualizar");
-    write.notice = Notice::Critical;
+    Write write = writeTitled(QStringLiteral("Erro ao Atualizar"));
     // Encoded once: the digest in the trail is of the very bytes stored.
     const QByteArray jpeg =
         photo == PhotoUpdate::Replace ? RecordFormat::encodePhoto(record.imagem) : QByteArray();
@@ -189,44 +206,34 @@ Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, co
             after.insert(QStringLiteral("imagem"), before.value(QStringLiteral("imagem")));
         return appendEvent(db, RecordAudit::updated(login, before, after), error);
     });
-    if (!update.exec()) {
-        write.message = QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText();
-        write.reload = update.uncertain();
-        return write;
-    }
+    if (!update.exec())
+        return failed(write,
+                      QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
+                      update.uncertain());
     // The whole transaction runs again only when its first run stored nothing, so a refused
     // version is another desk's change, never this desk's own first run.
     if (found && changedElsewhere) {
-        if (version && takeCurrentVersion(record.id, version)) {
-            write.message =
-                QStringLiteral("Este cadastro foi alterado em outra estação depois que "
-                               "você o abriu.\nA lista foi recarregada; confira os dados "
-                               "e salve de novo.");
-            write.reload = true;
-            return write;
-        }
+        if (version && takeCurrentVersion(record.id, version))
+            return failed(write,
+                          QStringLiteral("Este cadastro foi alterado em outra estação depois que "
+                                         "você o abriu.\nA lista foi recarregada; confira os "
+                                         "dados e salve de novo."),
+                          true);
         found = false;
     }
     // None when the record was deleted at another desk meanwhile.
-    if (!found) {
-        write.message = QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id);
-        write.reload = true;
-        return write;
-    }
-    write.ok = true;
+    if (!found)
+        return failed(write,
+                      QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + vanished(record.id),
+                      true);
     write.photo = jpeg;
-    write.title = QStringLiteral("Sucesso");
-    write.message =
-        QStringLiteral("Cadastro de ") + record.nome + QStringLiteral(" foi atualizado!");
-    write.notice = Notice::Information;
-    return write;
+    return succeeded(write, QStringLiteral("Cadastro de ") + record.nome +
+                                QStringLiteral(" foi atualizado!"));
 }
 
 Write remove(const QString &id, const QString &login)
 {
-    Write write;
-    write.title = QStringLiteral("Erro ao Excluir");
-    write.notice = Notice::Critical;
+    Write write = writeTitled(QStringLiteral("Erro ao Excluir"));
     bool found = false;
     AuditedWrite remove([&](QSqlDatabase &db, QSqlError *error) {
         QJsonObject before;
@@ -244,23 +251,16 @@ Write remove(const QString &id, const QString &login)
         write.oldEntry = query.text(0, "data_entrada");
         return appendEvent(db, RecordAudit::deleted(login, before), error);
     });
-    if (!remove.exec()) {
-        write.message = QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText();
-        write.reload = remove.uncertain();
-        return write;
-    }
+    if (!remove.exec())
+        return failed(write,
+                      QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
+                      remove.uncertain());
     // A transaction run again stored nothing the first time: no row means another desk
     // deleted it.
-    if (!found) {
-        write.message = QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id);
-        write.reload = true;
-        return write;
-    }
-    write.ok = true;
-    write.title = QStringLiteral("Sucesso");
-    write.message = QStringLiteral("O registro foi excluído do sistema.");
-    write.notice = Notice::Information;
-    return write;
+    if (!found)
+        return failed(write, QStringLiteral("Falha ao apagar do PostgreSQL:\n") + vanished(id),
+                      true);
+    return succeeded(write, QStringLiteral("O registro foi excluído do sistema."));
 }
 
 } // namespace RecordStore
