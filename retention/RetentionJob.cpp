@@ -70,6 +70,11 @@ RetentionJob::RetentionJob(QSqlDatabase db, const QString &login)
 {
 }
 
+RetentionJob::RetentionJob(const QString &login)
+    : RetentionJob(QSqlDatabase::database(), login)
+{
+}
+
 RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)
 {
     Outcome outcome;

@@ -46,6 +46,8 @@ public:
 
     // The job on this connection, on behalf of the operator logged in at the desk.
     RetentionJob(QSqlDatabase db, const QString &login);
+    // The same on the default connection.
+    explicit RetentionJob(const QString &login);
 
     // The periodic run, with `now` as the desk's current time.
     Outcome runScheduled(const QDateTime &now = QDateTime::currentDateTime());

@@ -3,6 +3,8 @@
 
 - A file of the data library includes no Widgets header and nothing under a ui/ folder, nor any
   file of the window library.
+- No file of the windows runs SQL: none includes Qt's SQL classes or the program's statements;
+  each gets its data from a store.
 - No file but app/Theme writes a colour: the palette is named once there. The placeholder photo's
   grey is stored data, not a look, and stays with the record's conversions.
 - The folders' includes form no circle, apart from the two files of Zandrel's members that live
@@ -15,6 +17,7 @@ import os
 import re
 import sys
 
+SQL_HEADERS = {"database/SqlStatement.h", "database/PreparedStatement.h"}
 THEME = {"app/Theme.h", "app/Theme.cpp", "storage/AccessRecord.cpp"}
 COLOUR = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 HEX = re.compile(r"#[0-9a-fA-F]{6}\b|#[0-9a-fA-F]{3}\b|\b(?:(?:color|background)[a-z-]*:|solid)\s*(?:white|black|red)\b")
@@ -93,6 +96,11 @@ def main():
                 continue
             if "/ui/" in "/" + target or target in ui:
                 problems.append(f"{path}: the data library includes {target} of the windows")
+
+    for path in sorted(ui - EXCEPTIONS):
+        for kind, name in includes(root, path):
+            if (kind == "<" and name.startswith(("QSql", "QtSql/"))) or name in SQL_HEADERS:
+                problems.append(f"{path}: a window includes {name}; its data comes from a store")
 
     for path in sorted(set(data) | ui):
         if path in THEME:

@@ -38,7 +38,7 @@ void RetentionScheduler::runNow()
     }
     timer.start(intervalMs);
     const RetentionJob::Outcome outcome =
-        RetentionJob(QSqlDatabase::database(), login).runScheduled();
+        RetentionJob(login).runScheduled();
     emit ran(outcome);
     failedOffline = false;
     if (outcome.result != RetentionJob::Result::Failed) {
