@@ -31,6 +31,10 @@ const char *const guardAlways =
     "ALTER TABLE Auditoria ENABLE ALWAYS TRIGGER auditoria_somente_insercao";
 
 // Desks starting together would otherwise replace the same functions at the same time.
+// Finds the events of one record, newest first, without a walk of the trail.
+const char *const recordIndex =
+    "CREATE INDEX IF NOT EXISTS auditoria_registro ON Auditoria (registro, id)";
+
 const char *const lockSchema = "SELECT pg_advisory_lock(7305961442350817346)";
 const char *const unlockSchema = "SELECT pg_advisory_unlock(7305961442350817346)";
 
@@ -46,6 +50,7 @@ void create(QSqlDatabase &db)
     query.exec(QString::fromUtf8(guardFunction));
     query.exec(QString::fromLatin1(guardTrigger));
     query.exec(QString::fromLatin1(guardAlways));
+    query.exec(QString::fromLatin1(recordIndex));
     AuditChain::install(db);
     query.exec(QString::fromLatin1(unlockSchema));
 }

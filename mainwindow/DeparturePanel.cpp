@@ -98,7 +98,8 @@ void DeparturePanel::registerDeparture()
     const QString exitTime = DeskClock::now().toString(RecordFormat::dateTimeFormat);
     AccessRecord stored;
     QString error;
-    switch (DepartureStore::record(window->user().login, id, exitTime, &stored, &error)) {
+    QString byLogin;
+    switch (DepartureStore::record(window->user().login, id, exitTime, &stored, &error, &byLogin)) {
     case DepartureStore::Outcome::Failed:
         showMessage(window, failureTitle, failurePrefix + error, QMessageBox::Critical);
         return;
@@ -108,6 +109,12 @@ void DeparturePanel::registerDeparture()
                         QStringLiteral(" não existe mais."),
                     QMessageBox::Critical);
         window->loadRecords();
+        return;
+    case DepartureStore::Outcome::Already:
+        showMessage(window, DepartureStore::alreadyTitle(),
+                    DepartureStore::alreadyText(stored, byLogin), QMessageBox::Warning);
+        // The row as the other desk left it.
+        selectListRow(records->update(stored, stored.data_entrada));
         return;
     case DepartureStore::Outcome::Recorded:
         // The entry time is unchanged, so it finds the record without a walk.

@@ -1,37 +1,65 @@
 #include "storage/DepartureStore.h"
 
 #include "audit/Audit.h"
+#include "audit/AuditAction.h"
 #include "audit/AuditedWrite.h"
 #include "storage/RecordAudit.h"
 #include "storage/StoredRecord.h"
 #include "storage/VisitStatus.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 namespace {
 
-// What the departure changes, as it was, locked until the departure and its audit event commit.
+// The row as it is, locked until the departure and its audit event commit: whether the visit is
+// still open, and what the departure changes.
 const char *const beforeStatement =
-    "SELECT data_saida::text AS data_saida, status FROM ControleAcesso WHERE id = :id FOR UPDATE";
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso WHERE id = :id FOR UPDATE";
 
-// Two columns only: whatever else another desk changed meanwhile stays as it stored it. The
-// row comes back as stored, to be shown in place.
+// Two columns only: whatever else another desk changed meanwhile stays as it stored it. Only an
+// open visit is let out, in the statement itself too. The row comes back as stored, to be shown
+// in place.
 const char *const departureStatement =
     "UPDATE ControleAcesso SET data_saida = CAST(:data_saida AS TIMESTAMP), status = :status "
-    "WHERE id = :id "
+    "WHERE id = :id AND status = :aberto "
     "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
     "data_saida::text AS data_saida, status";
+
+// Who let the visitor out: the newest departure event of the record.
+const char *const departedBy =
+    "SELECT operador FROM Auditoria WHERE registro = :id AND acao = :acao "
+    "ORDER BY id DESC LIMIT 1";
 
 } // namespace
 
 namespace DepartureStore {
 
+QString alreadyTitle()
+{
+    return QStringLiteral("Saída já Registrada");
+}
+
+QString alreadyText(const AccessRecord &stored, const QString &byLogin)
+{
+    const QDateTime exit =
+        QDateTime::fromString(stored.data_saida.left(19), RecordFormat::dateTimeFormat);
+    QString text = QStringLiteral("A saída de ") + stored.nome + QStringLiteral(" foi registrada");
+    if (exit.isValid())
+        text += QStringLiteral(" às ") + exit.toString(QStringLiteral("HH:mm"));
+    if (!byLogin.isEmpty())
+        text += QStringLiteral(" por ") + byLogin;
+    return text + u'.';
+}
+
 Outcome record(const QString &login, const QString &id, const QString &exitTime,
-               AccessRecord *stored, QString *errorText)
+               AccessRecord *stored, QString *errorText, QString *byLogin)
 {
     bool found = false;
+    bool open = false;
     // The departure and its audit event are stored together or not at all.
     AuditedWrite departure([&](QSqlDatabase &db, QSqlError *error) {
         QSqlQuery before(db);
@@ -47,9 +75,26 @@ Outcome record(const QString &login, const QString &id, const QString &exitTime,
         found = before.next();
         if (!found)
             return true;
+        const AccessRecord current = storedRecord(before);
+        open = current.status == VisitStatus::inside;
+        if (!open) {
+            // Another desk let the visitor out first: nothing is written, the row is shown.
+            *stored = current;
+            QSqlQuery by(db);
+            by.prepare(QLatin1String(departedBy));
+            by.bindValue(QStringLiteral(":id"), id);
+            by.bindValue(QStringLiteral(":acao"), AuditAction::departure);
+            if (!by.exec()) {
+                *error = by.lastError();
+                return false;
+            }
+            if (byLogin)
+                *byLogin = by.next() ? by.value(0).toString() : QString();
+            return true;
+        }
         const QJsonObject was{{QStringLiteral("id"), id},
-                              {QStringLiteral("data_saida"), before.value(0).toString()},
-                              {QStringLiteral("status"), before.value(1).toString()}};
+                              {QStringLiteral("data_saida"), current.data_saida},
+                              {QStringLiteral("status"), current.status}};
 
         QSqlQuery update(db);
         if (!update.prepare(QLatin1String(departureStatement))) {
@@ -59,6 +104,7 @@ Outcome record(const QString &login, const QString &id, const QString &exitTime,
         update.bindValue(QStringLiteral(":data_saida"), exitTime);
         update.bindValue(QStringLiteral(":status"), VisitStatus::departed);
         update.bindValue(QStringLiteral(":id"), id);
+        update.bindValue(QStringLiteral(":aberto"), VisitStatus::inside);
         if (!update.exec()) {
             *error = update.lastError();
             return false;
@@ -81,7 +127,9 @@ Outcome record(const QString &login, const QString &id, const QString &exitTime,
         *errorText = departure.errorText();
         return Outcome::Failed;
     }
-    return found ? Outcome::Recorded : Outcome::Vanished;
+    if (!found)
+        return Outcome::Vanished;
+    return open ? Outcome::Recorded : Outcome::Already;
 }
 
 } // namespace DepartureStore

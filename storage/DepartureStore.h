@@ -7,14 +7,21 @@ namespace DepartureStore {
 
 enum class Outcome {
     Recorded, // stored holds the row as the server stored it
+    Already,  // the visit was no longer open: stored holds it as it is, byLogin who let it out
     Vanished, // no row has the id any more
     Failed,   // errorText holds the server's error, or why there was no server to ask
 };
 
 // Writes exitTime ("yyyy-MM-dd HH:mm:ss") into data_saida and VisitStatus::departed into status
 // of the record with this id, with its audit event under the operator's login in the same
-// transaction. Like every write of the desk it runs once more after a reconnect that lost it.
+// transaction, only while the visit is still open (VisitStatus::inside): a second desk that
+// lets the same visitor out changes nothing and writes no event. Like every write of the desk it
+// runs once more after a reconnect that lost it.
 Outcome record(const QString &login, const QString &id, const QString &exitTime,
-               AccessRecord *stored, QString *errorText);
+               AccessRecord *stored, QString *errorText, QString *byLogin = nullptr);
+
+// "Saída já Registrada" and its text, for a visit that Already left.
+QString alreadyTitle();
+QString alreadyText(const AccessRecord &stored, const QString &byLogin);
 
 } // namespace DepartureStore

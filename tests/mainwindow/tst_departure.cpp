@@ -1,6 +1,7 @@
 // The gatehouse day: a visitor's departure from the details panel, the line under the entry
 // (the exit, or how long the visitor has been inside) and the status colours that follow the
 // desk's clock.
+#include "AuditRows.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
 #include "TestDatabase.h"
@@ -9,6 +10,7 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "mainwindow/DeskClock.h"
+#include "storage/DepartureStore.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -495,6 +497,42 @@ private slots:
         QCOMPARE(loadedIds(), (QStringList{"VIS-4", "VIS-1", "VIS-3"}));
         QCOMPARE(f->selectedRow(), 0);
         QVERIFY(f->nameLabel->text().contains(QStringLiteral("Visitante 4")));
+    }
+
+    // Two desks had the visitor selected; the other let the visitor out first. This desk's
+    // departure changes nothing, writes no second event, and says who did it.
+    void secondDepartureOfOneVisitorChangesNothing()
+    {
+        storeTheDay();
+        QVERIFY(openWindow());
+        f->table->selectRow(1);
+        QVERIFY(f->departureButton->isEnabled());
+        AccessRecord stored;
+        QString error;
+        QCOMPARE(DepartureStore::record(QStringLiteral("outra_estacao"), QStringLiteral("VIS-2"),
+                                        QStringLiteral("2026-12-30 10:09:22"), &stored, &error),
+                 DepartureStore::Outcome::Recorded);
+        // This desk's own connection hears nothing of it: its row still shows the visitor inside.
+        QVERIFY(f->departureButton->isEnabled());
+        const QString storedBefore = TestDatabase::contents();
+        const int events = AuditRows::count();
+
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        f->clickDeparture();
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Saída já Registrada"),
+                        QStringLiteral("A saída de Visitante 2 foi registrada às 10:09 por "
+                                       "outra_estacao."),
+                        QMessageBox::Warning);
+
+        QCOMPARE(TestDatabase::contents(), storedBefore);
+        QCOMPARE(storedRow(QStringLiteral("VIS-2")).at(7), QStringLiteral("2026-12-30 10:09:22"));
+        QCOMPARE(AuditRows::count(), events);
+        // The row as the other desk left it, still selected.
+        QCOMPARE(f->selectedRow(), 1);
+        QCOMPARE(f->cell(1, 3), departed);
+        QVERIFY(!f->departureButton->isEnabled());
     }
 };
 
