@@ -81,6 +81,13 @@ bool writeFile(const QList<AccessRecord> &records, const QString &path, QString 
         *error = file.errorString();
         return false;
     }
+    // The visitors' data, for the operator's account alone: the file is made so before a byte is
+    // written, whatever the umask or the file it replaces allowed.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     QByteArray chunk = byteOrderMark + header;
     bool ok = true;
     for (const AccessRecord &record : records) {

@@ -14,6 +14,12 @@
 
 namespace {
 
+// Every bit of a file's mode but the owner's execute bit, and the owner's read and write.
+const QFile::Permissions ownerOnlyMask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
+
 const QString okButton = QStringLiteral("Entendi");
 const QStringList header = {
     QStringLiteral("Código"),  QStringLiteral("Nome"),  QStringLiteral("Telefone"),
@@ -277,6 +283,33 @@ private slots:
         const Csv csv = parse(contentsOf(path));
         QVERIFY(csv.problems.isEmpty());
         QCOMPARE(csv.rows, (QList<QStringList>{header, fieldsOf(record)}));
+    }
+
+    // The visitors' data may be read by the operator's account alone, whatever the umask and
+    // whatever the file it replaces allowed.
+    void readableByTheOperatorAlone_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file all may read") << true;
+    }
+
+    void readableByTheOperatorAlone()
+    {
+        QFETCH(bool, replacing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("acessos.csv"));
+        if (replacing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.close();
+            QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                       QFile::ReadOther));
+        }
+        QString error;
+        QVERIFY2(CsvExport::writeFile({RecordBuilder(3)}, path, &error), qPrintable(error));
+        QCOMPARE(QFile::permissions(path) & ownerOnlyMask, ownerReadWrite);
     }
 
     void proposedName()

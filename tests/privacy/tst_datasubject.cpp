@@ -332,6 +332,10 @@ private slots:
                  QStringLiteral("titular-%1.csv")
                      .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 
+        // Readable by the operator's account alone.
+        QCOMPARE(QFile::permissions(choose.answer) &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
         const QList<QStringList> rows = readCsv(choose.answer);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0], (QStringList{"Código", "Nome", "Telefone", "E-mail", "Placa", "Modelo",
