@@ -199,10 +199,11 @@ struct Found {
     bool fromEnvironment = false;
 };
 
-// The environment wins over the file; a key found in neither stays unset.
+// The environment wins over the file; a key found in neither stays unset. A variable set but
+// empty counts as unset, as a shell's `VAR=` line means nothing more.
 std::optional<Found> find(const QSettings &file, const Key &key)
 {
-    if (qEnvironmentVariableIsSet(key.envVar))
+    if (!qEnvironmentVariableIsEmpty(key.envVar))
         return Found{qEnvironmentVariable(key.envVar), true};
     if (auto value = iniValue(file, key.iniKey))
         return Found{std::move(*value), false};
@@ -264,7 +265,7 @@ QList<int> portSetting(const QSettings &file)
 
 QString Settings::filePath()
 {
-    if (qEnvironmentVariableIsSet("ZANDREL_CONFIG"))
+    if (!qEnvironmentVariableIsEmpty("ZANDREL_CONFIG"))
         return qEnvironmentVariable("ZANDREL_CONFIG");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Zandrel/zandrel.ini");

@@ -120,6 +120,18 @@ private slots:
         QCOMPARE(Settings::load().databaseName, QStringLiteral("Portaria"));
     }
 
+    // ZANDREL_CONFIG= names no file: the user's own is read.
+    void emptyConfigVariableIsUnset()
+    {
+        QTemporaryDir userHome;
+        QVERIFY(userHome.isValid());
+        qputenv("ZANDREL_CONFIG", "");
+        qputenv("HOME", QFile::encodeName(userHome.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(Settings::filePath(),
+                 userHome.filePath(QStringLiteral(".config/Zandrel/zandrel.ini")));
+    }
+
     void fileValuesAndEnvironmentOverrides()
     {
         writeFile("[database]\nhost=db.portaria\nport=6543\nname=Portaria\nuser=desk\n"
@@ -133,8 +145,8 @@ private slots:
         QCOMPARE(s.ports, QList<int>{6543});
         QCOMPARE(s.databaseName, QStringLiteral("Portaria"));
         QCOMPARE(s.userName, QStringLiteral("desk"));
-        // Set but empty in the environment still wins over the file.
-        QCOMPARE(s.password, std::optional<QString>(QString()));
+        // Set but empty in the environment counts as unset: the file's value stands.
+        QCOMPARE(s.password, std::optional<QString>(QStringLiteral("from-file")));
         QCOMPARE(s.adminPassword, std::optional<QString>(QStringLiteral("adm-file")));
         QCOMPARE(s.operatorPassword, std::optional<QString>(QStringLiteral("op-env")));
     }
@@ -279,7 +291,8 @@ private slots:
         QTest::newRow("environment, 70000") << true << QByteArray("70000") << fallback << true;
         QTest::newRow("environment, negative") << true << QByteArray("-1") << fallback << true;
         QTest::newRow("environment, not a number") << true << QByteArray("abc") << fallback << true;
-        QTest::newRow("environment, empty") << true << QByteArray("") << fallback << true;
+        // Counts as unset: the file's port stands.
+        QTest::newRow("environment, empty") << true << QByteArray("") << QList<int>{6000} << false;
     }
 
     // An invalid port says where it came from in one warning line, and the default is used.
@@ -353,7 +366,8 @@ private slots:
         QTest::newRow("file, words") << false << QByteArray("oito") << 8 << true;
         QTest::newRow("environment, 1") << true << QByteArray("1") << 1 << false;
         QTest::newRow("environment, blanks around") << true << QByteArray(" 3 ") << 3 << false;
-        QTest::newRow("environment, empty") << true << QByteArray("") << 8 << true;
+        // Counts as unset: the file's limit stands.
+        QTest::newRow("environment, empty") << true << QByteArray("") << 6 << false;
         QTest::newRow("environment, words") << true << QByteArray("muitas") << 8 << true;
         QTest::newRow("environment, line break") << true << QByteArray("2\n3") << 8 << true;
     }
