@@ -466,6 +466,11 @@ private slots:
             << bgrFrame(quadrants(QSize(320, 240))) << QSize(320, 240);
         QTest::newRow("160x120 not enlarged")
             << bgrFrame(quadrants(QSize(160, 120))) << QSize(160, 120);
+        // One side within the preview is no reason to keep the other.
+        QTest::newRow("640x120, only wider")
+            << bgrFrame(quadrants(QSize(640, 120))) << QSize(320, 60);
+        QTest::newRow("200x480, only taller")
+            << bgrFrame(quadrants(QSize(200, 480))) << QSize(100, 240);
         const cv::Mat big = bgrFrame(quadrants(QSize(900, 700)));
         QTest::newRow("padded ROI") << big(cv::Rect(50, 50, 800, 600)) << QSize(320, 240);
     }

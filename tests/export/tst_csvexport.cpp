@@ -154,6 +154,8 @@ private slots:
                                   .left(QStringLiteral("2026-03-14 09:15:00"));
         AccessRecord accented = RecordBuilder(7).name(QStringLiteral("José da Conceição Teste"));
         accented.modelo = QStringLiteral("Linha 1\r\nLinha 2");
+        // A line feed alone breaks a row as much.
+        accented.placa = QStringLiteral("Linha A\nLinha B");
         const AccessRecord plain = RecordBuilder(1, QStringLiteral("2026-03-13 10:00:00"));
         const QList<AccessRecord> records = {quoted, accented, plain};
 
@@ -167,6 +169,7 @@ private slots:
                 .toUtf8()));
         QVERIFY(bytes.contains(";\"Visitante \"\"Teste\"\"; Bloco B\";"));
         QVERIFY(bytes.contains(";\"Linha 1\r\nLinha 2\";"));
+        QVERIFY(bytes.contains(";\"Linha A\nLinha B\";"));
         QVERIFY(bytes.endsWith("AUTHORIZED\r\n"));
 
         const Csv csv = parse(bytes);

@@ -45,6 +45,13 @@ private slots:
                                    << "citroen";
         QTest::newRow("full width") << "ＡＢＣ１"
                                     << "abc1";
+        // Case folding, not lower case: a final sigma is a sigma.
+        QTest::newRow("final sigma") << "Οδός"
+                                     << "οδοσ";
+        QTest::newRow("capital sharp s") << "ẞ"
+                                         << "ß";
+        QTest::newRow("ligature") << "ﬁm"
+                                  << "fim";
         QTest::newRow("control becomes blank") << "a\tb\x1f"
                                                   "c"
                                                << "a b c";
@@ -91,6 +98,10 @@ private slots:
         QTest::newRow("stored with blanks") << plate << "11 98765 4321"
                                             << "98765-4321" << true;
         QTest::newRow("phone with dots") << plate << phone << "98765.4321" << true;
+        QTest::newRow("phone with zeros") << plate << "(10) 90000-0002"
+                                          << "1090000" << true;
+        QTest::newRow("phone with zeros, all") << plate << "(10) 90000-0002"
+                                               << "10900000002" << true;
         QTest::newRow("country code not stored") << plate << phone << "+5511987654321" << false;
         QTest::newRow("letters with phone digits") << plate << phone << "x4321" << false;
 
@@ -194,6 +205,7 @@ private slots:
         QTest::newRow("other case") << "ΩMEGA" << true;
         QTest::newRow("with a Latin word") << "ωmega teste" << true;
         QTest::newRow("other Greek letter") << "Σmega" << false;
+        QTest::newRow("final sigma as a capital") << "ΟΔΟΣ" << true;
     }
 
     void lettersBeyondLatin()
@@ -201,7 +213,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(bool, expected);
         AccessRecord record = visit();
-        record.nome = QStringLiteral("Ωmega Teste");
+        record.nome = QStringLiteral("Ωmega Teste Οδός");
         QCOMPARE(SearchQuery(query).matches(record), expected);
     }
 
