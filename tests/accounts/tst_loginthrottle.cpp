@@ -123,6 +123,16 @@ private slots:
         QVERIFY(attempt(QStringLiteral("user"), userPassword()).accepted);
     }
 
+    // Failures a quarter of an hour apart all but a minute add up: the window is 15 minutes.
+    void failuresWithinFifteenMinutesAddUp()
+    {
+        failTimes(QStringLiteral("user"), 4);
+        backdateFailures(15 * 60 - 60);
+        failTimes(QStringLiteral("user"), 1);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 5);
+        QVERIFY(isWaiting(attempt(QStringLiteral("user"), userPassword())));
+    }
+
     void failuresOlderThanFifteenMinutesDoNotCount()
     {
         failTimes(QStringLiteral("user"), 5);

@@ -202,6 +202,19 @@ private slots:
                "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), 'outro', estacao, acao, registro, antes, "
                "depois, hash_anterior)::text, 'UTF8')), 'hex') WHERE id = 3"
             << qint64(4);
+        // Every link and digest made to fit again after a removal: only the gap in the numbers
+        // is left to give it away.
+        QTest::newRow("row removed and the chain computed again")
+            << "DO $$ DECLARE r RECORD; previous TEXT := NULL; BEGIN "
+               "DELETE FROM Auditoria WHERE id = 4; "
+               "FOR r IN SELECT id FROM Auditoria ORDER BY id LOOP "
+               "UPDATE Auditoria SET hash_anterior = previous WHERE id = r.id; "
+               "UPDATE Auditoria SET hash = encode(sha256(convert_to(jsonb_build_array(id, "
+               "to_char(momento AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), "
+               "operador, estacao, acao, registro, antes, depois, hash_anterior)::text, "
+               "'UTF8')), 'hex') WHERE id = r.id RETURNING hash INTO previous; "
+               "END LOOP; END $$"
+            << qint64(5);
     }
 
     void tamperedRowBreaksTheChain()
