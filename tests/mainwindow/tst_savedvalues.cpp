@@ -7,6 +7,7 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "mainwindow/DeskClock.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -193,6 +194,23 @@ private slots:
                  exit.toString(textFormat));
         QCOMPARE(accessRecords.first().data_entrada, entry.toString(textFormat));
         QCOMPARE(f->cell(0, 2), entry.toString(textFormat));
+    }
+
+    // The exit is the desk's wall clock, as the entry is, whatever the zone of desk and server.
+    void departureKeepsTheWallClock()
+    {
+        const QDateTime now(QDate(2024, 1, 15), QTime(16, 45, 30));
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2024-01-15 09:00:00")));
+        DeskClock::freezeAt(now);
+        openWindow();
+        f->table->selectRow(0);
+        QVERIFY(f->departureButton->isEnabled());
+        f->clickDeparture();
+        DeskClock::freezeAt({});
+        QCOMPARE(column(QStringLiteral("data_saida::text"), QStringLiteral("VIS-1")).toString(),
+                 now.toString(textFormat));
+        QCOMPARE(column(QStringLiteral("status"), QStringLiteral("VIS-1")).toString(),
+                 QStringLiteral("FINALIZADO"));
     }
 
     void editedDateKeepsTheWallClock_data()
