@@ -5,6 +5,8 @@
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
 
+#include <QUuid>
+
 namespace {
 
 // The live picture comes shrunk on frameReady; the photo is taken from the camera at its full
@@ -38,8 +40,12 @@ void Zandrel::openNewRecordDialog()
 {
     RegistrationDialog dialog(this);
     feedCamera(this, dialog);
-    runUntilStored(dialog,
-                   [this](const AccessRecord &newRecord) { return insertRecord(newRecord); });
+    // One key for every save of this form: a save whose outcome was not known, tried again,
+    // stores the visit once.
+    const QUuid key = QUuid::createUuid();
+    runUntilStored(dialog, [this, &key](const AccessRecord &newRecord) {
+        return insertRecord(newRecord, key);
+    });
 }
 
 void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry)

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QSqlQuery;
 class QTableView;
+class QUuid;
 class RecordActionsDelegate;
 class RecordListEditor;
 class RecordsFilterModel;
@@ -45,6 +46,9 @@ public:
     // says so and leaves the list and the table as they were.
     void loadRecords();
     bool insertRecord(const AccessRecord &record);
+    // With the visit's key, drawn when its form opened: saved again after an outcome that was not
+    // known, the visit is stored once.
+    bool insertRecord(const AccessRecord &record, const QUuid &key);
     // With a version (the row's xmin when the edit opened), the update is refused when another
     // client changed the row since; the version then becomes the current one, so that saving
     // again overwrites deliberately.

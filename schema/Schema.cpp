@@ -16,13 +16,14 @@ namespace {
 // A failed CREATE matters only when the table is missing: a role without the right to create
 // tables may still work on existing ones. Without the audit trail and the failed logins no login
 // could be recorded, so they are needed as much; without the settings and the expired-photo mark,
-// retention could not run and every photo read fails.
+// retention could not run and every photo read fails; without the visits' keys no visit could be
+// stored.
 const char *const tablesExist =
     "SELECT to_regclass('controleacesso') IS NOT NULL AND to_regclass('usuarios') IS NOT NULL "
     "AND to_regclass('auditoria') IS NOT NULL AND to_regclass('falhaslogin') IS NOT NULL "
-    "AND to_regclass('configuracoes') IS NOT NULL AND EXISTS (SELECT 1 FROM pg_attribute "
-    "WHERE attrelid = to_regclass('controleacesso') AND attname = 'foto_expirada' "
-    "AND NOT attisdropped)";
+    "AND to_regclass('configuracoes') IS NOT NULL AND (SELECT count(*) FROM pg_attribute "
+    "WHERE attrelid = to_regclass('controleacesso') AND attname IN ('foto_expirada', 'chave') "
+    "AND NOT attisdropped) = 2";
 
 } // namespace
 

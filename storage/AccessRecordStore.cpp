@@ -39,7 +39,8 @@ void Zandrel::bindRecordValues(PreparedStatement &statement, const AccessRecord 
 
 QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
 {
-    const bool newest = recordList->records().isEmpty() || recordList->records().first().id == stored.id ||
+    const bool newest = recordList->records().isEmpty() ||
+                        recordList->records().first().id == stored.id ||
                         !RecordOrder::before(recordList->records().first(), stored);
     return newest ? photoLabel->size() : QSize();
 }
@@ -54,7 +55,12 @@ bool Zandrel::reportFailedWrite(const RecordStore::Write &write)
 
 bool Zandrel::insertRecord(const AccessRecord &record)
 {
-    const RecordStore::Write write = RecordStore::insert(record, currentUser.login);
+    return insertRecord(record, QUuid::createUuid());
+}
+
+bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key)
+{
+    const RecordStore::Write write = RecordStore::insert(record, currentUser.login, key);
     if (!write.ok)
         return reportFailedWrite(write);
     JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));

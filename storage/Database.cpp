@@ -21,6 +21,20 @@ const char *const createAccountsTable =
     "CREATE TABLE IF NOT EXISTS Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
     "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))";
 
+// The key a desk draws for a new visit before its first attempt: after a commit whose outcome it
+// could not learn, it asks whether the key is stored instead of storing the visit again. Rows of
+// before have none; a desk of an earlier version gets one from the default. Added only when
+// missing, as an ALTER TABLE locks the table even when it changes nothing.
+const char *const keyColumnMissing =
+    "SELECT NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('controleacesso') "
+    "AND attname = 'chave' AND NOT attisdropped)";
+// In two steps: a column added with a volatile default would rewrite every row now.
+const char *const addKeyColumn = "ALTER TABLE ControleAcesso ADD COLUMN IF NOT EXISTS chave UUID";
+const char *const keyDefault =
+    "ALTER TABLE ControleAcesso ALTER COLUMN chave SET DEFAULT gen_random_uuid()";
+const char *const keyIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS controleacesso_chave ON ControleAcesso (chave)";
+
 // The returning-visitor lookup (storage/VisitorLookup.cpp) finds a phone by its digits and a plate
 // without blanks and hyphens; its statement repeats these expressions exactly. Each index is also
 // ordered by entry, newest first, so the latest visit is the first entry of its key.
@@ -41,6 +55,15 @@ void createRecordTables(QSqlDatabase &db, QString *firstError)
         if (!query.exec(QString::fromLatin1(statement)) && firstError->isEmpty())
             *firstError = query.lastError().text();
     }
+    if (query.exec(QString::fromLatin1(keyColumnMissing)) && query.next() &&
+        query.value(0).toBool()) {
+        for (const char *statement : {addKeyColumn, keyDefault}) {
+            if (!query.exec(QString::fromLatin1(statement)) && firstError->isEmpty())
+                *firstError = query.lastError().text();
+        }
+    }
+    if (!query.exec(QString::fromLatin1(keyIndex)))
+        qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
 }
 
 void createRecordLookups(QSqlDatabase &db)

@@ -3,6 +3,7 @@
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedWrite.h"
+#include "database/SqlStatement.h"
 #include "storage/RecordAudit.h"
 #include "storage/StoredRecord.h"
 #include "storage/VisitStatus.h"
@@ -33,6 +34,32 @@ const char *const departureStatement =
 const char *const departedBy =
     "SELECT operador FROM Auditoria WHERE registro = :id AND acao = :acao "
     "ORDER BY id DESC LIMIT 1";
+
+// The row and who let it out last, after a departure whose answer was lost.
+const char *const rowAndDepartedBy =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status, (SELECT operador FROM Auditoria "
+    "WHERE registro = :id AND acao = :acao ORDER BY id DESC LIMIT 1) AS por "
+    "FROM ControleAcesso WHERE id = :id";
+
+// Whether the departure whose commit met a broken connection was stored: the visit left at its
+// exit time, let out by this operator. Asked anew, over the reconnect.
+bool departureLanded(const QString &login, const QString &id, const QString &exitTime,
+                     AccessRecord *stored)
+{
+    SqlStatement select(rowAndDepartedBy, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":id"), id);
+        query.bindValue(QStringLiteral(":acao"), AuditAction::departure);
+    });
+    if (!select.exec() || !select.query().next())
+        return false;
+    const AccessRecord row = storedRecord(select.query());
+    if (row.status != VisitStatus::departed || row.data_saida != exitTime ||
+        select.query().value(QStringLiteral("por")).toString() != login)
+        return false;
+    *stored = row;
+    return true;
+}
 
 } // namespace
 
@@ -124,6 +151,8 @@ Outcome record(const QString &login, const QString &id, const QString &exitTime,
         return true;
     });
     if (!departure.exec()) {
+        if (departure.uncertain() && departureLanded(login, id, exitTime, stored))
+            return Outcome::Recorded;
         *errorText = departure.errorText();
         return Outcome::Failed;
     }

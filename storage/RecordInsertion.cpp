@@ -11,13 +11,15 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace {
 
 const char *const insertAsGiven =
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
-    "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem) "
+    "data_saida, status, imagem, chave) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
+    "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem, "
+    "CAST(:chave AS UUID)) "
     "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
     "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
     "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
@@ -55,9 +57,9 @@ const char *const insertWithFreeNumber =
     "(SELECT GREATEST(max(CAST(substr(id, 5) AS BIGINT)) + 1, d.s) FROM ControleAcesso "
     "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) AS n FROM d) "
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem) SELECT '#TX-' || chosen.n, :nome, :telefone, :email, :placa, "
-    ":modelo, CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, "
-    ":imagem FROM chosen "
+    "data_saida, status, imagem, chave) SELECT '#TX-' || chosen.n, :nome, :telefone, :email, "
+    ":placa, :modelo, CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, "
+    ":imagem, CAST(:chave AS UUID) FROM chosen "
     "WHERE NOT (CAST(:again AS BOOLEAN) AND EXISTS (SELECT 1 FROM ControleAcesso "
     "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' AND nome IS NOT DISTINCT FROM :nome "
     "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
@@ -90,7 +92,12 @@ const char *const sameRowStored =
     "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
     "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem LIMIT 1";
 
-// SQLSTATE of a unique violation; the only unique key of ControleAcesso is its id.
+// The row stored under the desk's key for this visit.
+const char *const storedUnderKey =
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
+    "data_saida::text AS data_saida, status FROM ControleAcesso WHERE chave = CAST(:chave AS UUID)";
+
+// SQLSTATE of a unique violation: of the id, or of the key of a visit stored already.
 const QString uniqueViolation = QStringLiteral("23505");
 
 // Another desk may take the chosen number between the choice and the insert.
@@ -109,13 +116,30 @@ bool findLanded(const AccessRecord &record, bool drawn, AccessRecord *stored)
     return true;
 }
 
+// Whether the row with the key is stored, when the server could be asked (asked).
+bool findByKey(const QString &key, AccessRecord *stored, bool *asked)
+{
+    SqlStatement check(storedUnderKey,
+                       [&](QSqlQuery &query) { query.bindValue(QStringLiteral(":chave"), key); });
+    *asked = check.exec();
+    if (!*asked || !check.query().next())
+        return false;
+    *stored = storedRecord(check.query());
+    return true;
+}
+
 } // namespace
 
 namespace RecordInsertion {
 
+const QString notStoredText =
+    QStringLiteral("a conexão caiu durante a confirmação, e o cadastro não foi gravado");
+
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain, QByteArray *photo)
+            bool *uncertain, QByteArray *photo, const QUuid &visitKey)
 {
+    const QString key =
+        (visitKey.isNull() ? QUuid::createUuid() : visitKey).toString(QUuid::WithoutBraces);
     if (uncertain)
         *uncertain = false;
     const bool drawn = RecordId::isDrawn(record.id);
@@ -132,6 +156,7 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
                                  drawn ? insertWithFreeNumber : insertAsGiven);
         bindRecordFields(insert, record, PhotoUpdate::Keep);
         insert.bindValue(QStringLiteral(":imagem"), jpeg);
+        insert.bindValue(QStringLiteral(":chave"), key);
         if (drawn) {
             insert.bindValue(QStringLiteral(":number"), RecordId::number(record.id));
             insert.bindValue(QStringLiteral(":window"), searchWindow);
@@ -159,6 +184,14 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
             if (findLanded(record, drawn, stored))
                 return true;
             *error = QStringLiteral("o registro não foi gravado");
+            return false;
+        }
+        // A first run may have stored it, its answer lost: the key tells, whatever broke.
+        bool asked = false;
+        if (findByKey(key, stored, &asked))
+            return true;
+        if (write.uncertain() && asked) {
+            *error = notStoredText;
             return false;
         }
         if (uncertain)

@@ -3,6 +3,7 @@
 #include "storage/AccessRecord.h"
 
 #include <QString>
+#include <QUuid>
 
 // The insert of a new record, one statement however full the id space is, and its audit event.
 namespace RecordInsertion {
@@ -24,7 +25,13 @@ constexpr qint64 drawnSpace = 1000000;
 // the id it used; otherwise error holds the text of the failure for the operator, and uncertain
 // whether the connection broke while committing, so that the write may have landed. photo, when
 // given, gets the photo's bytes as stored.
+// key, drawn by the desk before the first attempt and kept while the operator may try again,
+// is stored with the visit (a null one draws its own). After any failure the server is asked
+// for it: a visit stored by a run whose answer was lost is the one stored, not stored twice; a
+// commit whose answer was lost and whose key is not there stored nothing (notStoredText).
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain = nullptr, QByteArray *photo = nullptr);
+            bool *uncertain = nullptr, QByteArray *photo = nullptr, const QUuid &key = QUuid());
+
+extern const QString notStoredText;
 
 } // namespace RecordInsertion

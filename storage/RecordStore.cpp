@@ -157,13 +157,14 @@ bool load(QList<AccessRecord> *records, QString *error)
     return false;
 }
 
-Write insert(const AccessRecord &record, const QString &login)
+Write insert(const AccessRecord &record, const QString &login, const QUuid &key)
 {
     Write write = writeTitled(QStringLiteral("Erro ao Salvar"));
     QString error;
     bool uncertain = false;
     // The table shows what the server holds, whatever became of the commit.
-    if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo))
+    if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo,
+                                 key))
         return failed(write, QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                       uncertain);
     return succeeded(write, QStringLiteral("Novo cadastro salvo com sucesso!"));

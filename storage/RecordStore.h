@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 // The store operations on table ControleAcesso, each write with its audit event under the
 // operator's login in one transaction. They show nothing: each returns the outcome that the
@@ -28,7 +29,9 @@ struct Write : StoreResult {
 // Every record, newest first, through the same guard and reconnect as a statement. On failure
 // the list is left alone and `error` holds the text for the operator.
 bool load(QList<AccessRecord> *records, QString *error);
-Write insert(const AccessRecord &record, const QString &login);
+// key: the visit's, drawn before the first attempt and kept while the form may be saved again
+// (RecordInsertion::insert); a null one draws its own.
+Write insert(const AccessRecord &record, const QString &login, const QUuid &key = QUuid());
 // With a version (the row's xmin when the edit opened), the update is refused when another
 // client changed the row since; the version then becomes the current one, so that saving again
 // overwrites deliberately. An id that is gone fails.

@@ -6,9 +6,11 @@
 #include "database/Settings.h"
 #include "schema/Schema.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <optional>
@@ -138,8 +140,14 @@ private slots:
                          "placa character varying(20)", "modelo character varying(50)",
                          "data_entrada timestamp without time zone",
                          "data_saida timestamp without time zone", "status character varying(20)",
-                         "imagem bytea", "foto_expirada boolean"}));
+                         "imagem bytea", "chave uuid", "foto_expirada boolean"}));
         QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
+        // A visit stored by a desk of the earlier version, which sends no key, gets one.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO ControleAcesso (id, nome) VALUES ('VIS-ANTIGO', 'Versão Anterior')")));
+        QVERIFY(
+            !TestDatabase::column(QStringLiteral("chave"), QStringLiteral("VIS-ANTIGO")).isNull());
+        TestDatabase::exec(QStringLiteral("DELETE FROM ControleAcesso"));
         QCOMPARE(columnsOf(QStringLiteral("configuracoes")),
                  (QStringList{"chave text", "valor text"}));
         QCOMPARE(keysOf(QStringLiteral("configuracoes")), QStringList{"PRIMARY KEY(chave)"});
@@ -188,6 +196,8 @@ private slots:
         // The returning-visitor lookup's two, and the two of the load's order and the insert's
         // free number (storage/RecordIndexes.cpp).
         const QStringList expected = {
+            "controleacesso_chave: CREATE UNIQUE INDEX controleacesso_chave ON "
+            "public.controleacesso USING btree (chave)",
             "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
             "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
             "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
@@ -235,10 +245,11 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].login, QStringLiteral("norte"));
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
-        // Its columns stay as they were; only the expired-photo mark is added.
+        // Its columns stay as they were; only the visit's key and the expired-photo mark are
+        // added.
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
                  (QStringList{"id character varying(50)", "nome character varying(10)",
-                              "foto_expirada boolean"}));
+                              "chave uuid", "foto_expirada boolean"}));
         // The next start, in the next test's init, is not to meet this table.
         TestDatabase::dropTables();
     }
@@ -266,7 +277,25 @@ private slots:
 
     void missingInitialPasswordSkipsThatAccount()
     {
-        qputenv("ZANDREL_ADMIN_PASSWORD", "");
+        // The suite's settings file without the administrator's initial password; an empty
+        // variable would count as unset.
+        const QByteArray suiteConfig = qgetenv("ZANDREL_CONFIG");
+        const struct Restore {
+            QByteArray value;
+            ~Restore() { qputenv("ZANDREL_CONFIG", value); }
+        } restore{suiteConfig};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile source(QString::fromLocal8Bit(suiteConfig));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(source.readAll()).split(u'\n');
+        lines.removeIf([](const QString &line) { return line.startsWith("admin_password"); });
+        const QString path = dir.filePath(QStringLiteral("zandrel.ini"));
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(lines.join(u'\n').toUtf8());
+        copy.close();
+        qputenv("ZANDREL_CONFIG", QFile::encodeName(path));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"admin\"")));
         QVERIFY(TestDatabase::connect());
         const QList<Account> seeded = accounts();

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""A TCP relay on 127.0.0.1 to a server on this machine that can fall silent.
+"""A TCP relay on 127.0.0.1 to a server on this machine that can fall silent or cut a commit.
 
 Prints its port, then relays every connection to 127.0.0.1:TARGET. The line "silent" on standard
 input makes it a host that accepts TCP and never answers: open connections are held without a
 byte relayed either way (the kernel still acknowledges what arrives) and new ones are accepted and
-never read. It ends when its standard input closes, or after LIMIT seconds.
+never read. The line "cut-commit" arms it once: the next COMMIT a client sends reaches the server,
+whose answer is then dropped and the link cut, so the client cannot know whether it committed;
+"cut" is printed once that is done. It ends when its standard input closes, or after LIMIT
+seconds.
 """
 import select
 import socket
@@ -15,7 +18,28 @@ import time
 target = int(sys.argv[1])
 limit = float(sys.argv[2]) if len(sys.argv) > 2 else 300.0
 silent = threading.Event()
+cut_commit = threading.Event()
 held = []
+# A simple query "COMMIT", as the PostgreSQL protocol frames it.
+COMMIT = b"Q\x00\x00\x00\x0bCOMMIT\x00"
+
+
+def cut_after_commit(client, server, data):
+    """Sends the COMMIT on, waits for the server's answer, and drops it with the link."""
+    cut_commit.clear()
+    server.sendall(data)
+    server.settimeout(10)
+    try:
+        server.recv(65536)
+    except OSError:
+        pass
+    for sock in (client, server):
+        try:
+            sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        sock.close()
+    print("cut", flush=True)
 
 
 def relay(a, b):
@@ -27,6 +51,9 @@ def relay(a, b):
             for src in ready:
                 data = src.recv(65536)
                 if not data:
+                    return
+                if src is a and cut_commit.is_set() and COMMIT in data:
+                    cut_after_commit(a, b, data)
                     return
                 (b if src is a else a).sendall(data)
     except OSError:
@@ -64,3 +91,5 @@ while time.monotonic() < end:
         break
     if line.strip() == "silent":
         silent.set()
+    elif line.strip() == "cut-commit":
+        cut_commit.set()

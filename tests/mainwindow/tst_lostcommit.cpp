@@ -1,0 +1,130 @@
+// The link cut right after the server received COMMIT: the desk cannot know whether it was
+// stored, asks the server, and stores nothing twice.
+#include "AuditRows.h"
+#include "ModalAnswerer.h"
+#include "RegistrationForm.h"
+#include "TestDatabase.h"
+#include "TestRecords.h"
+#include "TestServer.h"
+#include "TestVideo.h"
+#include "WindowFixture.h"
+#include "audit/AuditAction.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLostCommit : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+    // The desk reaches the server through this relay, which cuts the next commit on
+    // "cut-commit".
+    QProcess relay;
+    QTemporaryDir videoDir;
+
+    // Arms the relay; true once it has cut a commit.
+    void armCut()
+    {
+        relay.readAll();
+        relay.write("cut-commit\n");
+        QVERIFY(relay.waitForBytesWritten());
+    }
+
+    bool commitWasCut()
+    {
+        return relay.canReadLine() || relay.waitForReadyRead(5000)
+                   ? relay.readLine().trimmed() == "cut"
+                   : false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        relay.start(QStringLiteral("python3"),
+                    {QStringLiteral(ZANDREL_TEST_SUPPORT_DIR "/silent-proxy.py"),
+                     QString::number(server.port()), QStringLiteral("150")});
+        QVERIFY(relay.waitForStarted());
+        QVERIFY(relay.waitForReadyRead(10000));
+        const int relayPort = relay.readLine().trimmed().toInt();
+        QVERIFY(relayPort > 0);
+        server.useForDesk();
+        qputenv("ZANDREL_DB_PORT", QByteArray::number(relayPort));
+        QVERIFY(TestDatabase::connect());
+        QVERIFY(videoDir.isValid());
+        const QString path = videoDir.filePath(QStringLiteral("camera.avi"));
+        QVERIFY(TestVideo::writeColourCycle(path));
+        TestVideo::useAsCamera(path);
+    }
+
+    void init() { TestDatabase::reset(); }
+
+    void cleanupTestCase()
+    {
+        relay.closeWriteChannel();
+        if (!relay.waitForFinished(5000))
+            relay.kill();
+        TestDatabase::disconnect();
+        TestVideo::useRealCamera();
+    }
+
+    // The new visit's commit reached the server and its answer was lost: the desk finds the
+    // visit by its key and says it is saved; nothing is stored twice.
+    void newVisitIsStoredOnce()
+    {
+        WindowFixture f;
+        QVERIFY(f.show());
+        armCut();
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QVERIFY(form.captureNextFrame().isValid());
+                QTest::keyClicks(form.name, QStringLiteral("Visitante Uma Vez"));
+                form.saveAndExpectClosed();
+            })
+            .click(QStringLiteral("Entendi"));
+        f.clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY(commitWasCut());
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Novo cadastro salvo com sucesso!"),
+                        QMessageBox::Information);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ControleAcesso")).toInt(), 1);
+        QCOMPARE(AuditRows::count(AuditAction::recordInserted), 1);
+        // Shown as stored, once.
+        QCOMPARE(f.rowCount(), 1);
+        QCOMPARE(accessRecords.first().nome, QStringLiteral("Visitante Uma Vez"));
+    }
+
+    // The departure's commit reached the server and its answer was lost: the desk finds the
+    // visitor let out at its time and shows it so; a second click changes nothing.
+    void departureIsStoredOnce()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-30 09:00:00")));
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.table->selectRow(0);
+        QVERIFY(f.departureButton->isEnabled());
+        armCut();
+        ModalAnswerer answerer;
+        f.clickDeparture();
+        QVERIFY(commitWasCut());
+        QTest::qWait(100);
+        QVERIFY2(answerer.boxes.isEmpty(),
+                 qPrintable(answerer.boxes.isEmpty() ? QString() : answerer.boxes.first().text));
+        QCOMPARE(AuditRows::count(AuditAction::departure), 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT status FROM ControleAcesso")).toString(),
+            QStringLiteral("FINALIZADO"));
+        QCOMPARE(f.cell(0, 3), QStringLiteral("FINALIZADO"));
+        QVERIFY(!f.departureButton->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestLostCommit)
+#include "tst_lostcommit.moc"
