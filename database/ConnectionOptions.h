@@ -11,8 +11,11 @@ namespace ConnectionOptions {
 // connection attempt gives up after 2 s per host (libpq's shortest), and a statement on a link
 // that stopped acknowledging fails after about a second instead of hanging.
 extern const char *const timeouts;
+// The search path every session of the program has.
+extern const char *const fixedNames;
 
-// The options handed to the driver: the port list, the timeouts, then the settings' options,
+// The options handed to the driver: the port list, the timeouts, the fixed names, then the
+// settings' options,
 // which win over the timeouts because libpq takes the last value of a repeated name.
 QString forSettings(const Settings &settings);
 

@@ -7,8 +7,9 @@
 namespace {
 
 // Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
-// its layout, and the order in which an ambiguous date input is read.
-const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'";
+// its layout, and the order in which an ambiguous date input is read. The names are schema
+// public's, also when the settings' own libpq options replaced the connection's.
+const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'; SET search_path TO public";
 
 } // namespace
 

@@ -233,6 +233,29 @@ private slots:
         QCOMPARE(check.firstBroken, firstBroken);
     }
 
+    // A schema named after the desk's login, made by someone who could, with a trail of its own:
+    // the program's events still go to its own trail, never into the copy.
+    void shadowSchemaIsNotUsed()
+    {
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"%1\"").arg(Settings::load().userName)));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TABLE \"%1\".auditoria (LIKE public.auditoria INCLUDING ALL)")
+                .arg(Settings::load().userName)));
+        // A new session, as a desk starts.
+        QVERIFY(TestDatabase::connect());
+        QVERIFY(appendOnDefault(sampleEvent(AuditAction::login, 1)));
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM public.auditoria")).toInt(),
+            1);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM \"%1\".auditoria")
+                                          .arg(Settings::load().userName))
+                     .toInt(),
+                 0);
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(Settings::load().userName)));
+    }
+
     void unreadableTrailIsNotCalledIntact()
     {
         TestDatabase::exec(QStringLiteral("DROP TABLE Auditoria"));

@@ -21,7 +21,8 @@ private slots:
         QTest::addColumn<QList<int>>("ports");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("expected");
-        const QString timeouts = QString::fromLatin1(ConnectionOptions::timeouts);
+        const QString timeouts = QString::fromLatin1(ConnectionOptions::timeouts) + u' ' +
+                                 QString::fromLatin1(ConnectionOptions::fixedNames);
         QTest::newRow("defaults") << QList<int>{5432} << ""
                                   << "port=5432 " + timeouts;
         QTest::newRow("one port per host") << QList<int>{5432, 5433} << ""
