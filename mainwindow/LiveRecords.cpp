@@ -11,17 +11,19 @@
 #include <QItemSelectionModel>
 
 LiveRecords::LiveRecords(RecordListEditor *list, QItemSelectionModel *selection,
-                         std::function<void()> reloadAll, QObject *parent)
+                         std::function<void()> reloadAll, QObject *parent,
+                         std::function<void()> selectionLost)
     : QObject(parent)
     , list(list)
     , selection(selection)
-    , changes(new RecordChanges(this))
+    , changeFeed(new RecordChanges(this))
     , reloadAll(std::move(reloadAll))
+    , selectionLost(std::move(selectionLost))
 {
     debounce.setSingleShot(true);
     debounce.setInterval(debounceMs);
     connect(&debounce, &QTimer::timeout, this, &LiveRecords::pass);
-    connect(changes, &RecordChanges::changed, this, &LiveRecords::changed);
+    connect(changeFeed, &RecordChanges::changed, this, &LiveRecords::changed);
 }
 
 void LiveRecords::changed(const QString &id)
@@ -101,18 +103,22 @@ void LiveRecords::select(const QString &id, const QString &entry, bool refresh)
 {
     if (id.isEmpty())
         return;
-    // Not shown while the search or the on-site choice leaves it out.
+    // Gone, or not shown while the search or the on-site choice leaves it out: the panel must
+    // not go on showing it.
     const int row = shownRow(list->rowOf(id, entry));
-    if (row < 0)
+    if (row < 0) {
+        if (selectionLost)
+            selectionLost();
         return;
+    }
     const QModelIndexList rows = selection->selectedRows();
     if (!refresh && rows.size() == 1 && rows.first().row() == row)
         return;
     selection->clear();
     // As the table's selectRow does it: the row becomes the current one, selected whole.
     const QModelIndex index = selection->model()->index(row, 0);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // The table shows the list through a filter, whose rows are the list's only while it filters

@@ -22,9 +22,15 @@ public:
     // How long a burst is collected before its pass.
     static constexpr int debounceMs = 120;
 
-    // selection: the table's, over the records model or a filter of it.
+    // selection: the table's, over the records model or a filter of it. selectionLost runs
+    // when a pass took the selected record away (deleted elsewhere, or no longer shown): the
+    // window then shows what a delete at this desk leaves.
     LiveRecords(RecordListEditor *list, QItemSelectionModel *selection,
-                std::function<void()> reloadAll, QObject *parent);
+                std::function<void()> reloadAll, QObject *parent,
+                std::function<void()> selectionLost = {});
+
+    // The changes as they are told, also while a modal window holds the passes back.
+    RecordChanges *changes() const { return changeFeed; }
 
     // The passes run so far.
     int passes() const { return passCount; }
@@ -46,8 +52,9 @@ private:
 
     RecordListEditor *list;
     QItemSelectionModel *selection;
-    RecordChanges *changes;
+    RecordChanges *changeFeed;
     std::function<void()> reloadAll;
+    std::function<void()> selectionLost;
     QSet<QString> pending;
     QTimer debounce;
     int passCount = 0;

@@ -1,9 +1,11 @@
 // Zandrel members: the flows that run the registration dialog.
 #include "app/MessageBox.h"
+#include "mainwindow/LiveRecords.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
+#include "sync/RecordChanges.h"
 
 #include <QUuid>
 
@@ -48,6 +50,27 @@ void Zandrel::openNewRecordDialog()
     });
 }
 
+void Zandrel::closeWhenRemovedElsewhere(RegistrationDialog &dialog, const QString &id)
+{
+    if (!liveRecords)
+        return;
+    // Told at once, while the list's own pass waits for the dialog: a visit deleted elsewhere
+    // cannot be saved, so the form goes, without its question, and the operator is told.
+    connect(liveRecords->changes(), &RecordChanges::changed, &dialog,
+            [this, &dialog, id](const QString &changed) {
+                if (changed != id || !dialog.isVisible())
+                    return;
+                QHash<QString, AccessRecord> stored;
+                if (!RecordChanges::read({id}, &stored) || stored.contains(id))
+                    return;
+                dialog.done(QDialog::Rejected);
+                showMessage(this, QStringLiteral("Registro Removido"),
+                            QStringLiteral("O registro ") + id +
+                                QStringLiteral(" foi apagado em outra estação."),
+                            QMessageBox::Warning);
+            });
+}
+
 void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry)
 {
     const int row = recordList->rowOf(id, listedEntry);
@@ -70,6 +93,7 @@ void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry
 
     RegistrationDialog dialog(this, &targetRecord);
     feedCamera(this, dialog);
+    closeWhenRemovedElsewhere(dialog, targetRecord.id);
     runUntilStored(dialog, [this, &dialog, &version](const AccessRecord &updatedRecord) {
         return updateRecord(updatedRecord,
                             dialog.photoChanged() ? PhotoUpdate::Replace : PhotoUpdate::Keep,

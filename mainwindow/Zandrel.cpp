@@ -67,8 +67,9 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     setupUi();
     startCamera();
     loadRecords();
-    new LiveRecords(
-        recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this);
+    liveRecords = new LiveRecords(
+        recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this,
+        [this] { showNewest(); });
     // Applies the retention periods once the window is up, then every hour.
     auto *retention = new RetentionScheduler(currentUser.login, this);
     connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);

@@ -10,6 +10,7 @@
 
 class CameraController;
 class DeparturePanel;
+class LiveRecords;
 class PreparedStatement;
 class QLabel;
 class QPushButton;
@@ -18,6 +19,7 @@ class QTableView;
 class QUuid;
 class RecordActionsDelegate;
 class RecordListEditor;
+class RegistrationDialog;
 class RecordsFilterModel;
 class RecordsTableModel;
 namespace RecordStore {
@@ -64,6 +66,8 @@ public:
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
     void openNewRecordDialog();
     void openEditRecordDialog(const QString &id, const QString &listedEntry = {});
+    // The edit dialog of a visit that another desk deletes closes, and says so.
+    void closeWhenRemovedElsewhere(RegistrationDialog &dialog, const QString &id);
 
     // camera/Camera.cpp. The camera opens in the background while the window is shown, so it
     // starts out Opening; Unavailable when it did not open (it is never tried again).
@@ -129,6 +133,8 @@ private:
     DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;
+    // Other desks' changes, applied to the list.
+    LiveRecords *liveRecords = nullptr;
     // Set while a write changes the list, which then fills the details panel itself.
     bool panelHeld = false;
 };

@@ -6,10 +6,10 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "mainwindow/LiveRecords.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
-#include "mainwindow/LiveRecords.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -223,6 +223,63 @@ private slots:
         QCOMPARE(int(inserted.size()), reload ? 0 : count);
         QCOMPARE(listed(accessRecords), stored());
         QCOMPARE(selectedId(), QStringLiteral("VIS-2"));
+    }
+
+    // The selected visit deleted at another desk: the panel does not go on showing it. The
+    // selection goes where a delete at this desk leaves it, and with no row left the panel is
+    // empty.
+    void selectedVisitDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::newRow("others left") << "DELETE FROM ControleAcesso WHERE id = 'VIS-2'"
+                                     << "VIS-3";
+        QTest::newRow("none left") << "DELETE FROM ControleAcesso"
+                                   << "";
+    }
+
+    void selectedVisitDeletedElsewhere()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, selectedAfter);
+        selectId(QStringLiteral("VIS-2"));
+        QVERIFY(f->nameLabel->text().contains(QStringLiteral("Visitante 2")));
+        QVERIFY(other(sql));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(accessRecords), stored(), 2000);
+        QCOMPARE(selectedId(), selectedAfter);
+        if (selectedAfter.isEmpty()) {
+            QCOMPARE(f->nameLabel->text(), QStringLiteral("Nome: -"));
+            QCOMPARE(f->photoLabel->text(), QStringLiteral("Nenhum Selecionado"));
+        } else {
+            QVERIFY2(f->nameLabel->text().contains(accessRecords.at(f->selectedRow()).nome),
+                     qPrintable(f->nameLabel->text()));
+        }
+        QVERIFY(!f->nameLabel->text().contains(QStringLiteral("Visitante 2")));
+    }
+
+    // The visit being edited is deleted at another desk: the dialog closes without saving, and
+    // says so.
+    void editedVisitDeletedElsewhere()
+    {
+        const QString before = TestDatabase::contents();
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                QVERIFY(form.complete());
+                QTest::keyClicks(form.name, QStringLiteral(" Editado"));
+                QVERIFY(other(QStringLiteral("DELETE FROM ControleAcesso WHERE id = 'VIS-3'")));
+                QTRY_VERIFY_WITH_TIMEOUT(!modal->isVisible(), 3000);
+            })
+            .click(QStringLiteral("Entendi"));
+        f->clickEdit(0);
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Registro Removido"),
+                        QStringLiteral("O registro VIS-3 foi apagado em outra estação."),
+                        QMessageBox::Warning);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(accessRecords), stored(), 2000);
+        QCOMPARE(TestDatabase::recordCount(), 2);
+        QVERIFY(TestDatabase::contents() != before);
     }
 
     // Nothing moves under the operator's hands: the change waits for the dialog to close.
