@@ -4,8 +4,11 @@
 #include "database/SqlStatement.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/PrivacyAudit.h"
+#include "storage/AccessRecord.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QVariant>
 
 namespace {
@@ -21,6 +24,26 @@ const char *const noteRun =
     "INSERT INTO Configuracoes (chave, valor) "
     "VALUES (:chave, CAST(CAST(floor(extract(epoch FROM now())) AS BIGINT) AS TEXT)) "
     "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
+
+// The server's clock on the desk's wall, by the desk's zone when the server knows it, otherwise
+// by the desk's present offset from UTC.
+const char *const serverWallClock =
+    "SELECT to_char(CASE WHEN EXISTS (SELECT 1 FROM pg_timezone_names WHERE name = :zona) "
+    "THEN now() AT TIME ZONE :zona "
+    "ELSE (now() AT TIME ZONE 'UTC') + make_interval(secs => :desvio) END, "
+    "'YYYY-MM-DD HH24:MI:SS')";
+
+void bindDeskZone(QSqlQuery &query)
+{
+    query.bindValue(QStringLiteral(":zona"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    query.bindValue(QStringLiteral(":desvio"), QDateTime::currentDateTime().offsetFromUtc());
+}
+
+bool wallClockOf(const QSqlQuery &query, QDateTime *now)
+{
+    *now = QDateTime::fromString(query.value(0).toString(), RecordFormat::dateTimeFormat);
+    return now->isValid();
+}
 
 // A visit about to be anonymised loses its photo with its data: it is not counted here.
 const char *const countPhotos =
@@ -73,6 +96,39 @@ RetentionJob::RetentionJob(QSqlDatabase db, const QString &login)
 RetentionJob::RetentionJob(const QString &login)
     : RetentionJob(QSqlDatabase::database(), login)
 {
+}
+
+bool RetentionJob::serverNow(QSqlDatabase db, QDateTime *now, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(serverWallClock));
+    bindDeskZone(query);
+    if (!query.exec() || !query.next()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return wallClockOf(query, now);
+}
+
+bool RetentionJob::serverNow(QDateTime *now, QString *error)
+{
+    SqlStatement select(serverWallClock, bindDeskZone);
+    if (!select.exec() || !select.query().next()) {
+        *error = select.errorText();
+        return false;
+    }
+    return wallClockOf(select.query(), now);
+}
+
+RetentionJob::Outcome RetentionJob::runScheduled()
+{
+    QDateTime now;
+    Outcome outcome;
+    // On the default connection through its guard, which tells a connection that is down.
+    const bool onDefault = db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection);
+    if (!(onDefault ? serverNow(&now, &outcome.error) : serverNow(db, &now, &outcome.error)))
+        return outcome;
+    return runScheduled(now);
 }
 
 RetentionJob::Outcome RetentionJob::runScheduled(const QDateTime &now)

@@ -49,8 +49,17 @@ public:
     // The same on the default connection.
     explicit RetentionJob(const QString &login);
 
-    // The periodic run, with `now` as the desk's current time.
-    Outcome runScheduled(const QDateTime &now = QDateTime::currentDateTime());
+    // The periodic run, its periods counted back from the server's clock (serverNow): a desk
+    // whose own clock is wrong anonymises nothing before its time.
+    Outcome runScheduled();
+    // The same with `now` given, on the desk's wall clock.
+    Outcome runScheduled(const QDateTime &now);
+
+    // The server's clock on the desk's wall: its current time in the desk's zone, which is how
+    // the visits' times are stored. False with the server's text when it cannot be read.
+    static bool serverNow(QSqlDatabase db, QDateTime *now, QString *error);
+    // The same on the default connection, through the guard and reconnect of a statement.
+    static bool serverNow(QDateTime *now, QString *error);
 
     // What the periods would change now, without changing anything, on the default connection.
     static bool preview(const DeskSettings::Values &periods, const QDateTime &now, Counts *counts,

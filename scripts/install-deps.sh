@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(fonts-dejavu-core fonts-noto-color-emoji)
     # The start-up probe of the benchmarks watches the X display through it.
     packages+=(libxcb1-dev)
+    # The desk clock set ahead and behind for the retention tests.
+    packages+=(faketime)
     # Certificates of the suite's own authority for the TLS test, made at test time.
     packages+=(openssl)
 fi

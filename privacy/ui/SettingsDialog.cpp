@@ -139,7 +139,15 @@ void SettingsDialog::save()
         accept();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    // The periods count back from the server's clock, never the desk's.
+    QDateTime now;
+    QString clockError;
+    if (!RetentionJob::serverNow(&now, &clockError)) {
+        showMessage(this, QStringLiteral("Erro ao Salvar"),
+                    QStringLiteral("Falha ao contar os registros no PostgreSQL:\n") + clockError,
+                    QMessageBox::Critical);
+        return;
+    }
     if (!typed.samePeriods(current)) {
         RetentionJob::Counts preview;
         QString error;
