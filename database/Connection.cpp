@@ -218,6 +218,8 @@ bool Connection::reopen(QString *error)
 
 void Connection::probed(quint64 attempt, bool reachable, const QString &error)
 {
+    if (reachable)
+        emit serverClockRead();
     // A result that was taken into account already, or older than one that was.
     if (attempt <= seenAttempt)
         return;

@@ -71,6 +71,8 @@ signals:
     void reconnected();
     // The connection is back after the state was down; what is on view may be stale.
     void restored();
+    // The probe reached the server and read its clock again (ServerClock).
+    void serverClockRead();
 
 private:
     explicit Connection(const Settings &settings);

@@ -2,8 +2,10 @@
 
 #include "database/Connection.h"
 #include "database/ConnectionOptions.h"
+#include "database/ServerClock.h"
 #include "database/StatementWatchdog.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,8 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-const char *const pingStatement = "SELECT 1";
 
 // While the server answers, a look every few seconds finds an outage of an idle desk; while it
 // does not, the desk comes back within half a second of the server.
@@ -200,10 +200,16 @@ bool ConnectionProbe::ping(QSqlDatabase &db, QString *error)
 {
     QSqlQuery query(db);
     const int ticket = watchdog ? watchdog->guard(Connection::socketOf(db), false, pingLimit) : -1;
-    const bool answered = query.exec(QString::fromLatin1(pingStatement));
+    // The ping reads the server's clock, which keeps the desk's measure of it current.
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    const bool answered = query.exec(QString::fromLatin1(ServerClock::readStatement));
     if (watchdog)
         watchdog->release(ticket);
-    if (!answered)
+    if (!answered) {
         *error = query.lastError().text();
-    return answered;
+        return false;
+    }
+    if (query.next())
+        ServerClock::record(query.value(0).toLongLong(), sent, QDateTime::currentMSecsSinceEpoch());
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "database/Session.h"
 
+#include "database/ServerClock.h"
+
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,9 +19,14 @@ const char *const sessionSetUp = "SET DateStyle TO 'ISO, YMD'; SET search_path T
 bool setUpSession(const QSqlDatabase &db, QString *error)
 {
     QSqlQuery query(db);
-    if (query.exec(QString::fromLatin1(sessionSetUp)))
-        return true;
-    if (error)
-        *error = query.lastError().text();
-    return false;
+    if (!query.exec(QString::fromLatin1(sessionSetUp))) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    // The server's clock from the first moment on, before the probe's first ping.
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    if (query.exec(QString::fromLatin1(ServerClock::readStatement)) && query.next())
+        ServerClock::record(query.value(0).toLongLong(), sent, QDateTime::currentMSecsSinceEpoch());
+    return true;
 }

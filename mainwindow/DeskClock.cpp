@@ -1,5 +1,7 @@
 #include "mainwindow/DeskClock.h"
 
+#include "database/ServerClock.h"
+
 namespace {
 
 QDateTime frozen;
@@ -10,7 +12,7 @@ namespace DeskClock {
 
 QDateTime now()
 {
-    return frozen.isValid() ? frozen : QDateTime::currentDateTime();
+    return frozen.isValid() ? frozen : ServerClock::now();
 }
 
 void freezeAt(const QDateTime &time)

@@ -2,9 +2,10 @@
 
 #include <QDateTime>
 
-// The desk's local time, for the stay shown in the window and the exit time written by a
-// departure. It can be frozen at a chosen moment, so that tests and the reference pictures do
-// not depend on when they run.
+// The server's clock on the desk's wall (ServerClock), for the stay shown in the window and the
+// exit time written by a departure: a desk whose own clock is wrong writes and shows the right
+// times. It can be frozen at a chosen moment, so that tests and the reference pictures do not
+// depend on when they run.
 namespace DeskClock {
 
 QDateTime now();

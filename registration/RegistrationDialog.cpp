@@ -2,6 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "app/Theme.h"
+#include "database/ServerClock.h"
 #include "registration/VisitorRecall.h"
 #include "storage/RecordId.h"
 
@@ -143,7 +144,8 @@ void RegistrationDialog::setupUi()
     modelEdit = new QLineEdit;
     modelEdit->setMaxLength(modelLength);
     addRow(4, QStringLiteral("Modelo:"), modelEdit);
-    const QDateTime now = QDateTime::currentDateTime();
+    // The server's clock: a desk whose own clock is wrong proposes the right times.
+    const QDateTime now = ServerClock::now();
     entryEdit = new QDateTimeEdit(now);
     addRow(5, QStringLiteral("Data/Hora Entrada:"), entryEdit);
     exitEdit = new QDateTimeEdit(now.addSecs(3600));
