@@ -6,11 +6,14 @@
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
+#include "database/SqlStatement.h"
 
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+
 #include <QVariant>
+#include <functional>
 
 namespace {
 
@@ -166,11 +169,39 @@ bool isLastActiveAdmin(const Locked &locked)
            locked.activeAdmins.size() == 1;
 }
 
-AccountResult finish(AuditedTransaction &tx, const AuditEvent &event)
+// One column of the account, as text, read anew over the reconnect; null when it cannot be read
+// or there is no such account.
+QString storedColumn(const char *statement, const QString &key, const QVariant &value)
 {
-    if (!tx.append(event) || !tx.commit())
-        return AccountResult::failed(tx.errorText());
-    return AccountResult::success();
+    SqlStatement select(statement, [&](QSqlQuery &query) { query.bindValue(key, value); });
+    if (!select.exec() || !select.query().next())
+        return QString();
+    return select.query().value(0).toString();
+}
+
+// What a change whose answer was lost looks for, by the account's id or login.
+const char *const storedHashByLogin = "SELECT senha FROM Usuarios WHERE login = :l";
+const char *const storedHashById = "SELECT senha FROM Usuarios WHERE id = :id";
+const char *const storedNameAndProfile =
+    "SELECT concat_ws(E'\\n', nome, perfil) FROM Usuarios WHERE id = :id";
+const char *const storedActive = "SELECT CAST(ativo AS TEXT) FROM Usuarios WHERE id = :id";
+
+QString storedById(const char *statement, int id)
+{
+    return storedColumn(statement, QStringLiteral(":id"), id);
+}
+
+// Whether a change whose commit met a broken connection is stored, asked only then: the desk then
+// says it succeeded instead of offering the same action again.
+using Landed = std::function<bool()>;
+
+AccountResult finish(AuditedTransaction &tx, const AuditEvent &event, const Landed &landed = {})
+{
+    if (tx.append(event) && tx.commit())
+        return AccountResult::success();
+    if (tx.uncertain() && landed && landed())
+        return AccountResult::success();
+    return AccountResult::failed(tx.errorText());
 }
 
 AccountResult hashFailed()
@@ -261,8 +292,11 @@ AccountResult create(const QString &actor, const Account &account, const QString
     }
     if (insert.next())
         created.id = insert.value(0).toInt();
-    return finish(tx,
-                  {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)});
+    return finish(
+        tx, {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)}, [&] {
+            // The salted hash is this attempt's alone.
+            return storedColumn(storedHashByLogin, QStringLiteral(":l"), created.login) == hashed;
+        });
 }
 
 AccountResult update(const QString &actor, int id, const QString &nome, const QString &perfil)
@@ -292,7 +326,9 @@ AccountResult update(const QString &actor, int id, const QString &nome, const QS
     query.bindValue(QStringLiteral(":id"), id);
     if (!tx.run(query))
         return AccountResult::failed(tx.errorText());
-    return finish(tx, changeEvent(actor, AuditAction::accountChanged, locked.target, after));
+    return finish(tx, changeEvent(actor, AuditAction::accountChanged, locked.target, after), [&] {
+        return storedById(storedNameAndProfile, id) == after.nome + u'\n' + after.perfil;
+    });
 }
 
 AccountResult setActive(const QString &actor, int id, bool active)
@@ -319,9 +355,11 @@ AccountResult setActive(const QString &actor, int id, bool active)
     if (!tx.run(query))
         return AccountResult::failed(tx.errorText());
     return finish(
-        tx, changeEvent(actor,
-                        active ? AuditAction::accountReactivated : AuditAction::accountDeactivated,
-                        locked.target, after));
+        tx,
+        changeEvent(actor,
+                    active ? AuditAction::accountReactivated : AuditAction::accountDeactivated,
+                    locked.target, after),
+        [&] { return storedById(storedActive, id) == QLatin1String(active ? "true" : "false"); });
 }
 
 AccountResult setPassword(const QString &actor, int id, const QString &password)
@@ -357,7 +395,7 @@ AccountResult setPassword(const QString &actor, int id, const QString &password)
     AuditEvent event = changeEvent(actor, AuditAction::passwordReset, locked.target, after);
     // The trail says that the password was set, never what it is or its hash.
     event.after.insert(QStringLiteral("senha"), QStringLiteral("redefinida"));
-    return finish(tx, event);
+    return finish(tx, event, [&] { return storedById(storedHashById, id) == hashed; });
 }
 
 AccountResult changeOwnPassword(const QString &login, const QString &current,
@@ -407,7 +445,8 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
         event.after.insert(QStringLiteral("trocar_senha"), false);
     }
     event.after.insert(QStringLiteral("senha"), QStringLiteral("alterada"));
-    return finish(tx, event);
+    const int id = own.value(0).toInt();
+    return finish(tx, event, [&] { return storedById(storedHashById, id) == hashed; });
 }
 
 } // namespace AccountStore

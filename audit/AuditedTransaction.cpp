@@ -75,6 +75,7 @@ bool AuditedTransaction::commit()
     if (db.commit())
         return true;
     const QString text = db.lastError().text();
+    commitLost = Connection::isBroken(db);
     db.rollback();
     fail(text);
     return false;

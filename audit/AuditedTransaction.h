@@ -31,11 +31,14 @@ public:
 
     // The server's text of the first failure.
     QString errorText() const { return error; }
+    // The commit met a broken connection: whether it was stored is not known.
+    bool uncertain() const { return commitLost; }
 
 private:
     void fail(const QString &text);
 
     QSqlDatabase db;
     bool open = false;
+    bool commitLost = false;
     QString error;
 };

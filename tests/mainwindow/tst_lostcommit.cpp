@@ -3,11 +3,13 @@
 #include "AuditRows.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/AccountStore.h"
 #include "audit/AuditAction.h"
 
 #include <QProcess>
@@ -123,6 +125,37 @@ private slots:
             QStringLiteral("FINALIZADO"));
         QCOMPARE(f.cell(0, 3), QStringLiteral("FINALIZADO"));
         QVERIFY(!f.departureButton->isEnabled());
+    }
+
+    // An account action's commit reached the server and its answer was lost: the store finds
+    // the change made and says it succeeded, so the administrator is not offered it again.
+    void accountActionIsStoredOnce()
+    {
+        // An administrator to act, also where the settings seeded none.
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil, ativo) "
+                           "VALUES ('Administrador', 'admin', 'x', 'admin', TRUE) "
+                           "ON CONFLICT (login) DO NOTHING")));
+        armCut();
+        const AccountResult created = AccountStore::create(
+            QStringLiteral("admin"),
+            Account{0, QStringLiteral("Portaria Sul"), QStringLiteral("portaria.sul"),
+                    QStringLiteral("comum"), true, true},
+            TestAccounts::goodPassword);
+        QVERIFY(commitWasCut());
+        QVERIFY2(created.ok, qPrintable(created.message));
+        QCOMPARE(TestAccounts::account(QStringLiteral("portaria.sul")).nome,
+                 QStringLiteral("Portaria Sul"));
+        QCOMPARE(AuditRows::count(AuditAction::accountCreated), 1);
+
+        const int id = TestAccounts::account(QStringLiteral("portaria.sul")).id;
+        armCut();
+        const AccountResult deactivated =
+            AccountStore::setActive(QStringLiteral("admin"), id, false);
+        QVERIFY(commitWasCut());
+        QVERIFY2(deactivated.ok, qPrintable(deactivated.message));
+        QVERIFY(!TestAccounts::account(QStringLiteral("portaria.sul")).ativo);
+        QCOMPARE(AuditRows::count(AuditAction::accountDeactivated), 1);
     }
 };
 
