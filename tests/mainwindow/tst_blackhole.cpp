@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
+#include "TestRelay.h"
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/ConnectionStatus.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -19,20 +19,14 @@ class TestBlackHole : public QObject {
     Q_OBJECT
 
     TestServer server;
-    // The desk reaches the server through this relay, which falls silent on "silent".
-    QProcess relay;
+    // The desk reaches the server through this relay, which falls silent when told.
+    TestRelay relay;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        relay.start(QStringLiteral("python3"),
-                    {QStringLiteral(ZANDREL_TEST_SUPPORT_DIR "/silent-proxy.py"),
-                     QString::number(server.port()), QStringLiteral("120")});
-        QVERIFY(relay.waitForStarted());
-        QVERIFY(relay.waitForReadyRead(10000));
-        const int relayPort = relay.readLine().trimmed().toInt();
+        const int relayPort = relay.start(server.port(), 120);
         QVERIFY(relayPort > 0);
         server.useForDesk();
         qputenv("ZANDREL_DB_PORT", QByteArray::number(relayPort));
@@ -46,9 +40,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        relay.closeWriteChannel();
-        if (!relay.waitForFinished(5000))
-            relay.kill();
         TestDatabase::disconnect();
         TestVideo::useRealCamera();
     }
@@ -78,8 +69,7 @@ private slots:
         clock.start();
         heartbeat.start();
 
-        relay.write("silent\n");
-        QVERIFY(relay.waitForBytesWritten());
+        QVERIFY(relay.tell("silent"));
         QTest::qWait(200);
 
         // Showing another visitor reads its photo: the read is ended, the desk goes red.

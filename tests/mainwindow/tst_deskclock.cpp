@@ -15,17 +15,6 @@
 class TestDeskClock : public QObject {
     Q_OBJECT
 
-    // The server's clock on the desk's wall, read apart from the program's own reading.
-    static QDateTime serverWallClock()
-    {
-        return QDateTime::fromString(
-            TestDatabase::scalar(
-                QStringLiteral("SELECT to_char(now() AT TIME ZONE :zona, 'YYYY-MM-DD HH24:MI:SS')"),
-                {{QStringLiteral(":zona"), QString::fromUtf8(QTimeZone::systemTimeZoneId())}})
-                .toString(),
-            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-
     static bool deskClockShifted() { return !qEnvironmentVariableIsEmpty("FAKETIME"); }
 
 private slots:
@@ -48,7 +37,7 @@ private slots:
     void departureAndStayFollowTheServersClock()
     {
         TestDatabase::reset();
-        const QDateTime server = serverWallClock();
+        const QDateTime server = TestDatabase::serverWallClock();
         QVERIFY(server.isValid());
         TestDatabase::insertRow(RecordBuilder(
             1,
@@ -85,7 +74,7 @@ private slots:
                 .toString()
                 .left(19),
             QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QDateTime serverAfter = serverWallClock();
+        const QDateTime serverAfter = TestDatabase::serverWallClock();
         QVERIFY2(exit.isValid() && exit >= server.addSecs(-5) && exit <= serverAfter.addSecs(5),
                  qPrintable(exit.toString(Qt::ISODate) + u' ' + server.toString(Qt::ISODate)));
     }

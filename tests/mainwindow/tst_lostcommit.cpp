@@ -6,13 +6,13 @@
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
+#include "TestRelay.h"
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/AccountStore.h"
 #include "audit/AuditAction.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,37 +20,18 @@ class TestLostCommit : public QObject {
     Q_OBJECT
 
     TestServer server;
-    // The desk reaches the server through this relay, which cuts the next commit on
-    // "cut-commit".
-    QProcess relay;
+    // The desk reaches the server through this relay, which cuts the next commit when armed.
+    TestRelay relay;
     QTemporaryDir videoDir;
 
-    // Arms the relay; true once it has cut a commit.
-    void armCut()
-    {
-        relay.readAll();
-        relay.write("cut-commit\n");
-        QVERIFY(relay.waitForBytesWritten());
-    }
-
-    bool commitWasCut()
-    {
-        return relay.canReadLine() || relay.waitForReadyRead(5000)
-                   ? relay.readLine().trimmed() == "cut"
-                   : false;
-    }
+    void armCut() { QVERIFY(relay.tell("cut-commit")); }
+    bool commitWasCut() { return relay.nextLine() == "cut"; }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        relay.start(QStringLiteral("python3"),
-                    {QStringLiteral(ZANDREL_TEST_SUPPORT_DIR "/silent-proxy.py"),
-                     QString::number(server.port()), QStringLiteral("150")});
-        QVERIFY(relay.waitForStarted());
-        QVERIFY(relay.waitForReadyRead(10000));
-        const int relayPort = relay.readLine().trimmed().toInt();
+        const int relayPort = relay.start(server.port(), 150);
         QVERIFY(relayPort > 0);
         server.useForDesk();
         qputenv("ZANDREL_DB_PORT", QByteArray::number(relayPort));
@@ -65,9 +46,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        relay.closeWriteChannel();
-        if (!relay.waitForFinished(5000))
-            relay.kill();
         TestDatabase::disconnect();
         TestVideo::useRealCamera();
     }

@@ -17,17 +17,6 @@
 class TestRetentionClock : public QObject {
     Q_OBJECT
 
-    // The server's clock on the desk's wall, read apart from the program's own reading.
-    static QDateTime serverWallClock()
-    {
-        return QDateTime::fromString(
-            TestDatabase::scalar(
-                QStringLiteral("SELECT to_char(now() AT TIME ZONE :zona, 'YYYY-MM-DD HH24:MI:SS')"),
-                {{QStringLiteral(":zona"), QString::fromUtf8(QTimeZone::systemTimeZoneId())}})
-                .toString(),
-            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -40,14 +29,14 @@ private slots:
         QVERIFY(TestDatabase::connect());
         std::printf("desk clock %s, server clock %s\n",
                     qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
-                    qPrintable(serverWallClock().toString(Qt::ISODate)));
+                    qPrintable(TestDatabase::serverWallClock().toString(Qt::ISODate)));
     }
 
     void init() { TestDatabase::reset(); }
 
     void periodsCountFromTheServersClock()
     {
-        const QDateTime server = serverWallClock();
+        const QDateTime server = TestDatabase::serverWallClock();
         QVERIFY(server.isValid());
         QDateTime deskNow;
         QString error;

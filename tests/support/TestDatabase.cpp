@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -89,6 +90,15 @@ bool connect()
 void disconnect()
 {
     Connection::release();
+}
+
+QDateTime serverWallClock()
+{
+    return QDateTime::fromString(
+        scalar(QStringLiteral("SELECT to_char(now() AT TIME ZONE :zona, 'YYYY-MM-DD HH24:MI:SS')"),
+               {{QStringLiteral(":zona"), QString::fromUtf8(QTimeZone::systemTimeZoneId())}})
+            .toString(),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void dropTables()

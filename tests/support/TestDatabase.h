@@ -2,6 +2,7 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,9 @@ void disconnect();
 // Drops every table of the program and bootstraps them again: empty records, the two seeded
 // accounts, an empty audit trail, no failed logins and no desk settings.
 void reset();
+// The server's clock on the desk's wall (its time in the desk's zone), read apart from the
+// program's own reading of it.
+QDateTime serverWallClock();
 // Drops every table of the program without creating them again.
 void dropTables();
 
