@@ -1,6 +1,7 @@
 #include "audit/Audit.h"
 
 #include "database/PreparedStatement.h"
+#include "database/SqlStatement.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -53,7 +54,7 @@ bool append(QSqlDatabase &db, const AuditEvent &event, QString *errorText)
     if (insert.exec(db, false, &error))
         return true;
     if (errorText)
-        *errorText = error.text();
+        *errorText = SqlStatement::textOf(error);
     return false;
 }
 

@@ -52,7 +52,7 @@ bool AuditedTransaction::run(QSqlQuery &query)
         return false;
     if (query.exec())
         return true;
-    fail(query.lastError().text());
+    fail(SqlStatement::textOf(query.lastError()));
     return false;
 }
 

@@ -5,6 +5,20 @@
 #include <QSqlDatabase>
 
 const QString SqlStatement::noConnectionText = QStringLiteral("sem conexão com o banco de dados");
+const QString SqlStatement::busyText =
+    QStringLiteral("O banco de dados está ocupado; tente de novo.");
+
+namespace {
+
+// SQLSTATE lock_not_available: lock_timeout ran out.
+const QString lockNotAvailable = QStringLiteral("55P03");
+
+} // namespace
+
+QString SqlStatement::textOf(const QSqlError &error)
+{
+    return error.nativeErrorCode() == lockNotAvailable ? busyText : error.text();
+}
 
 SqlStatement::SqlStatement(const char *sql, Binder binder)
     : SqlStatement(QString::fromLatin1(sql), std::move(binder))
@@ -26,7 +40,7 @@ QString SqlStatement::errorText() const
 {
     if (ended || lastError.text().trimmed().isEmpty())
         return noConnectionText;
-    return lastError.text();
+    return textOf(lastError);
 }
 
 bool SqlStatement::exec()

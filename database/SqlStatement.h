@@ -16,6 +16,12 @@ public:
 
     // The text the operator reads when the driver gives none.
     static const QString noConnectionText;
+    // The text the operator reads when a statement waited its whole lock_timeout for a lock that
+    // another session held: nothing was changed, and the same action may be tried again.
+    static const QString busyText;
+    // The operator's text of a failure: busyText for a lock that did not come, else the
+    // driver's.
+    static QString textOf(const QSqlError &error);
 
     // Work on the default connection that is not one query (the load's batches through libpq,
     // RecordLoader): true when it worked, else the failure in its argument. It is guarded and
