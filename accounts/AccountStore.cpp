@@ -45,7 +45,7 @@ const char *const updatePassword =
     "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar WHERE id = :id";
 
 const char *const ownAccount =
-    "SELECT id, senha, ativo, trocar_senha FROM Usuarios WHERE login = :l";
+    "SELECT id, senha, ativo, trocar_senha, nome FROM Usuarios WHERE login = :l";
 
 // Only while the stored value is still the one just checked: another desk may have changed it.
 const char *const updateOwnPassword = "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar "
@@ -204,6 +204,15 @@ AccountResult finish(AuditedTransaction &tx, const AuditEvent &event, const Land
     return AccountResult::failed(tx.errorText());
 }
 
+// A password the estimator finds easy to guess; empty result when it is strong enough.
+AccountResult weak(const QString &password, const QStringList &userWords)
+{
+    const QString reason = PasswordPolicy::weakness(password, userWords);
+    if (reason.isEmpty())
+        return AccountResult::success();
+    return {false, PasswordPolicy::weakTitle, PasswordPolicy::weakText(reason), Notice::Warning};
+}
+
 AccountResult hashFailed()
 {
     return {false, QStringLiteral("Erro ao Salvar"),
@@ -259,6 +268,8 @@ AccountResult create(const QString &actor, const Account &account, const QString
         if (!problem.isEmpty())
             return AccountResult::refused(problem);
     }
+    if (const AccountResult refused = weak(password, {created.login, created.nome}); !refused.ok)
+        return refused;
     // Hashing takes a while: before the transaction, so that no lock waits for it.
     const QString hashed = PasswordHash::hash(password);
     if (hashed.isEmpty())
@@ -366,15 +377,20 @@ AccountResult setPassword(const QString &actor, int id, const QString &password)
 {
     // The rules need the login; it never changes, so an unlocked read is enough for them.
     QString login;
+    QString nome;
     for (const Account &account : list()) {
-        if (account.id == id)
+        if (account.id == id) {
             login = account.login;
+            nome = account.nome;
+        }
     }
     if (login.isEmpty())
         return AccountResult::refused(QStringLiteral("Essa conta não existe mais."));
     const QString problem = PasswordPolicy::problem(login, QString(), password);
     if (!problem.isEmpty())
         return AccountResult::refused(problem);
+    if (const AccountResult refused = weak(password, {login, nome}); !refused.ok)
+        return refused;
     const QString hashed = PasswordHash::hash(password);
     if (hashed.isEmpty())
         return hashFailed();
@@ -412,7 +428,12 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
         return AccountResult::failed(own.lastError().text());
     const bool found = own.next() && !own.value(1).isNull();
     const QString stored = found ? own.value(1).toString() : QString();
-    if (!found || PasswordHash::verify(current, stored) == PasswordHash::Match::Refused) {
+    // Passwords set before they were kept as typed had their outer blanks cut.
+    const auto refused = [&stored](const QString &typed) {
+        return PasswordHash::verify(typed, stored) == PasswordHash::Match::Refused;
+    };
+    if (!found ||
+        (refused(current) && (current.trimmed() == current || refused(current.trimmed())))) {
         LoginAttempts::refused(login, LoginAttempts::Refusal::WrongCurrentPassword);
         return AccountResult::refused(QStringLiteral("A senha atual está incorreta."));
     }
@@ -421,6 +442,8 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
     const QString problem = PasswordPolicy::problem(login, current, password);
     if (!problem.isEmpty())
         return AccountResult::refused(problem);
+    if (const AccountResult refused = weak(password, {login, own.value(4).toString()}); !refused.ok)
+        return refused;
     const QString hashed = PasswordHash::hash(password);
     if (hashed.isEmpty())
         return hashFailed();

@@ -49,7 +49,13 @@ Result verify(const QString &login, const QString &password)
     std::optional<QString> stored;
     if (query.next() && !query.value(2).isNull())
         stored = query.value(2).toString();
-    const PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
+    // Passwords set before they were kept as typed had their outer blanks cut.
+    QString verified = password;
+    PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
+    if (match == PasswordHash::Match::Refused && password.trimmed() != password) {
+        verified = password.trimmed();
+        match = PasswordHash::verifyLogin(verified, stored);
+    }
     // A deactivated account is refused exactly like a wrong password.
     const bool active = match != PasswordHash::Match::Refused && query.value(3).toBool();
     if (!active) {
@@ -60,7 +66,7 @@ Result verify(const QString &login, const QString &password)
                        QStringLiteral("Usuário ou senha incorretos!"), Notice::Critical);
     }
     if (match == PasswordHash::Match::PlainText)
-        Accounts::upgradePassword(login, password);
+        Accounts::upgradePassword(login, verified);
 
     // No session without its trace.
     const bool mustChange = query.value(4).toBool();

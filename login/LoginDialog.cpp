@@ -65,7 +65,8 @@ LoginDialog::~LoginDialog() = default;
 void LoginDialog::attemptLogin()
 {
     const QString login = userEdit->text().trimmed();
-    const QString password = passwordEdit->text().trimmed();
+    // A password is what was typed, blanks and all.
+    const QString password = passwordEdit->text();
     const LoginCheck::Result result = LoginCheck::verify(login, password);
     if (!result.ok) {
         showMessage(this, result.title, result.message, result.notice);

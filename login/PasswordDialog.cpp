@@ -98,9 +98,10 @@ QWidget *PasswordDialog::createButtons()
 
 void PasswordDialog::submit()
 {
-    const QString current = currentEdit ? currentEdit->text().trimmed() : QString();
-    const QString password = newEdit->text().trimmed();
-    if (password != repeatEdit->text().trimmed()) {
+    // A password is what was typed, blanks and all.
+    const QString current = currentEdit ? currentEdit->text() : QString();
+    const QString password = newEdit->text();
+    if (password != repeatEdit->text()) {
         showMessage(this, QStringLiteral("Senhas Diferentes"),
                     QStringLiteral("A nova senha e a sua repetição não são iguais."),
                     QMessageBox::Warning);

@@ -101,8 +101,9 @@ void AccountFormDialog::submit()
     typed.perfil = profileBox->currentText();
     QString password;
     if (creating) {
-        password = passwordEdit->text().trimmed();
-        if (password != repeatEdit->text().trimmed()) {
+        // A password is what was typed, blanks and all.
+        password = passwordEdit->text();
+        if (password != repeatEdit->text()) {
             showMessage(this, QStringLiteral("Senhas Diferentes"),
                         QStringLiteral("A senha inicial e a sua repetição não são iguais."),
                         QMessageBox::Warning);

@@ -10,9 +10,9 @@
 #include "accounts/PasswordHash.h"
 #include "accounts/ui/AccountTableModel.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "login/PasswordDialog.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "login/PasswordDialog.h"
 
 #include <QComboBox>
 #include <QTableView>
@@ -184,6 +184,29 @@ private slots:
         QVERIFY(!mustChangePassword(QStringLiteral("user")));
     }
 
+    // A password is what was typed: blanks around it are kept, so the trimmed one is not it.
+    void passwordKeepsItsBlanks()
+    {
+        const QString typed = QStringLiteral("  ") + goodPassword + QStringLiteral(" ");
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *dialog) {
+                QVERIFY(type(dialog, {{current, TestDatabase::operatorPassword()},
+                                      {fresh, typed},
+                                      {repeat, typed}}));
+                QVERIFY(click(dialog, QStringLiteral("Salvar")));
+            })
+            .click(QStringLiteral("Entendi"));
+        QVERIFY(PasswordDialog::changeOwn(nullptr, QStringLiteral("user"),
+                                          PasswordDialog::Mode::Change));
+        QVERIFY(answerer.waitUntilDone());
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
+                        QStringLiteral("Senha alterada com sucesso!"), QMessageBox::Information);
+        const QString stored = storedPassword(QStringLiteral("user"));
+        QCOMPARE(PasswordHash::verify(typed, stored), PasswordHash::Match::Hashed);
+        QCOMPARE(PasswordHash::verify(goodPassword, stored), PasswordHash::Match::Refused);
+    }
+
     void passwordDialogKeepsWhatWasTypedAfterARefusal_data()
     {
         QTest::addColumn<QString>("typedCurrent");
@@ -197,9 +220,9 @@ private slots:
         QTest::newRow("common password") << "@"
                                          << "Basketball"
                                          << "Basketball"
-                                         << "Operação Recusada"
-                                         << "Essa senha está entre as mais usadas e é fácil de "
-                                            "adivinhar. Escolha outra.";
+                                         << "Senha Fraca"
+                                         << "Palavras e senhas comuns são fáceis de adivinhar. "
+                                            "Escolha uma senha mais longa ou menos previsível.";
         QTest::newRow("wrong current password")
             << "errada-de-proposito" << goodPassword << goodPassword << "Operação Recusada"
             << "A senha atual está incorreta.";
@@ -288,7 +311,7 @@ private slots:
             QVERIFY(answerer.waitUntilDone());
             VERIFY_NO_UNEXPECTED_BOX(answerer);
             QCOMPARE(answerer.boxes.size(), 2);
-            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Operação Recusada"));
+            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Senha Fraca"));
             QCOMPARE(answerer.boxes[1].title, QStringLiteral("Sucesso"));
         }
         QVERIFY(accepted(dialog));

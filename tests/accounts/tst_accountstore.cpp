@@ -167,8 +167,8 @@ private slots:
                                          << "novo"
                                          << "comum"
                                          << "basketball"
-                                         << "Essa senha está entre as mais usadas e é fácil de "
-                                            "adivinhar. Escolha outra.";
+                                         << "Palavras e senhas comuns são fáceis de adivinhar. "
+                                            "Escolha uma senha mais longa ou menos previsível.";
         QTest::newRow("not an administrator") << "user"
                                               << "Operador Noturno"
                                               << "novo"
@@ -194,7 +194,10 @@ private slots:
         const AccountResult r = AccountStore::create(actor, draft(nome, login, perfil), password);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
-        QCOMPARE(r.title, QStringLiteral("Operação Recusada"));
+        // A password the estimator finds easy to guess has a box of its own.
+        QCOMPARE(r.title, message.startsWith(QStringLiteral("Palavras e senhas comuns"))
+                              ? QStringLiteral("Senha Fraca")
+                              : QStringLiteral("Operação Recusada"));
         QCOMPARE(r.icon, Notice::Warning);
         QCOMPARE(AccountStore::list().size(), 2);
         QCOMPARE(AuditRows::count(), 0);
@@ -426,12 +429,13 @@ private slots:
             << "A nova senha deve ser diferente da senha atual.";
         QTest::newRow("common") << "@"
                                 << "thunderbird"
-                                << "Essa senha está entre as mais usadas e é fácil de adivinhar. "
-                                   "Escolha outra.";
+                                << "Palavras e senhas comuns são fáceis de adivinhar. Escolha "
+                                   "uma senha mais longa ou menos previsível.";
         QTest::newRow("common in other case") << "@"
                                               << "California"
-                                              << "Essa senha está entre as mais usadas e é "
-                                                 "fácil de adivinhar. Escolha outra.";
+                                              << "Palavras e senhas comuns são fáceis de "
+                                                 "adivinhar. Escolha uma senha mais longa ou "
+                                                 "menos previsível.";
         QTest::newRow("ten characters") << "@"
                                         << "Guarita-10"
                                         << "";
