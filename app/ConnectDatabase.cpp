@@ -1,6 +1,7 @@
 #include "app/ConnectDatabase.h"
 
 #include "app/MessageBox.h"
+#include "database/Settings.h"
 #include "schema/DatabaseStartUp.h"
 
 bool connectDatabase()
@@ -12,8 +13,15 @@ bool connectDatabase()
 bool connectDatabase(DatabaseStartUp &startUp)
 {
     QString error;
-    if (startUp.finish(&error))
+    if (startUp.finish(&error)) {
+        // As libpq and ssh do: the desk's secrets are for the account that runs it.
+        for (const QString &path : Settings::readableByOthers())
+            showMessage(nullptr, QStringLiteral("Atenção"),
+                        QStringLiteral("O arquivo de configuração ") + path +
+                            QStringLiteral(" pode ser lido por outros usuários deste computador."),
+                        QMessageBox::Warning);
         return true;
+    }
     showMessage(nullptr, QStringLiteral("Erro Crítico"), error, QMessageBox::Critical);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
@@ -269,6 +270,21 @@ QString Settings::filePath()
         return qEnvironmentVariable("ZANDREL_CONFIG");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Zandrel/zandrel.ini");
+}
+
+QStringList Settings::readableByOthers()
+{
+    QString passwordFile = qEnvironmentVariable("PGPASSFILE");
+    if (passwordFile.isEmpty())
+        passwordFile = QDir::homePath() + QStringLiteral("/.pgpass");
+    QStringList readable;
+    for (const QString &path : {filePath(), passwordFile}) {
+        const QFileInfo file(path);
+        if (file.exists() &&
+            (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+            readable << QDir::toNativeSeparators(file.absoluteFilePath());
+    }
+    return readable;
 }
 
 int Settings::overstayHours()

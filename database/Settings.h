@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Connection settings and the initial passwords of the seeded accounts. They come from an INI
@@ -32,4 +33,8 @@ struct Settings {
     static int overstayHours();
     // The file load() reads: ZANDREL_CONFIG when set, otherwise the per-user default.
     static QString filePath();
+    // The files that hold the desk's secrets and that other accounts of this computer can read,
+    // as libpq and ssh warn of them: the settings file and libpq's password file (PGPASSFILE, or
+    // ~/.pgpass). libpq itself ignores a password file that others can read.
+    static QStringList readableByOthers();
 };

@@ -275,6 +275,32 @@ private slots:
         QCOMPARE(TestDatabase::recordCount(), 2);
     }
 
+    // A settings file that other accounts of the computer can read: the start says so, once,
+    // and goes on.
+    void readableSettingsFileIsToldOfAtTheStart()
+    {
+        const QByteArray suiteConfig = qgetenv("ZANDREL_CONFIG");
+        const struct Restore {
+            QByteArray value;
+            ~Restore() { qputenv("ZANDREL_CONFIG", value); }
+        } restore{suiteConfig};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("zandrel.ini"));
+        QVERIFY(QFile::copy(QString::fromLocal8Bit(suiteConfig), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        qputenv("ZANDREL_CONFIG", QFile::encodeName(path));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(connectAsTheProgram());
+        VERIFY_ALL_ANSWERED(answerer);
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Atenção"),
+                        QStringLiteral("O arquivo de configuração ") + path +
+                            QStringLiteral(" pode ser lido por outros usuários deste computador."),
+                        QMessageBox::Warning);
+    }
+
     void missingInitialPasswordSkipsThatAccount()
     {
         // The suite's settings file without the administrator's initial password; an empty

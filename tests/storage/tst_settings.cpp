@@ -132,6 +132,54 @@ private slots:
                  userHome.filePath(QStringLiteral(".config/Zandrel/zandrel.ini")));
     }
 
+    // The files that hold the desk's secrets, named when other accounts may read them.
+    void readableByOthers_data()
+    {
+        QTest::addColumn<int>("settingsMode");  // octal mode of the settings file
+        QTest::addColumn<int>("passwordMode");  // of libpq's password file; 0: there is none
+        QTest::addColumn<QStringList>("named"); // "settings", "password"
+        QTest::newRow("both the owner's alone") << 0600 << 0600 << QStringList();
+        QTest::newRow("no password file") << 0600 << 0 << QStringList();
+        QTest::newRow("settings for all") << 0644 << 0 << QStringList{"settings"};
+        QTest::newRow("settings for the group") << 0640 << 0600 << QStringList{"settings"};
+        QTest::newRow("password file for all") << 0600 << 0604 << QStringList{"password"};
+        QTest::newRow("both") << 0644 << 0644 << QStringList{"settings", "password"};
+    }
+
+    void readableByOthers()
+    {
+        QFETCH(int, settingsMode);
+        QFETCH(int, passwordMode);
+        QFETCH(QStringList, named);
+        const auto permissions = [](int mode) {
+            QFile::Permissions p;
+            const std::pair<int, QFile::Permission> bits[] = {
+                {0400, QFile::ReadOwner},  {0200, QFile::WriteOwner}, {0040, QFile::ReadGroup},
+                {0020, QFile::WriteGroup}, {0004, QFile::ReadOther},  {0002, QFile::WriteOther}};
+            for (const auto &[bit, permission] : bits) {
+                if (mode & bit)
+                    p |= permission;
+            }
+            return p;
+        };
+        const QString settings = useFile("[database]\nname=Portaria\n");
+        QVERIFY(QFile::setPermissions(settings, permissions(settingsMode)));
+        const QString passwordFile = dir.filePath(QStringLiteral("pgpass-%1").arg(passwordMode));
+        QFile::remove(passwordFile);
+        if (passwordMode) {
+            writeFile("127.0.0.1:5432:*:desk:segredo\n", passwordFile);
+            QVERIFY(QFile::setPermissions(passwordFile, permissions(passwordMode)));
+        }
+        qputenv("PGPASSFILE", QFile::encodeName(passwordFile));
+        QStringList expected;
+        if (named.contains(QLatin1String("settings")))
+            expected << QFileInfo(settings).absoluteFilePath();
+        if (named.contains(QLatin1String("password")))
+            expected << QFileInfo(passwordFile).absoluteFilePath();
+        QCOMPARE(Settings::readableByOthers(), expected);
+        qunsetenv("PGPASSFILE");
+    }
+
     void fileValuesAndEnvironmentOverrides()
     {
         writeFile("[database]\nhost=db.portaria\nport=6543\nname=Portaria\nuser=desk\n"
