@@ -21,6 +21,10 @@ const char *const dropExpired =
 
 const char *const clearFailures = "DELETE FROM FalhasLogin WHERE login = :l";
 
+// One attempt of a login at a time, on every desk, until its transaction ends.
+const char *const lockLogin =
+    "SELECT pg_advisory_xact_lock(hashtextextended(:l, 7305961442350817348))";
+
 QString reasonText(LoginAttempts::Refusal reason)
 {
     switch (reason) {
@@ -51,10 +55,55 @@ bool mustWait(const QString &login)
     return query.exec() && query.next() && query.value(0).toBool();
 }
 
-void refused(const QString &login, Refusal reason)
+Claim claim(const QString &login, QSqlDatabase db, QString *errorText)
+{
+    AuditedTransaction tx(db);
+    QSqlQuery lock(tx.database());
+    lock.prepare(QString::fromLatin1(lockLogin));
+    lock.bindValue(QStringLiteral(":l"), login);
+    QSqlQuery waiting(tx.database());
+    waiting.prepare(QString::fromLatin1(waitingCheck));
+    waiting.bindValue(QStringLiteral(":max"), maxFailures);
+    waiting.bindValue(QStringLiteral(":wait"), waitSeconds);
+    waiting.bindValue(QStringLiteral(":l"), login);
+    waiting.bindValue(QStringLiteral(":window"), windowMinutes);
+    if (!tx.run(lock) || !tx.run(waiting)) {
+        if (errorText)
+            *errorText = tx.errorText();
+        return Claim::Failed;
+    }
+    if (waiting.next() && waiting.value(0).toBool()) {
+        tx.append({login,
+                   AuditAction::loginRefused,
+                   {},
+                   {},
+                   {{QStringLiteral("motivo"), reasonText(Refusal::Throttled)}}});
+        tx.commit();
+        return Claim::Wait;
+    }
+    QSqlQuery expired(tx.database());
+    expired.prepare(QString::fromLatin1(dropExpired));
+    expired.bindValue(QStringLiteral(":window"), windowMinutes);
+    QSqlQuery failure(tx.database());
+    failure.prepare(QString::fromLatin1(insertFailure));
+    failure.bindValue(QStringLiteral(":l"), login);
+    if (!tx.run(expired) || !tx.run(failure) || !tx.commit()) {
+        if (errorText)
+            *errorText = tx.errorText();
+        return Claim::Failed;
+    }
+    return Claim::Check;
+}
+
+Claim claim(const QString &login, QString *errorText)
+{
+    return claim(login, QSqlDatabase::database(), errorText);
+}
+
+void refused(const QString &login, Refusal reason, bool counted)
 {
     AuditedTransaction tx;
-    if (reason != Refusal::Throttled) {
+    if (reason != Refusal::Throttled && !counted) {
         QSqlQuery expired(tx.database());
         expired.prepare(QString::fromLatin1(dropExpired));
         expired.bindValue(QStringLiteral(":window"), windowMinutes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // Failed logins slow down: after 5 failures of one login within 15 minutes, an attempt for that
@@ -27,8 +28,22 @@ enum class Refusal {
 // query that follows fails as well.
 bool mustWait(const QString &login);
 
-// Audits the refusal and, unless it was Throttled, counts it as a failure, in one transaction.
-void refused(const QString &login, Refusal reason);
+enum class Claim {
+    Check, // the password may be checked now; the attempt already counts as a failure
+    Wait,  // not checked: too many recent failures (audited as Throttled)
+    Failed // the server could not be asked (errorText)
+};
+
+// Checks and records a login attempt in one transaction under a lock of that login, so that of
+// attempts made at the same moment on any desks at most one is checked when only one more is
+// allowed: the attempt counts as a failure before its password is checked, and a login that
+// succeeds clears it with the others (succeeded).
+Claim claim(const QString &login, QSqlDatabase db, QString *errorText = nullptr);
+Claim claim(const QString &login, QString *errorText = nullptr);
+
+// Audits the refusal and, unless it was Throttled or claim() counted it already, counts it as a
+// failure, in one transaction.
+void refused(const QString &login, Refusal reason, bool counted = false);
 
 // Clears the login's failures and audits the login. False when that could not be stored: then
 // the session must not open, since it would leave no trace (errorText holds the server's text).

@@ -30,10 +30,19 @@ namespace LoginCheck {
 
 Result verify(const QString &login, const QString &password)
 {
-    // After too many recent failures the password is not even checked.
-    if (LoginAttempts::mustWait(login)) {
-        LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
+    // After too many recent failures the password is not even checked; the attempt counts before
+    // it is checked, so that attempts made at once cannot all be checked.
+    QString claimError;
+    switch (LoginAttempts::claim(login, &claimError)) {
+    case LoginAttempts::Claim::Wait:
         return refusal(LoginAttempts::waitTitle, LoginAttempts::waitText, Notice::Warning);
+    case LoginAttempts::Claim::Failed:
+        return refusal(QStringLiteral("Erro de Conexão"),
+                       QStringLiteral("Não foi possível consultar o banco de dados:\n") +
+                           claimError,
+                       Notice::Critical);
+    case LoginAttempts::Claim::Check:
+        break;
     }
 
     SqlStatement select(accountByLogin,
@@ -59,9 +68,11 @@ Result verify(const QString &login, const QString &password)
     // A deactivated account is refused exactly like a wrong password.
     const bool active = match != PasswordHash::Match::Refused && query.value(3).toBool();
     if (!active) {
-        LoginAttempts::refused(login, match == PasswordHash::Match::Refused
-                                          ? LoginAttempts::Refusal::WrongCredentials
-                                          : LoginAttempts::Refusal::InactiveAccount);
+        LoginAttempts::refused(login,
+                               match == PasswordHash::Match::Refused
+                                   ? LoginAttempts::Refusal::WrongCredentials
+                                   : LoginAttempts::Refusal::InactiveAccount,
+                               true);
         return refusal(QStringLiteral("Acesso Negado"),
                        QStringLiteral("Usuário ou senha incorretos!"), Notice::Critical);
     }

@@ -4,9 +4,16 @@
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
+#include "accounts/LoginAttempts.h"
+#include "database/Settings.h"
 #include "login/LoginDialog.h"
 
+#include <QSemaphore>
+#include <QSqlDatabase>
 #include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using TestAccounts::failedLogins;
 
@@ -133,6 +140,46 @@ private slots:
         QVERIFY(isWaiting(attempt(QStringLiteral("user"), userPassword())));
     }
 
+    // Twelve desks try the login at once as the wait ends: only one attempt is checked, the
+    // others wait, however the server interleaves them.
+    void attemptsAtOnceAreCheckedOneAtATime()
+    {
+        failTimes(QStringLiteral("user"), 5);
+        backdateFailures(31);
+        constexpr int desks = 12;
+        const QString database = Settings::load().databaseName;
+        QSemaphore ready;
+        QSemaphore go;
+        std::atomic<int> checked{0};
+        std::atomic<int> waited{0};
+        std::vector<std::thread> threads;
+        for (int desk = 0; desk < desks; ++desk) {
+            threads.emplace_back([&, desk] {
+                const QString name = QStringLiteral("desk-%1").arg(desk);
+                {
+                    QSqlDatabase db = TestDatabase::openConnection(name, database);
+                    ready.release();
+                    go.acquire();
+                    const LoginAttempts::Claim claim =
+                        LoginAttempts::claim(QStringLiteral("user"), db);
+                    if (claim == LoginAttempts::Claim::Check)
+                        ++checked;
+                    else if (claim == LoginAttempts::Claim::Wait)
+                        ++waited;
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        ready.acquire(desks);
+        go.release(desks);
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(checked.load(), 1);
+        QCOMPARE(waited.load(), desks - 1);
+        QCOMPARE(failedLogins(QStringLiteral("user")), 6);
+    }
+
     void failuresOlderThanFifteenMinutesDoNotCount()
     {
         failTimes(QStringLiteral("user"), 5);
@@ -256,8 +303,9 @@ private slots:
         COMPARE_ERROR_BOX(o.boxes[0], QStringLiteral("Erro de Conexão"),
                           QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n"),
                           QStringLiteral("falha injetada"));
-        // Neither the clearing of the failures nor the event was stored.
-        QCOMPARE(failedLogins(QStringLiteral("user")), 2);
+        // Neither the clearing of the failures nor the event was stored; the attempt, counted
+        // before its password was checked, stays counted as no session opened.
+        QCOMPARE(failedLogins(QStringLiteral("user")), 3);
         QCOMPARE(AuditRows::count(QStringLiteral("login")), 0);
     }
 };
