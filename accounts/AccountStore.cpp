@@ -227,32 +227,33 @@ namespace AccountStore {
 QList<Account> list(bool *ok, QString *errorText)
 {
     QList<Account> accounts;
-    QSqlQuery query;
-    const bool done = query.exec(QString::fromLatin1(listAccounts));
+    // Guarded and reconnected as every statement of the desk.
+    SqlStatement select(listAccounts, [](QSqlQuery &) {});
+    const bool done = select.exec();
     if (ok)
         *ok = done;
     if (!done) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = select.errorText();
         return accounts;
     }
-    while (query.next())
-        accounts << accountFrom(query);
+    while (select.query().next())
+        accounts << accountFrom(select.query());
     return accounts;
 }
 
 bool isActiveAdmin(const QString &login, QString *errorText)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(activeAdmin));
-    query.bindValue(QStringLiteral(":l"), login);
-    query.bindValue(QStringLiteral(":perfil"), adminProfile);
-    if (!query.exec()) {
+    SqlStatement select(activeAdmin, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":l"), login);
+        query.bindValue(QStringLiteral(":perfil"), adminProfile);
+    });
+    if (!select.exec()) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = select.errorText();
         return false;
     }
-    return query.next();
+    return select.query().next();
 }
 
 AccountResult create(const QString &actor, const Account &account, const QString &password)

@@ -1,6 +1,7 @@
 #include "audit/AuditLog.h"
 
 #include "audit/AuditAction.h"
+#include "database/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -60,21 +61,23 @@ namespace AuditLog {
 bool readPage(const Filter &filter, qint64 belowId, int limit, QList<Event> *page, QString *error)
 {
     const QString text = filter.text.trimmed();
-    QSqlQuery query;
-    query.setForwardOnly(true);
-    query.prepare(QString::fromLatin1(pageQuery));
-    query.bindValue(QStringLiteral(":abaixo"), belowId);
-    query.bindValue(QStringLiteral(":texto"), text);
-    query.bindValue(QStringLiteral(":padrao"), likePattern(text));
-    query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
-    query.bindValue(QStringLiteral(":desde"), startOfDay(filter.from));
-    query.bindValue(QStringLiteral(":ate"),
-                    startOfDay(filter.to.isValid() ? filter.to.addDays(1) : QDate()));
-    query.bindValue(QStringLiteral(":limite"), limit);
-    if (!query.exec()) {
-        *error = query.lastError().text();
+    // Guarded and reconnected as every statement of the desk.
+    SqlStatement select(pageQuery, [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":abaixo"), belowId);
+        query.bindValue(QStringLiteral(":texto"), text);
+        query.bindValue(QStringLiteral(":padrao"), likePattern(text));
+        query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
+        query.bindValue(QStringLiteral(":desde"), startOfDay(filter.from));
+        query.bindValue(QStringLiteral(":ate"),
+                        startOfDay(filter.to.isValid() ? filter.to.addDays(1) : QDate()));
+        query.bindValue(QStringLiteral(":limite"), limit);
+    });
+    select.setForwardOnly(true);
+    if (!select.exec()) {
+        *error = select.errorText();
         return false;
     }
+    QSqlQuery &query = select.query();
     while (query.next()) {
         Event event;
         event.id = query.value(0).toLongLong();
@@ -90,10 +93,14 @@ bool readPage(const Filter &filter, qint64 belowId, int limit, QList<Event> *pag
 
 bool readValues(qint64 id, Values *values, QString *error)
 {
-    QSqlQuery query;
-    query.prepare(QString::fromLatin1(eventValues));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    SqlStatement select(eventValues,
+                        [id](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec()) {
+        *error = select.errorText();
+        return false;
+    }
+    QSqlQuery &query = select.query();
+    if (!query.next()) {
         *error = query.lastError().text();
         return false;
     }

@@ -50,8 +50,20 @@ bool AuditedTransaction::run(QSqlQuery &query)
 {
     if (!open)
         return false;
-    if (query.exec())
+    // Guarded as every statement of the desk: a server that stops answering ends it.
+    Connection *connection = db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)
+                                 ? Connection::instance()
+                                 : nullptr;
+    const int ticket = connection ? connection->guardStatement() : -1;
+    const bool done = query.exec();
+    const bool ended = connection && connection->releaseStatement(ticket) && !done;
+    if (done)
         return true;
+    if (ended) {
+        connection->lost();
+        fail(SqlStatement::noConnectionText);
+        return false;
+    }
     fail(SqlStatement::textOf(query.lastError()));
     return false;
 }

@@ -7,6 +7,8 @@
 #include "TestServer.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "accounts/AccountStore.h"
+#include "audit/AuditLog.h"
 #include "database/SqlStatement.h"
 #include "mainwindow/ConnectionStatus.h"
 
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <limits>
 
 class TestBlackHole : public QObject {
     Q_OBJECT
@@ -86,6 +89,24 @@ private slots:
                         QStringLiteral("Não foi possível consultar o banco de dados:\n") +
                             SqlStatement::noConnectionText,
                         QMessageBox::Critical);
+
+        // The account and audit stores end as soon, each within the window's longest pause: the
+        // operators' list and a page of the trail. Neither waits on the host.
+        {
+            QElapsedTimer each;
+            bool listed = true;
+            QString error;
+            each.start();
+            AccountStore::list(&listed, &error);
+            QVERIFY2(each.elapsed() < 1500, qPrintable(QString::number(each.elapsed())));
+            QVERIFY(!listed);
+            QCOMPARE(error, SqlStatement::noConnectionText);
+            QList<AuditLog::Event> page;
+            each.restart();
+            QVERIFY(!AuditLog::readPage({}, std::numeric_limits<qint64>::max(), 10, &page, &error));
+            QVERIFY2(each.elapsed() < 1500, qPrintable(QString::number(each.elapsed())));
+            QCOMPARE(error, SqlStatement::noConnectionText);
+        }
 
         // Meanwhile the probe waits on the silent host in its own thread, again and again.
         const int before = ticks;
