@@ -40,6 +40,37 @@ QString reasonText(LoginAttempts::Refusal reason)
     return {};
 }
 
+using namespace LoginAttempts;
+
+void prepareWaitingCheck(QSqlQuery &query, const QString &login)
+{
+    query.prepare(QString::fromLatin1(waitingCheck));
+    query.bindValue(QStringLiteral(":max"), maxFailures);
+    query.bindValue(QStringLiteral(":wait"), waitSeconds);
+    query.bindValue(QStringLiteral(":l"), login);
+    query.bindValue(QStringLiteral(":window"), windowMinutes);
+}
+
+// Counts one failure of the login, dropping those that no longer count.
+bool countFailure(AuditedTransaction &tx, const QString &login)
+{
+    QSqlQuery expired(tx.database());
+    expired.prepare(QString::fromLatin1(dropExpired));
+    expired.bindValue(QStringLiteral(":window"), windowMinutes);
+    QSqlQuery failure(tx.database());
+    failure.prepare(QString::fromLatin1(insertFailure));
+    failure.bindValue(QStringLiteral(":l"), login);
+    return tx.run(expired) && tx.run(failure);
+}
+
+AuditEvent refusalEvent(const QString &login, LoginAttempts::Refusal reason)
+{
+    const QString action = reason == LoginAttempts::Refusal::WrongCurrentPassword
+                               ? AuditAction::passwordChangeRefused
+                               : AuditAction::loginRefused;
+    return {login, action, {}, {}, {{QStringLiteral("motivo"), reasonText(reason)}}};
+}
+
 } // namespace
 
 namespace LoginAttempts {
@@ -47,11 +78,7 @@ namespace LoginAttempts {
 bool mustWait(const QString &login)
 {
     QSqlQuery query;
-    query.prepare(QString::fromLatin1(waitingCheck));
-    query.bindValue(QStringLiteral(":max"), maxFailures);
-    query.bindValue(QStringLiteral(":wait"), waitSeconds);
-    query.bindValue(QStringLiteral(":l"), login);
-    query.bindValue(QStringLiteral(":window"), windowMinutes);
+    prepareWaitingCheck(query, login);
     return query.exec() && query.next() && query.value(0).toBool();
 }
 
@@ -62,32 +89,18 @@ Claim claim(const QString &login, QSqlDatabase db, QString *errorText)
     lock.prepare(QString::fromLatin1(lockLogin));
     lock.bindValue(QStringLiteral(":l"), login);
     QSqlQuery waiting(tx.database());
-    waiting.prepare(QString::fromLatin1(waitingCheck));
-    waiting.bindValue(QStringLiteral(":max"), maxFailures);
-    waiting.bindValue(QStringLiteral(":wait"), waitSeconds);
-    waiting.bindValue(QStringLiteral(":l"), login);
-    waiting.bindValue(QStringLiteral(":window"), windowMinutes);
+    prepareWaitingCheck(waiting, login);
     if (!tx.run(lock) || !tx.run(waiting)) {
         if (errorText)
             *errorText = tx.errorText();
         return Claim::Failed;
     }
     if (waiting.next() && waiting.value(0).toBool()) {
-        tx.append({login,
-                   AuditAction::loginRefused,
-                   {},
-                   {},
-                   {{QStringLiteral("motivo"), reasonText(Refusal::Throttled)}}});
+        tx.append(refusalEvent(login, Refusal::Throttled));
         tx.commit();
         return Claim::Wait;
     }
-    QSqlQuery expired(tx.database());
-    expired.prepare(QString::fromLatin1(dropExpired));
-    expired.bindValue(QStringLiteral(":window"), windowMinutes);
-    QSqlQuery failure(tx.database());
-    failure.prepare(QString::fromLatin1(insertFailure));
-    failure.bindValue(QStringLiteral(":l"), login);
-    if (!tx.run(expired) || !tx.run(failure) || !tx.commit()) {
+    if (!countFailure(tx, login) || !tx.commit()) {
         if (errorText)
             *errorText = tx.errorText();
         return Claim::Failed;
@@ -103,20 +116,9 @@ Claim claim(const QString &login, QString *errorText)
 void refused(const QString &login, Refusal reason, bool counted)
 {
     AuditedTransaction tx;
-    if (reason != Refusal::Throttled && !counted) {
-        QSqlQuery expired(tx.database());
-        expired.prepare(QString::fromLatin1(dropExpired));
-        expired.bindValue(QStringLiteral(":window"), windowMinutes);
-        tx.run(expired);
-        QSqlQuery failure(tx.database());
-        failure.prepare(QString::fromLatin1(insertFailure));
-        failure.bindValue(QStringLiteral(":l"), login);
-        tx.run(failure);
-    }
-    const QString action = reason == Refusal::WrongCurrentPassword
-                               ? AuditAction::passwordChangeRefused
-                               : AuditAction::loginRefused;
-    tx.append({login, action, {}, {}, {{QStringLiteral("motivo"), reasonText(reason)}}});
+    if (reason != Refusal::Throttled && !counted)
+        countFailure(tx, login);
+    tx.append(refusalEvent(login, reason));
     tx.commit();
 }
 

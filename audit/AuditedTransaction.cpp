@@ -9,19 +9,24 @@
 
 AuditedTransaction::AuditedTransaction(QSqlDatabase database)
     : db(std::move(database))
+    , connection(db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)
+                     ? Connection::instance()
+                     : nullptr)
 {
     // As every statement of the desk: none while the server is known to be gone, and a BEGIN
     // that met a broken connection runs again after a reconnect, since nothing was done yet.
-    Connection *connection = db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)
-                                 ? Connection::instance()
-                                 : nullptr;
     if (connection && !connection->isUp() && !connection->comeBack()) {
         fail(SqlStatement::noConnectionText);
         return;
     }
-    open = db.transaction();
-    if (!open && connection && Connection::isBroken(db) && connection->recover())
-        open = db.transaction();
+    bool ended = false;
+    open = guarded([this] { return db.transaction(); }, &ended);
+    if (!open && !ended && connection && Connection::isBroken(db) && connection->recover())
+        open = guarded([this] { return db.transaction(); }, &ended);
+    if (ended) {
+        fail(SqlStatement::noConnectionText);
+        return;
+    }
     if (!open) {
         const QString text = db.lastError().text();
         fail(text.trimmed().isEmpty() ? SqlStatement::noConnectionText : text);
@@ -46,25 +51,24 @@ void AuditedTransaction::fail(const QString &text)
     }
 }
 
+bool AuditedTransaction::guarded(const std::function<bool()> &step, bool *ended)
+{
+    const int ticket = connection ? connection->guardStatement() : -1;
+    const bool done = step();
+    *ended = connection && connection->releaseStatement(ticket) && !done;
+    if (*ended)
+        connection->lost();
+    return done;
+}
+
 bool AuditedTransaction::run(QSqlQuery &query)
 {
     if (!open)
         return false;
-    // Guarded as every statement of the desk: a server that stops answering ends it.
-    Connection *connection = db.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)
-                                 ? Connection::instance()
-                                 : nullptr;
-    const int ticket = connection ? connection->guardStatement() : -1;
-    const bool done = query.exec();
-    const bool ended = connection && connection->releaseStatement(ticket) && !done;
-    if (done)
+    bool ended = false;
+    if (guarded([&query] { return query.exec(); }, &ended))
         return true;
-    if (ended) {
-        connection->lost();
-        fail(SqlStatement::noConnectionText);
-        return false;
-    }
-    fail(SqlStatement::textOf(query.lastError()));
+    fail(ended ? SqlStatement::noConnectionText : SqlStatement::textOf(query.lastError()));
     return false;
 }
 
@@ -73,9 +77,10 @@ bool AuditedTransaction::append(const AuditEvent &event)
     if (!open)
         return false;
     QString text;
-    if (Audit::append(db, event, &text))
+    bool ended = false;
+    if (guarded([&] { return Audit::append(db, event, &text); }, &ended))
         return true;
-    fail(text);
+    fail(ended ? SqlStatement::noConnectionText : text);
     return false;
 }
 
@@ -84,10 +89,11 @@ bool AuditedTransaction::commit()
     if (!open)
         return false;
     open = false;
-    if (db.commit())
+    bool ended = false;
+    if (guarded([this] { return db.commit(); }, &ended))
         return true;
     const QString text = db.lastError().text();
-    commitLost = Connection::isBroken(db);
+    commitLost = ended || Connection::isBroken(db);
     db.rollback();
     fail(text);
     return false;

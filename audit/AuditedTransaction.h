@@ -4,7 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
+class Connection;
 class QSqlQuery;
 
 // A transaction whose changes are stored together with their audit events, or not at all: it
@@ -36,8 +38,13 @@ public:
 
 private:
     void fail(const QString &text);
+    // One step under the statement guard of the default connection, as every statement of the
+    // desk: a server that stops answering ends it, and ended says so.
+    bool guarded(const std::function<bool()> &step, bool *ended);
 
     QSqlDatabase db;
+    // The default connection's keeper, for its guard; none for another connection.
+    Connection *connection = nullptr;
     bool open = false;
     bool commitLost = false;
     QString error;

@@ -111,6 +111,39 @@ QList<Account> accounts()
 
 } // namespace
 
+// The suite's settings file copied without the lines that start with `dropping`, with these
+// permissions, and named by ZANDREL_CONFIG while this lives.
+class SettingsCopy {
+public:
+    explicit SettingsCopy(const QString &dropping,
+                          QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+        : suite(qgetenv("ZANDREL_CONFIG"))
+        , file(dir.filePath(QStringLiteral("zandrel.ini")))
+    {
+        QFile source(QString::fromLocal8Bit(suite));
+        if (!dir.isValid() || !source.open(QIODevice::ReadOnly))
+            return;
+        QStringList lines = QString::fromUtf8(source.readAll()).split(u'\n');
+        if (!dropping.isEmpty())
+            lines.removeIf([&](const QString &line) { return line.startsWith(dropping); });
+        QFile copy(file);
+        valid = copy.open(QIODevice::WriteOnly) && copy.write(lines.join(u'\n').toUtf8()) >= 0 &&
+                copy.setPermissions(permissions);
+        copy.close();
+        qputenv("ZANDREL_CONFIG", QFile::encodeName(file));
+    }
+    ~SettingsCopy() { qputenv("ZANDREL_CONFIG", suite); }
+
+    bool isValid() const { return valid; }
+    QString path() const { return file; }
+
+private:
+    const QByteArray suite;
+    QTemporaryDir dir;
+    const QString file;
+    bool valid = false;
+};
+
 class TestDatabaseBootstrap : public QObject {
     Q_OBJECT
 
@@ -279,24 +312,15 @@ private slots:
     // and goes on.
     void readableSettingsFileIsToldOfAtTheStart()
     {
-        const QByteArray suiteConfig = qgetenv("ZANDREL_CONFIG");
-        const struct Restore {
-            QByteArray value;
-            ~Restore() { qputenv("ZANDREL_CONFIG", value); }
-        } restore{suiteConfig};
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("zandrel.ini"));
-        QVERIFY(QFile::copy(QString::fromLocal8Bit(suiteConfig), path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup | QFile::ReadOther));
-        qputenv("ZANDREL_CONFIG", QFile::encodeName(path));
+        const SettingsCopy copy({}, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+        QVERIFY(copy.isValid());
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         QVERIFY(connectAsTheProgram());
         VERIFY_ALL_ANSWERED(answerer);
         COMPARE_ONE_BOX(answerer, QStringLiteral("Atenção"),
-                        QStringLiteral("O arquivo de configuração ") + path +
+                        QStringLiteral("O arquivo de configuração ") + copy.path() +
                             QStringLiteral(" pode ser lido por outros usuários deste computador."),
                         QMessageBox::Warning);
     }
@@ -305,23 +329,8 @@ private slots:
     {
         // The suite's settings file without the administrator's initial password; an empty
         // variable would count as unset.
-        const QByteArray suiteConfig = qgetenv("ZANDREL_CONFIG");
-        const struct Restore {
-            QByteArray value;
-            ~Restore() { qputenv("ZANDREL_CONFIG", value); }
-        } restore{suiteConfig};
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QFile source(QString::fromLocal8Bit(suiteConfig));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromUtf8(source.readAll()).split(u'\n');
-        lines.removeIf([](const QString &line) { return line.startsWith("admin_password"); });
-        const QString path = dir.filePath(QStringLiteral("zandrel.ini"));
-        QFile copy(path);
-        QVERIFY(copy.open(QIODevice::WriteOnly));
-        copy.write(lines.join(u'\n').toUtf8());
-        copy.close();
-        qputenv("ZANDREL_CONFIG", QFile::encodeName(path));
+        const SettingsCopy copy(QStringLiteral("admin_password"));
+        QVERIFY(copy.isValid());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"admin\"")));
         QVERIFY(TestDatabase::connect());
         const QList<Account> seeded = accounts();
