@@ -33,9 +33,10 @@ QString reasonFor(const ZxcMatch_t *matches)
             longest = m;
     }
     // A part found again and again: "aaa" repeated is a repeat before it is a word.
-    if (longest && (longest->Type & MULTIPLE_MATCH))
-        return QStringLiteral("Repetições como \"aaa\" ou \"abcabc\" são fáceis de adivinhar");
-    switch (longest ? longest->Type : BRUTE_MATCH) {
+    const int type = !longest                         ? int(BRUTE_MATCH)
+                     : longest->Type & MULTIPLE_MATCH ? int(REPEATS_MATCH)
+                                                      : int(longest->Type);
+    switch (type) {
     case DICTIONARY_MATCH:
     case DICT_LEET_MATCH:
         return QStringLiteral("Palavras e senhas comuns são fáceis de adivinhar");
