@@ -3,6 +3,7 @@
 #include "accounts/AccountSeed.h"
 #include "accounts/LoginAttempts.h"
 #include "accounts/PasswordHash.h"
+#include "audit/AuditLog.h"
 #include "database/SqlStatement.h"
 
 #include <QSqlQuery>
@@ -86,6 +87,8 @@ Result verify(const QString &login, const QString &password)
         return refusal(QStringLiteral("Erro de Conexão"),
                        QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n") + auditError,
                        Notice::Critical);
+    // The desk remembers how far the trail reached, its own login included.
+    AuditLog::advanceAnchor();
     Result result;
     result.ok = true;
     result.name = query.value(0).toString();

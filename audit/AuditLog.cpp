@@ -116,4 +116,36 @@ AuditChain::Check verifyChain()
     return AuditChain::verify(db);
 }
 
+Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    Verdict verdict;
+    verdict.anchor = anchor;
+    verdict.chain = AuditChain::verify(db);
+    if (verdict.chain.intact())
+        verdict.anchorHold = AuditAnchor::holds(db, anchor, &verdict.errorText);
+    return verdict;
+}
+
+Verdict verifyAtDesk()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    Verdict verdict = verifyAgainst(AuditAnchor::stored(db));
+    if (verdict.intact())
+        AuditAnchor::advance(db);
+    return verdict;
+}
+
+bool newestEvent(AuditAnchor::Anchor *anchor, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    return AuditAnchor::newest(db, anchor, error);
+}
+
+void advanceAnchor()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    AuditAnchor::advance(db);
+}
+
 } // namespace AuditLog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/AuditAnchor.h"
 #include "audit/AuditChain.h"
 
 #include <QDate>
@@ -40,5 +41,22 @@ struct Values {
 bool readValues(qint64 id, Values *values, QString *error);
 
 AuditChain::Check verifyChain();
+
+// The chain, then an anchor: the desk's own, or one read from a file.
+struct Verdict {
+    AuditChain::Check chain;
+    AuditAnchor::Anchor anchor;
+    AuditAnchor::Hold anchorHold = AuditAnchor::Hold::Holds;
+    QString errorText; // why the anchor could not be looked up
+
+    bool intact() const { return chain.intact() && anchorHold == AuditAnchor::Hold::Holds; }
+};
+// Against the desk's own anchor, which moves on to the newest event when everything holds.
+Verdict verifyAtDesk();
+Verdict verifyAgainst(const AuditAnchor::Anchor &anchor);
+// The trail's newest event, for an anchor file.
+bool newestEvent(AuditAnchor::Anchor *anchor, QString *error);
+// Moves the desk's anchor on while it holds (after a login, when the audit window opens).
+void advanceAnchor();
 
 } // namespace AuditLog

@@ -1,12 +1,14 @@
 #include "audit/ui/AuditDialog.h"
 
 #include "app/DialogStyle.h"
+#include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "audit/AuditLog.h"
 #include "audit/ui/AuditLogModel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +28,12 @@ constexpr int searchPauseMs = 300;
 constexpr int defaultPeriodDays = 30;
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 const QString noValue = QStringLiteral("—");
+const QString anchorFilter = QStringLiteral("Âncora da auditoria (*.json)");
+
+QString anchorFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 QString indented(const QVariant &json)
 {
@@ -62,6 +71,7 @@ AuditDialog::AuditDialog(QWidget *parent)
     layout->addWidget(createButtons());
     createConnections();
     applyFilter();
+    AuditLog::advanceAnchor();
 }
 
 AuditDialog::~AuditDialog() = default;
@@ -150,13 +160,19 @@ QWidget *AuditDialog::createButtons()
     layout->setContentsMargins(0, 0, 0, 0);
     verifyButton = new QPushButton(QStringLiteral("🔒 Verificar Integridade"));
     verifyButton->setObjectName(QStringLiteral("BtnNeutral"));
+    exportAnchorButton = new QPushButton(QStringLiteral("Exportar Âncora"));
+    exportAnchorButton->setObjectName(QStringLiteral("BtnNeutral"));
+    anchorCheckButton = new QPushButton(QStringLiteral("Verificar com Âncora…"));
+    anchorCheckButton->setObjectName(QStringLiteral("BtnNeutral"));
     closeButton = new QPushButton(QStringLiteral("Fechar"));
     closeButton->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {verifyButton, closeButton}) {
+    for (QPushButton *button : {verifyButton, exportAnchorButton, anchorCheckButton, closeButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
     }
     layout->addWidget(verifyButton);
+    layout->addWidget(exportAnchorButton);
+    layout->addWidget(anchorCheckButton);
     layout->addStretch(1);
     layout->addWidget(closeButton);
     return buttons;
@@ -179,6 +195,8 @@ void AuditDialog::createConnections()
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AuditDialog::showSelected);
     connect(verifyButton, &QPushButton::clicked, this, &AuditDialog::verifyChain);
+    connect(exportAnchorButton, &QPushButton::clicked, this, &AuditDialog::exportAnchor);
+    connect(anchorCheckButton, &QPushButton::clicked, this, &AuditDialog::verifyWithAnchor);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -230,21 +248,104 @@ void AuditDialog::showLoadFailure(const QString &errorText)
 
 void AuditDialog::verifyChain()
 {
-    const AuditChain::Check check = AuditLog::verifyChain();
-    if (!check.readable) {
-        showLoadFailure(check.errorText);
+    showVerdict(AuditLog::verifyAtDesk(), false);
+}
+
+void AuditDialog::verifyWithAnchor()
+{
+    const QString path =
+        FileDialog::choose(this, FileDialog::Mode::Open, QStringLiteral("Verificar com Âncora"),
+                           anchorFolder(), anchorFilter, QStringLiteral("json"));
+    if (path.isEmpty())
+        return;
+    AuditAnchor::Anchor anchor;
+    QString error;
+    if (!AuditAnchor::readFile(path, &anchor, &error)) {
+        showMessage(this, QStringLiteral("Erro ao Ler Âncora"),
+                    QStringLiteral("Falha ao ler o arquivo ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(":\n") + error,
+                    QMessageBox::Critical);
         return;
     }
-    if (check.intact()) {
-        showMessage(this, QStringLiteral("Integridade da Auditoria"),
-                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
-                        .arg(check.checked),
+    showVerdict(AuditLog::verifyAgainst(anchor), true);
+}
+
+void AuditDialog::exportAnchor()
+{
+    // An anchor of a trail that is already broken would vouch for the break.
+    const AuditLog::Verdict verdict = AuditLog::verifyAtDesk();
+    if (!verdict.intact()) {
+        showVerdict(verdict, false);
+        return;
+    }
+    AuditAnchor::Anchor anchor;
+    QString error;
+    if (!AuditLog::newestEvent(&anchor, &error)) {
+        showLoadFailure(error);
+        return;
+    }
+    if (anchor.isNull()) {
+        showMessage(this, QStringLiteral("Exportar Âncora"),
+                    QStringLiteral("A trilha de auditoria ainda não tem eventos."),
                     QMessageBox::Information);
         return;
     }
-    showMessage(this, QStringLiteral("Integridade da Auditoria"),
-                QStringLiteral("A trilha de auditoria foi alterada por fora do sistema: o evento "
-                               "nº %1 não confere com a cadeia de hashes.")
-                    .arg(check.firstBroken),
-                QMessageBox::Critical);
+    const QString proposed = anchorFolder() + QStringLiteral("/ancora-auditoria-") +
+                             anchor.seen.toString(QStringLiteral("yyyy-MM-dd")) +
+                             QStringLiteral(".json");
+    const QString path =
+        FileDialog::choose(this, FileDialog::Mode::Save, QStringLiteral("Exportar Âncora"),
+                           proposed, anchorFilter, QStringLiteral("json"));
+    if (path.isEmpty())
+        return;
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!AuditAnchor::writeFile(path, anchor, &error)) {
+        showMessage(this, QStringLiteral("Erro ao Exportar"),
+                    QStringLiteral("Falha ao gravar o arquivo ") + shownPath +
+                        QStringLiteral(":\n") + error,
+                    QMessageBox::Critical);
+        return;
+    }
+    showMessage(this, QStringLiteral("Âncora Exportada"),
+                QStringLiteral("O evento nº %1 e seu hash foram gravados em %2. Guarde o arquivo "
+                               "fora deste computador.")
+                    .arg(anchor.id)
+                    .arg(shownPath),
+                QMessageBox::Information);
+}
+
+void AuditDialog::showVerdict(const AuditLog::Verdict &verdict, bool fromFile)
+{
+    const AuditChain::Check &check = verdict.chain;
+    if (!check.readable || verdict.anchorHold == AuditAnchor::Hold::Unreadable) {
+        showLoadFailure(check.readable ? verdict.errorText : check.errorText);
+        return;
+    }
+    const QString title = QStringLiteral("Integridade da Auditoria");
+    if (!check.intact()) {
+        showMessage(this, title,
+                    QStringLiteral("A trilha de auditoria foi alterada por fora do sistema: o "
+                                   "evento nº %1 não confere com a cadeia de hashes.")
+                        .arg(check.firstBroken),
+                    QMessageBox::Critical);
+        return;
+    }
+    if (verdict.anchorHold == AuditAnchor::Hold::Missing) {
+        const QString seen = verdict.anchor.seen.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        showMessage(this, title,
+                    fromFile ? QStringLiteral("O evento nº %1, guardado na âncora de %2, não está "
+                                              "mais na trilha.")
+                                   .arg(verdict.anchor.id)
+                                   .arg(seen)
+                             : QStringLiteral("O evento nº %1, visto por esta estação em %2, não "
+                                              "está mais na trilha.")
+                                   .arg(verdict.anchor.id)
+                                   .arg(seen),
+                    QMessageBox::Critical);
+        return;
+    }
+    showMessage(this, title,
+                QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
+                    .arg(check.checked),
+                QMessageBox::Information);
 }

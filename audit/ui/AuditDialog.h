@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/AuditLog.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -14,7 +16,7 @@ class QTableView;
 
 // The administrators' view of the audit trail: events newest first, a search over login, action,
 // record id and values, a date range, the before and after values of the selected event side by
-// side, and the check of the hash chain.
+// side, the check of the hash chain and of its anchors.
 class AuditDialog : public QDialog {
     Q_OBJECT
 
@@ -36,6 +38,9 @@ private:
     void showSelected();
     void showLoadFailure(const QString &errorText);
     void verifyChain();
+    void verifyWithAnchor();
+    void exportAnchor();
+    void showVerdict(const AuditLog::Verdict &verdict, bool fromFile);
 
     AuditLogModel *model = nullptr;
     QLineEdit *searchEdit = nullptr;
@@ -48,6 +53,8 @@ private:
     QPlainTextEdit *beforeView = nullptr;
     QPlainTextEdit *afterView = nullptr;
     QPushButton *verifyButton = nullptr;
+    QPushButton *exportAnchorButton = nullptr;
+    QPushButton *anchorCheckButton = nullptr;
     QPushButton *closeButton = nullptr;
     // Typing searches once the operator pauses.
     QTimer searchDelay;

@@ -2,14 +2,20 @@
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
+#include "audit/AuditAnchor.h"
+#include "audit/AuditLog.h"
 #include "audit/ui/AuditDialog.h"
 #include "audit/ui/AuditLogModel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,6 +63,78 @@ struct Handles {
     QPlainTextEdit *before;
     QPlainTextEdit *after;
 };
+
+const QString entendi = QStringLiteral("Entendi");
+const QString integrity = QStringLiteral("Integridade da Auditoria");
+
+// The one box that pressing `button` in the audit window shows, answered; the window is opened
+// anew, as an administrator would open it, which also moves the desk's anchor on.
+ModalAnswerer::SeenBox boxOf(const QString &button)
+{
+    AuditDialog dialog;
+    dialog.show();
+    ModalAnswerer answerer;
+    answerer.click(entendi);
+    if (!DialogFields::click(&dialog, button))
+        return {};
+    if (!answerer.waitUntilDone() || answerer.boxes.size() != 1)
+        return {};
+    return answerer.boxes.first();
+}
+
+QString seenText(qint64 id, const QDateTime &seen)
+{
+    return QStringLiteral("O evento nº %1, visto por esta estação em %2, não está mais na trilha.")
+        .arg(id)
+        .arg(seen.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+AuditAnchor::Anchor desksAnchor()
+{
+    return AuditAnchor::stored(QSqlDatabase::database());
+}
+
+// Exports the trail's anchor through the window's own dialogs into `path`.
+bool exportAnchorTo(const QString &path, ModalAnswerer::SeenBox *box)
+{
+    AuditDialog dialog;
+    dialog.show();
+    ModalAnswerer answerer;
+    answerer
+        .thenOrClose([&](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY2(files, modal->metaObject()->className());
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(DialogFields::saveFileAs(files, path));
+        })
+        .click(entendi);
+    if (!DialogFields::click(&dialog, QStringLiteral("Exportar Âncora")) ||
+        !answerer.waitUntilDone() || answerer.boxes.size() != 1)
+        return false;
+    *box = answerer.boxes.first();
+    return true;
+}
+
+ModalAnswerer::SeenBox checkWithFile(const QString &path)
+{
+    AuditDialog dialog;
+    dialog.show();
+    ModalAnswerer answerer;
+    answerer
+        .thenOrClose([&](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY2(files, modal->metaObject()->className());
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
+            QVERIFY(DialogFields::openFile(files, path));
+        })
+        .click(entendi);
+    if (!DialogFields::click(&dialog, QStringLiteral("Verificar com Âncora…")) ||
+        !answerer.waitUntilDone() || answerer.boxes.size() != 1)
+        return {};
+    return answerer.boxes.first();
+}
+
+const QString verifyText = QStringLiteral("🔒 Verificar Integridade");
 
 } // namespace
 
@@ -262,6 +340,130 @@ private slots:
                      QStringLiteral("Falha ao ler a auditoria no PostgreSQL:\n")),
                  qPrintable(answerer.boxes[0].text));
         QCOMPARE(dialog.logModel()->rowCount(), 0);
+    }
+
+    // What a superuser can do that leaves a chain which still links: only the desk's memory of
+    // the newest event shows it.
+    void anchorCatchesWhatTheChainCannot_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<int>("grownBack");
+        QTest::newRow("tail cut") << "DELETE FROM Auditoria WHERE id > 990" << 0;
+        QTest::newRow("tail cut, new events over it")
+            << "DELETE FROM Auditoria WHERE id > 990" << 20;
+        QTest::newRow("emptied") << "DELETE FROM Auditoria" << 0;
+        QTest::newRow("chain recomputed") << QString() << 0;
+    }
+
+    void anchorCatchesWhatTheChainCannot()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(int, grownBack);
+        const AuditRow newest = AuditRows::last();
+        { // The administrator looks at the trail: the desk has now seen event 1000.
+            AuditDialog dialog;
+        }
+        const AuditAnchor::Anchor seen = desksAnchor();
+        QCOMPARE(seen.id, newest.id);
+        QCOMPARE(seen.hash, newest.hash);
+
+        if (tampering.isEmpty())
+            QVERIFY(AuditRows::retime(QDateTime::currentDateTime().addDays(-2), 60));
+        else
+            QVERIFY(AuditRows::tamper(tampering));
+        if (grownBack > 0)
+            QVERIFY(AuditRows::fill(grownBack));
+        QVERIFY(AuditLog::verifyChain().intact());
+
+        const ModalAnswerer::SeenBox box = boxOf(verifyText);
+        COMPARE_BOX(box, integrity, seenText(newest.id, seen.seen), QMessageBox::Critical);
+        // The desk keeps what it saw: checking again says the same.
+        QCOMPARE(desksAnchor().hash, seen.hash);
+        QCOMPARE(boxOf(verifyText).text, box.text);
+    }
+
+    void anchorMovesOnWithTheTrail()
+    {
+        {
+            AuditDialog dialog;
+        }
+        QCOMPARE(desksAnchor().id, qint64(events));
+        QVERIFY(AuditRows::fill(5));
+        const ModalAnswerer::SeenBox box = boxOf(verifyText);
+        COMPARE_BOX(box, integrity,
+                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
+                        .arg(events + 5),
+                    QMessageBox::Information);
+        QCOMPARE(desksAnchor().id, qint64(events + 5));
+        QCOMPARE(desksAnchor().hash, AuditRows::last().hash);
+        // Cut below the new anchor: the desk names its newest event.
+        const QDateTime seen = desksAnchor().seen;
+        QVERIFY(AuditRows::tamper(QStringLiteral("DELETE FROM Auditoria WHERE id > 1002")));
+        COMPARE_BOX(boxOf(verifyText), integrity, seenText(events + 5, seen),
+                    QMessageBox::Critical);
+    }
+
+    // The file an administrator keeps elsewhere holds the trail's newest event; checked against
+    // it, the trail is caught even by a desk that never saw the cut events.
+    void anchorFileChecksTheTrail()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("ancora.json"));
+        ModalAnswerer::SeenBox exported;
+        QVERIFY(exportAnchorTo(path, &exported));
+        COMPARE_BOX(exported, QStringLiteral("Âncora Exportada"),
+                    QStringLiteral("O evento nº %1 e seu hash foram gravados em %2. Guarde o "
+                                   "arquivo fora deste computador.")
+                        .arg(events)
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Information);
+        AuditAnchor::Anchor file;
+        QString error;
+        QVERIFY2(AuditAnchor::readFile(path, &file, &error), qPrintable(error));
+        QCOMPARE(file.id, qint64(events));
+        QCOMPARE(file.hash, AuditRows::last().hash);
+
+        COMPARE_BOX(checkWithFile(path), integrity,
+                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
+                        .arg(events),
+                    QMessageBox::Information);
+
+        QVERIFY(QFile::remove(AuditAnchor::statePath()));
+        QVERIFY(AuditRows::tamper(QStringLiteral("DELETE FROM Auditoria WHERE id > 500")));
+        COMPARE_BOX(checkWithFile(path), integrity,
+                    QStringLiteral("O evento nº %1, guardado na âncora de %2, não está mais na "
+                                   "trilha.")
+                        .arg(events)
+                        .arg(file.seen.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                    QMessageBox::Critical);
+    }
+
+    void anchorFileThatIsNoneIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not JSON") << QByteArray("evento 12");
+        QTest::newRow("short hash") << QByteArray(R"({"evento": 3, "hash": "ab", "data": )"
+                                                  R"("2026-12-01T10:00:00Z"})");
+        QTest::newRow("no number") << QByteArray(R"({"hash": ")") + QByteArray(64, 'a') +
+                                          QByteArray(R"(", "data": "2026-12-01T10:00:00Z"})");
+    }
+
+    void anchorFileThatIsNoneIsRefused()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("outro.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        COMPARE_BOX(checkWithFile(path), QStringLiteral("Erro ao Ler Âncora"),
+                    QStringLiteral("Falha ao ler o arquivo %1:\nO arquivo não é uma âncora da "
+                                   "auditoria.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Critical);
     }
 };
 

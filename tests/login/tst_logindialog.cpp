@@ -3,10 +3,12 @@
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/PasswordHash.h"
+#include "audit/AuditAnchor.h"
 #include "login/LoginDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTest>
 
 namespace {
@@ -122,6 +124,11 @@ private slots:
             QCOMPARE(dialog.userInfo.name, name);
             QCOMPARE(dialog.userInfo.login, login.trimmed());
             QCOMPARE(dialog.userInfo.profile, profile);
+            // The desk remembers the trail up to its own login event, the newest one.
+            const QSqlDatabase db = QSqlDatabase::database();
+            QCOMPARE(
+                AuditAnchor::stored(db).id,
+                TestDatabase::scalar(QStringLiteral("SELECT max(id) FROM Auditoria")).toLongLong());
             return;
         }
         // Refused: the same box for every cause, the dialog stays with what was typed.

@@ -8,9 +8,9 @@
 #include "WindowFixture.h"
 #include "accounts/ui/AccountFormDialog.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "login/PasswordDialog.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordsTableModel.h"
@@ -400,6 +400,8 @@ private slots:
                            "label: Antes",
                            "label: Depois",
                            "button: 🔒 Verificar Integridade",
+                           "button: Exportar Âncora",
+                           "button: Verificar com Âncora…",
                            "button: Fechar"};
         QTest::newRow("settings")
             << Scene::Settings

@@ -39,13 +39,27 @@ bool click(QWidget *dialog, const QString &text)
     return true;
 }
 
-bool saveFileAs(QWidget *fileDialog, const QString &path)
+namespace {
+
+bool chooseFile(QWidget *fileDialog, const QString &path, const QString &button)
 {
     auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (!name)
         return false;
     name->setText(path);
-    return click(fileDialog, QStringLiteral("Salvar"));
+    return click(fileDialog, button);
+}
+
+} // namespace
+
+bool saveFileAs(QWidget *fileDialog, const QString &path)
+{
+    return chooseFile(fileDialog, path, QStringLiteral("Salvar"));
+}
+
+bool openFile(QWidget *fileDialog, const QString &path)
+{
+    return chooseFile(fileDialog, path, QStringLiteral("Abrir"));
 }
 
 } // namespace DialogFields

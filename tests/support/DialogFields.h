@@ -37,5 +37,7 @@ bool click(QWidget *dialog, const QString &text);
 // Types the path into a Qt file dialog's name field and presses its "Salvar", as the operator
 // would; false when either is missing.
 bool saveFileAs(QWidget *fileDialog, const QString &path);
+// The same with "Abrir", for a dialog that opens a file.
+bool openFile(QWidget *fileDialog, const QString &path);
 
 } // namespace DialogFields

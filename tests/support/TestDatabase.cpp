@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "audit/AuditAnchor.h"
 #include "database/Connection.h"
 #include "database/ConnectionOptions.h"
 #include "database/Settings.h"
@@ -7,6 +8,7 @@
 #include "schema/DatabaseStartUp.h"
 #include "schema/Schema.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,6 +107,8 @@ void dropTables()
 {
     exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
                         "Configuracoes"));
+    // A new trail: the anchors this desk kept of the old one would no longer hold.
+    QFile::remove(AuditAnchor::statePath());
 }
 
 void reset()
