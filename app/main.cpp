@@ -3,6 +3,7 @@
 #include "login/LoginDialog.h"
 #include "mainwindow/Zandrel.h"
 #include "schema/DatabaseStartUp.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,6 +11,11 @@
 
 int main(int argc, char *argv[])
 {
+    // The set-up's step needs no display.
+    if (argc > 1 && qstrcmp(argv[1], "--upgrade-schema") == 0) {
+        QCoreApplication app(argc, argv);
+        return SchemaUpgrade::run(app.arguments().mid(2));
+    }
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zandrel.png")));
     // The interface is Brazilian Portuguese whatever the machine's locale: the date-time

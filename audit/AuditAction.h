@@ -30,6 +30,10 @@ inline const QString retentionApplied = QStringLiteral("retencao_aplicada");
 inline const QString subjectExported = QStringLiteral("titular_exportado");
 inline const QString subjectAnonymised = QStringLiteral("titular_anonimizado");
 
+// Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
+// that wrote no event of its own: by psql, say, with a desk's credentials.
+inline const QString directChange = QStringLiteral("alteracao_direta");
+
 // The caption shown for a stored action; an unknown one is shown as stored.
 QString caption(const QString &action);
 // Every action above.

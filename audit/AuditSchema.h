@@ -1,11 +1,16 @@
 #pragma once
 
 class QSqlDatabase;
+class QString;
 
 // Table Auditoria with its triggers: append-only for every role, and hash-chained.
 namespace AuditSchema {
 
 // Run at every start; creates what is missing and renews the triggers. Failures are silent.
 void create(QSqlDatabase &db);
+
+// The set-up's part: the server writes the event of a change of ControleAcesso or Usuarios that
+// came without one. False, with the server's error, when a step fails.
+bool watchDirectChanges(QSqlDatabase &db, QString *error);
 
 } // namespace AuditSchema

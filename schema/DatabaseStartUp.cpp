@@ -30,7 +30,7 @@ void DatabaseStartUp::createSchemaApart()
     QString openError;
     schemaConnected = Connection::runOnOther(
         settings, schemaConnection,
-        [this](QSqlDatabase &db) { schemaCreated = createSchema(db, &schemaError); }, &openError);
+        [this](QSqlDatabase &db) { readiness = Schema::prepare(db, &schemaError); }, &openError);
 }
 
 bool DatabaseStartUp::finish(QString *error)
@@ -44,10 +44,17 @@ bool DatabaseStartUp::finish(QString *error)
     }
     // When its own session could not be opened (a server at its limit of sessions, say), the
     // schema is set up on the default connection instead.
-    if (!schemaConnected)
-        schemaCreated = createSchema(QSqlDatabase::database(), &schemaError);
+    if (!schemaConnected) {
+        QSqlDatabase db = QSqlDatabase::database();
+        readiness = Schema::prepare(db, &schemaError);
+    }
+    // An older schema is the set-up's to upgrade: a desk on it would half-work.
+    if (readiness == Schema::Readiness::NeedsUpgrade) {
+        *error = schemaError;
+        return false;
+    }
     // Without its tables the program cannot work: every login would read as refused.
-    if (!schemaCreated) {
+    if (readiness != Schema::Readiness::Ready) {
         *error = QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n") + schemaError;
         return false;
     }

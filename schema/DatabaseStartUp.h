@@ -1,12 +1,13 @@
 #pragma once
 
 #include "database/Settings.h"
+#include "schema/Schema.h"
 
 #include <QFuture>
 #include <QString>
 
 // The database side of the program's start: opens the default connection from the settings,
-// creates what is missing of the schema and seeds an empty account table. The schema is set up
+// checks the schema's version and seeds an empty account table. The schema is set up
 // from construction on, on a session of its own in the background, while this thread opens its
 // connection and may build its first window: one after the other, each would wait on the server
 // in turn.
@@ -26,7 +27,7 @@ private:
     const Settings settings;
     // Written by the schema's step, read once it has ended.
     bool schemaConnected = false;
-    bool schemaCreated = false;
+    Schema::Readiness readiness = Schema::Readiness::Failed;
     QString schemaError;
     // Last, so that all the above are set before the step starts.
     QFuture<void> schemaStep;

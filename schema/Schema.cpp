@@ -5,11 +5,13 @@
 #include "audit/AuditSchema.h"
 #include "database/Settings.h"
 #include "privacy/PrivacySchema.h"
+#include "schema/Rights.h"
 #include "storage/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 
@@ -25,7 +27,104 @@ const char *const tablesExist =
     "WHERE attrelid = to_regclass('controleacesso') AND attname IN ('foto_expirada', 'chave') "
     "AND NOT attisdropped) = 2";
 
+// One row: the version of the schema that the set-up last made. A desk checks it before anything
+// else and works only on the version it was built for or a later one.
+const char *const createVersionTable =
+    "CREATE TABLE IF NOT EXISTS VersaoEsquema (versao INTEGER NOT NULL, "
+    "atualizado TIMESTAMPTZ NOT NULL DEFAULT now())";
+const char *const versionTableExists = "SELECT to_regclass('versaoesquema') IS NOT NULL";
+const char *const readVersion = "SELECT COALESCE(max(versao), 0) FROM VersaoEsquema";
+const char *const clearVersion = "DELETE FROM VersaoEsquema";
+const char *const writeVersion = "INSERT INTO VersaoEsquema (versao) VALUES (:versao)";
+const char *const isSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = current_user";
+
+// Set-ups at once would hand the same objects over at the same time.
+const char *const lockUpgrade = "SELECT pg_advisory_lock(7305961442350817347)";
+const char *const unlockUpgrade = "SELECT pg_advisory_unlock(7305961442350817347)";
+
+bool scalarTrue(QSqlDatabase &db, const char *sql)
+{
+    QSqlQuery query(db);
+    return query.exec(QString::fromLatin1(sql)) && query.next() && query.value(0).toBool();
+}
+
 } // namespace
+
+namespace Schema {
+
+const QString upgradeCommand = QStringLiteral("Zandrel --upgrade-schema");
+
+int version(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromLatin1(versionTableExists)) || !query.next()) {
+        if (error)
+            *error = query.lastError().text();
+        return -1;
+    }
+    if (!query.value(0).toBool())
+        return 0;
+    if (!query.exec(QString::fromLatin1(readVersion)) || !query.next()) {
+        if (error)
+            *error = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
+{
+    QSqlQuery lock(db);
+    lock.exec(QString::fromLatin1(lockUpgrade));
+    QString failure;
+    bool done = createSchema(db, &failure);
+    QSqlQuery query(db);
+    if (done && !query.exec(QString::fromLatin1(createVersionTable))) {
+        failure = query.lastError().text();
+        done = false;
+    }
+    done = done && AuditSchema::watchDirectChanges(db, &failure) &&
+           Rights::install(db, deskLogins, &failure);
+    if (done) {
+        query.exec(QString::fromLatin1(clearVersion));
+        query.prepare(QString::fromLatin1(writeVersion));
+        query.bindValue(QStringLiteral(":versao"), currentVersion);
+        if (!query.exec()) {
+            failure = query.lastError().text();
+            done = false;
+        }
+    }
+    lock.exec(QString::fromLatin1(unlockUpgrade));
+    if (!done && error)
+        *error = failure;
+    return done;
+}
+
+Readiness prepare(QSqlDatabase &db, QString *error)
+{
+    QString failure;
+    const int found = version(db, &failure);
+    if (found < 0) {
+        *error = failure;
+        return Readiness::Failed;
+    }
+    if (found >= currentVersion)
+        return Readiness::Ready;
+    // A superuser's desk (a test's, or one set up that way) does what the set-up would.
+    if (!scalarTrue(db, isSuperuser)) {
+        *error = QStringLiteral("O banco de dados precisa ser atualizado pelo administrador do "
+                                "servidor: ") +
+                 upgradeCommand;
+        return Readiness::NeedsUpgrade;
+    }
+    if (!upgrade(db, {}, &failure)) {
+        *error = failure;
+        return Readiness::Failed;
+    }
+    return Readiness::Ready;
+}
+
+} // namespace Schema
 
 bool createSchema(const QSqlDatabase &connection, QString *error)
 {
@@ -49,7 +148,8 @@ bool createSchema(const QSqlDatabase &connection, QString *error)
 
 bool bootstrapSchema(const Settings &settings, QString *error)
 {
-    if (!createSchema(QSqlDatabase::database(), error))
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!Schema::upgrade(db, {}, error))
         return false;
     Accounts::seed(settings);
     return true;

@@ -65,8 +65,9 @@ private slots:
 
     void earlierDatabaseUpgradesInPlace()
     {
-        // Tables as an earlier version left them, with a plain-text password.
-        TestDatabase::exec(QStringLiteral("DROP TABLE IF EXISTS Usuarios, Auditoria, FalhasLogin"));
+        // Tables as an earlier version left them, with a plain-text password and no version.
+        TestDatabase::exec(
+            QStringLiteral("DROP TABLE IF EXISTS Usuarios, Auditoria, FalhasLogin, VersaoEsquema"));
         TestDatabase::exec(
             QStringLiteral("CREATE TABLE Usuarios (id SERIAL PRIMARY KEY, nome VARCHAR(100), "
                            "login VARCHAR(50) UNIQUE, senha VARCHAR(50), perfil VARCHAR(20))"));

@@ -1,5 +1,6 @@
 #include "AuditRows.h"
 #include "TestDatabase.h"
+#include "schema/Schema.h"
 #include "TestRecords.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
@@ -440,16 +441,23 @@ private slots:
         QCOMPARE(change.after, changedAfter);
     }
 
-    void nonSuperuserDeskBootstrapsEverything()
+    void setUpDeskStartsWithTheTrailsTriggers()
     {
-        // A desk whose role owns an empty database and nothing else starts as usual.
+        // The set-up makes an empty database ready for a desk whose role is no superuser; the
+        // desk then starts as usual, and the trail is the owner role's.
         const QString database = QStringLiteral("zt_audit_desk_start");
         dropRole(deskRole);
         QVERIFY(TestDatabase::exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER PASSWORD '%2'")
                                        .arg(deskRole, deskPassword)));
         TestDatabase::exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, deskRole)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+        {
+            QSqlDatabase setUp = TestDatabase::openConnection(QStringLiteral("zt-setup"), database);
+            QString error;
+            QVERIFY2(Schema::upgrade(setUp, {deskRole}, &error), qPrintable(error));
+            setUp.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("zt-setup"));
         const QByteArray suiteDatabase = qgetenv("ZANDREL_DB_NAME");
         qputenv("ZANDREL_DB_NAME", database.toUtf8());
         qputenv("ZANDREL_DB_USER", deskRole.toUtf8());
@@ -472,6 +480,12 @@ private slots:
         const bool appended = Audit::append(db, sampleEvent(AuditAction::login, 1));
         QSqlQuery query;
         const bool updated = query.exec(QStringLiteral("UPDATE Auditoria SET operador = 'x'"));
+        const bool switchedOff = query.exec(
+            QStringLiteral("ALTER TABLE Auditoria DISABLE TRIGGER auditoria_somente_insercao"));
+        const QString owner =
+            TestDatabase::scalar(QStringLiteral("SELECT tableowner FROM pg_tables WHERE "
+                                                "tablename = 'auditoria'"))
+                .toString();
 
         qputenv("ZANDREL_DB_NAME", suiteDatabase);
         qunsetenv("ZANDREL_DB_USER");
@@ -486,6 +500,8 @@ private slots:
         QCOMPARE(mustChange, 2);
         QVERIFY(appended);
         QVERIFY(!updated);
+        QVERIFY(!switchedOff);
+        QCOMPARE(owner, QStringLiteral("zandrel_dono"));
     }
 
     void deskRoleIsRefusedAndAuditOwnerKeepsTheTriggers()

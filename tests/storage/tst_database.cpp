@@ -393,32 +393,34 @@ private slots:
                 TestDatabase::openConnection(name, Settings::load().databaseName);
             QVERIFY(own.isOpen());
             QString error;
-            QVERIFY2(createSchema(own, &error), qPrintable(error));
+            QSqlDatabase session = own;
+            QVERIFY2(Schema::upgrade(session, {}, &error), qPrintable(error));
             QCOMPARE(schemaOf(own), onDefault);
         }
         QSqlDatabase::removeDatabase(name);
     }
 
-    // A role that may not create tables, in a database of its own: the start fails when the
-    // tables are missing, and goes on when they exist and the role may use them.
-    void roleWithoutCreateRight_data()
+    // A desk whose login is no superuser, in a database of its own: it starts only on a schema
+    // that the set-up made for this version, and says what to run on any other.
+    void deskWaitsForTheSetUp_data()
     {
-        QTest::addColumn<bool>("tablesThere");
-        QTest::newRow("tables missing") << false;
-        QTest::newRow("tables there") << true;
+        QTest::addColumn<QString>("database");
+        QTest::newRow("empty database") << "empty";
+        QTest::newRow("earlier version's tables") << "earlier";
+        QTest::newRow("set up") << "current";
     }
 
-    void roleWithoutCreateRight()
+    void deskWaitsForTheSetUp()
     {
-        QFETCH(bool, tablesThere);
-        const QString database = QStringLiteral("zt_database_no_create");
+        QFETCH(QString, database);
+        const QString name = QStringLiteral("zt_database_no_create");
         const QString role = QStringLiteral("zt_database_no_create");
         // Hex digits only: DDL takes no bound values, so it is written into the statement.
         const QString password = QUuid::createUuid().toString(QUuid::Id128);
         QVERIFY(TestDatabase::exec(
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)));
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)));
-        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE DATABASE %1").arg(name)));
         QVERIFY(TestDatabase::exec(
             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
 
@@ -438,40 +440,45 @@ private slots:
                     return;
                 TestDatabase::exec(
                     QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+                TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(role));
                 TestDatabase::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
             }
-        } restore{database, role, {}};
-        for (const char *name : {"ZANDREL_DB_NAME", "ZANDREL_DB_USER", "ZANDREL_DB_PASSWORD"})
-            restore.saved.append({name, qEnvironmentVariableIsSet(name)
-                                            ? std::optional<QByteArray>(qgetenv(name))
-                                            : std::nullopt});
+        } restore{name, role, {}};
+        for (const char *variable : {"ZANDREL_DB_NAME", "ZANDREL_DB_USER", "ZANDREL_DB_PASSWORD"})
+            restore.saved.append({variable, qEnvironmentVariableIsSet(variable)
+                                                ? std::optional<QByteArray>(qgetenv(variable))
+                                                : std::nullopt});
 
-        qputenv("ZANDREL_DB_NAME", database.toUtf8());
-        if (tablesThere) {
-            // Created and seeded by the owner, then opened to the role.
-            QVERIFY(TestDatabase::connect());
-            QVERIFY(TestDatabase::exec(
-                QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
-            QVERIFY(TestDatabase::exec(
-                QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role)));
+        qputenv("ZANDREL_DB_NAME", name.toUtf8());
+        if (database != QLatin1String("empty")) {
+            // Made by the server's administrator: as an earlier version's start left it, opened
+            // to the role, or by this version's set-up with the role as a desk.
+            QVERIFY(TestDatabase::openConnection(QStringLiteral("zt-setup"), name).isOpen());
+            {
+                QSqlDatabase setUp = QSqlDatabase::database(QStringLiteral("zt-setup"));
+                QString error;
+                if (database == QLatin1String("earlier")) {
+                    QVERIFY2(createSchema(setUp, &error), qPrintable(error));
+                    QSqlQuery grant(setUp);
+                    QVERIFY(grant.exec(
+                        QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+                } else {
+                    QVERIFY2(Schema::upgrade(setUp, {role}, &error), qPrintable(error));
+                }
+                setUp.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("zt-setup"));
         }
         qputenv("ZANDREL_DB_USER", role.toUtf8());
         qputenv("ZANDREL_DB_PASSWORD", password.toUtf8());
-        // Not the tables' owner, the role cannot create the lookup's two indexes: that is
-        // logged, and the start goes on.
-        if (tablesThere) {
-            for (int i = 0; i < 2; ++i)
-                QTest::ignoreMessage(QtWarningMsg,
-                                     QRegularExpression(QStringLiteral(
-                                         "^cannot create an index: .*must be owner of table")));
-        }
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
         const bool connected = connectAsTheProgram();
 
-        if (tablesThere) {
+        if (database == QLatin1String("current")) {
             QVERIFY(connected);
             QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(), role);
+            // The desk seeds the empty account table itself.
             QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toInt(),
                      2);
             QCOMPARE(answerer.pending(), 1);
@@ -479,18 +486,22 @@ private slots:
             return;
         }
         QVERIFY(!connected);
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join('\n')));
-        QCOMPARE(answerer.boxes.size(), 1);
-        const auto &box = answerer.boxes.first();
-        QCOMPARE(box.title, QStringLiteral("Erro Crítico"));
-        QVERIFY2(
-            box.text.startsWith(QStringLiteral("Falha ao criar as tabelas no BD PostgreSQL:\n")),
-            qPrintable(box.text));
-        QVERIFY2(box.text.contains(QStringLiteral("permission denied for schema public")),
-                 qPrintable(box.text));
-        QVERIFY(!box.text.contains(password));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QVERIFY(box.parentTitle.isEmpty());
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Erro Crítico"),
+                        QStringLiteral("O banco de dados precisa ser atualizado pelo "
+                                       "administrador do servidor: Zandrel --upgrade-schema"),
+                        QMessageBox::Critical);
+        QVERIFY(answerer.boxes.first().parentTitle.isEmpty());
+        // Nothing was created, in an empty database or beside the earlier tables.
+        {
+            QSqlDatabase check = TestDatabase::openConnection(QStringLiteral("zt-check"), name);
+            QSqlQuery tables(check);
+            QVERIFY(tables.exec(
+                QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")));
+            QVERIFY(tables.next());
+            QCOMPARE(tables.value(0).toInt(), database == QLatin1String("empty") ? 0 : 5);
+            check.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("zt-check"));
     }
 };
 

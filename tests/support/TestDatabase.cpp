@@ -106,7 +106,7 @@ QDateTime serverWallClock()
 void dropTables()
 {
     exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
-                        "Configuracoes"));
+                        "Configuracoes, VersaoEsquema"));
     // A new trail: the anchors this desk kept of the old one would no longer hold.
     QFile::remove(AuditAnchor::statePath());
 }

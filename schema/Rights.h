@@ -1,0 +1,21 @@
+#pragma once
+
+class QSqlDatabase;
+class QString;
+#include <QStringList>
+
+// Who may do what in the program's database, as the server enforces it. The tables, the schema,
+// the database and the trail's functions belong to zandrel_dono, a role that cannot log in, so
+// that no desk can switch a trigger off, change the trail or put an object of its own in the
+// program's way. The desks' logins are members of zandrel_mesa, which holds only the rights that
+// the program uses. Run by the set-up as a role that may create roles.
+namespace Rights {
+
+inline constexpr const char *ownerRole = "zandrel_dono";
+inline constexpr const char *deskGroup = "zandrel_mesa";
+
+// Creates the roles when missing, hands everything over to the owner and grants the desks'
+// rights; the given logins join the desks' group. False, with the server's error, on a failure.
+bool install(QSqlDatabase &db, const QStringList &deskLogins, QString *error);
+
+} // namespace Rights
