@@ -75,6 +75,8 @@ int version(QSqlDatabase &db, QString *error)
 bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
 {
     QSqlQuery lock(db);
+    // The notices of IF [NOT] EXISTS say only that there was nothing to do.
+    lock.exec(QStringLiteral("SET client_min_messages = warning"));
     lock.exec(QString::fromLatin1(lockUpgrade));
     QString failure;
     bool done = createSchema(db, &failure);
@@ -95,6 +97,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
         }
     }
     lock.exec(QString::fromLatin1(unlockUpgrade));
+    lock.exec(QStringLiteral("RESET client_min_messages"));
     if (!done && error)
         *error = failure;
     return done;

@@ -35,5 +35,6 @@ Readiness prepare(QSqlDatabase &db, QString *error);
 // afterwards. An index that cannot be created is only logged.
 bool createSchema(const QSqlDatabase &db, QString *error = nullptr);
 // The set-up's step and the seeding, on the already open default connection (as a superuser).
-// False as Schema::upgrade; seeding failures are silent: the login reports a missing account as refused.
+// False as Schema::upgrade; seeding failures are silent: the login reports a missing account as
+// refused.
 bool bootstrapSchema(const Settings &settings, QString *error = nullptr);

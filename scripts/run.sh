@@ -9,5 +9,5 @@ bash "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$top/build" -j"$(nproc)" --target Zandrel Lumiq >/dev/null
 
-bash "$top/scripts/setup-local.sh"
+bash "$top/scripts/setup-local.sh" "$top/build/Zandrel"
 exec "$top/build/Zandrel"

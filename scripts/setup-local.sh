@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The local set-up that scripts/run.sh makes before it starts Zandrel. When no settings file
-# exists yet, it creates a PostgreSQL cluster of the user's own (socket only, in the user's data
-# folder) with its superuser zandrel_admin, the desk's role zandrel (no superuser: it owns the
-# database ProjetoDb and nothing else) and a settings file with freshly generated passwords;
-# later runs start that cluster when it is down. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
+# The local set-up that scripts/run.sh makes before it starts Zandrel:
+#   setup-local.sh ZANDREL_BINARY
+# When no settings file exists yet, it creates a PostgreSQL cluster of the user's own (socket
+# only, in the user's data folder) with its superuser zandrel_admin, the desk's role zandrel (no
+# superuser, owner of nothing) and a settings file with freshly generated passwords; later runs
+# start that cluster when it is down. Each run then has the program create or upgrade the schema
+# as the superuser (Zandrel --upgrade-schema), which hands the database to zandrel_dono and gives
+# zandrel the desks' rights. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/pg-common.sh"
+program=${1:?setup-local.sh needs the Zandrel binary}
 
 config=${ZANDREL_CONFIG:-${XDG_CONFIG_HOME:-$HOME/.config}/Zandrel/zandrel.ini}
 if [[ -n "${ZANDREL_CLUSTER_DIR:-}" ]]; then
@@ -32,9 +36,21 @@ desk_role=zandrel
 # The superuser's password, for the cluster's owner alone.
 superuser_pgpass=$cluster/superuser.pgpass
 
-# Socket only: no TCP port, and the password is asked on the socket too.
+# Socket only: no TCP port, and the password is asked on the socket too. A wrong password costs
+# half a second (auth_delay), so that guessing through psql is slow.
 start_cluster() {
-    pg_cluster_up "$cluster" "$superuser" scram-sha-256 reject 5432 listen_addresses=
+    pg_cluster_up "$cluster" "$superuser" scram-sha-256 reject 5432 listen_addresses= \
+        shared_preload_libraries=auth_delay auth_delay.milliseconds=500
+}
+
+# The schema of this version, made or upgraded in place by the program itself as the superuser;
+# the desk's role joins the desks' group.
+upgrade_schema() {
+    if ! env ZANDREL_CONFIG="$config" ZANDREL_DB_USER="$superuser" \
+        PGPASSFILE="$superuser_pgpass" "$program" --upgrade-schema "$desk_role" >/dev/null; then
+        echo "Falha ao preparar o banco de dados ProjetoDb." >&2
+        exit 1
+    fi
 }
 
 if [[ ! -f "$config" ]]; then
@@ -50,8 +66,8 @@ if [[ ! -f "$config" ]]; then
     start_cluster < <(printf '%s\n' "$super_password")
     printf '*:*:*:%s:%s\n' "$superuser" "$super_password" | as_owner_write "$superuser_pgpass"
     if ! printf '%s\n' "SET log_min_error_statement = panic;" \
-        "CREATE ROLE $desk_role LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '$password';" \
-        "CREATE DATABASE \"ProjetoDb\" OWNER $desk_role;" |
+        "CREATE ROLE $desk_role LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE CONNECTION LIMIT 20 PASSWORD '$password';" \
+        "CREATE DATABASE \"ProjetoDb\";" |
         as_owner env PGPASSFILE="$superuser_pgpass" psql -X -q -w -v ON_ERROR_STOP=1 \
             -h "$socket" -U "$superuser" -d postgres; then
         exit 1
@@ -75,6 +91,7 @@ operator_password=$(random_secret)
 INI
     )
     chmod 600 "$config"
+    upgrade_schema
     echo "Banco de dados local criado em $cluster."
     echo "As senhas iniciais de \"admin\" e \"user\" estão em $config (seção [accounts])."
     echo "A senha do superusuário $superuser do cluster está em $superuser_pgpass."
@@ -83,5 +100,6 @@ elif [[ -d "$cluster/data" ]]; then
     host_line=$(grep -m 1 '^host=' "$config" || true)
     if [[ "$host_line" == "host=$(ini_string "$socket")" || "$host_line" == "host=$socket" ]]; then
         start_cluster </dev/null
+        upgrade_schema
     fi
 fi

@@ -134,8 +134,9 @@ private slots:
         QTest::newRow("visit inserted")
             << "INSERT INTO ControleAcesso (id, nome) VALUES ('#TX-9', 'Intruso')"
             << QStringList{"controleacesso:#TX-9"} << QString();
-        QTest::newRow("visit changed") << "UPDATE ControleAcesso SET nome = 'Outro' WHERE id = '#TX-2'"
-                                       << QStringList{"controleacesso:#TX-2"} << QString();
+        QTest::newRow("visit changed")
+            << "UPDATE ControleAcesso SET nome = 'Outro' WHERE id = '#TX-2'"
+            << QStringList{"controleacesso:#TX-2"} << QString();
         QTest::newRow("visits deleted")
             << "DELETE FROM ControleAcesso WHERE id IN ('#TX-1', '#TX-3')"
             << QStringList{"controleacesso:#TX-1", "controleacesso:#TX-3"} << QString();
@@ -192,7 +193,8 @@ private slots:
                                           "WHERE id = '#TX-1'")));
         QString error;
         QVERIFY2(Audit::append(db,
-                               {QStringLiteral("admin"), AuditAction::recordUpdated,
+                               {QStringLiteral("admin"),
+                                AuditAction::recordUpdated,
                                 QStringLiteral("#TX-1"),
                                 {{QStringLiteral("nome"), QStringLiteral("Visitante Um")}},
                                 {{QStringLiteral("nome"), QStringLiteral("Corrigido")}}},

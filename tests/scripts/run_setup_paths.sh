@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # scripts/setup-local.sh, the set-up that run.sh makes, with a home folder and a cluster folder
 # whose paths hold a blank and a single quote: the settings file, the socket, the generated
-# passwords, the desk's role that owns the database but is no superuser beside the cluster's own
-# superuser, and a second run that reuses the cluster and starts it again.
+# passwords, the desk's role that owns nothing and holds only the desks' rights beside the
+# cluster's own superuser, the schema made by the program, and a second run that reuses the
+# cluster and starts it again.
+#   run_setup_paths.sh ZANDREL_BINARY
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
+program=${1:?run_setup_paths.sh needs the Zandrel binary}
 source "$top/scripts/pg-common.sh"
 
 base=$(mktemp -d /tmp/zandrel-setup.XXXXXX)
@@ -33,7 +36,7 @@ setup() {
         cd "$home"
         unset ZANDREL_CONFIG
         HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-            ZANDREL_CLUSTER_DIR="$cluster" bash "$top/scripts/setup-local.sh"
+            ZANDREL_CLUSTER_DIR="$cluster" bash "$top/scripts/setup-local.sh" "$program"
     )
 }
 
@@ -78,15 +81,29 @@ printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
 
 [[ $(query "$base/pgpass" -c 'SELECT current_database()') == ProjetoDb ]] ||
     fail "ProjetoDb not reached through the socket"
-# The desk's role owns its database and is nothing more; the cluster's superuser is another.
+# The desk's role is a desk and nothing more: the database, its schema and its tables are the
+# owner role's, and the cluster's superuser is another.
 [[ $(query "$base/pgpass" -c 'SELECT rolsuper FROM pg_roles WHERE rolname = current_user') == f ]] ||
     fail "the desk's role is a superuser"
 [[ $(query "$base/pgpass" -c \
-    'SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()') == zandrel ]] ||
-    fail "ProjetoDb does not belong to the desk's role"
-if query "$base/pgpass" -c 'CREATE ROLE intruso' >/dev/null 2>&1; then
-    fail "the desk's role may create roles"
-fi
+    'SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()') == zandrel_dono ]] ||
+    fail "ProjetoDb does not belong to the owner role"
+[[ $(query "$base/pgpass" -c "SELECT tableowner FROM pg_tables WHERE tablename = 'auditoria'") == zandrel_dono ]] ||
+    fail "the audit trail does not belong to the owner role"
+[[ $(query "$base/pgpass" -c "SELECT pg_has_role('zandrel', 'zandrel_mesa', 'MEMBER')") == t ]] ||
+    fail "the desk's role is not in the desks' group"
+[[ $(query "$base/pgpass" -c 'SELECT versao FROM VersaoEsquema') == 2 ]] ||
+    fail "the schema was not made"
+[[ $(query "$base/pgpass" -c "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'zandrel'") == 20 ]] ||
+    fail "the desk's role has no connection limit"
+[[ $(PGPASSFILE="$superuser_pgpass" psql -X -q -w -tA -h "$socket" -U zandrel_admin -d ProjetoDb \
+    -c 'SHOW shared_preload_libraries') == *auth_delay* ]] || fail "auth_delay is not loaded"
+for statement in 'CREATE ROLE intruso' 'CREATE TABLE marca (n int)' \
+    'ALTER TABLE Auditoria DISABLE TRIGGER ALL'; do
+    if query "$base/pgpass" -c "$statement" >/dev/null 2>&1; then
+        fail "the desk's role may: $statement"
+    fi
+done
 [[ $(PGPASSFILE="$superuser_pgpass" psql -X -q -w -tA -h "$socket" -U zandrel_admin -d ProjetoDb \
     -c 'SELECT rolsuper FROM pg_roles WHERE rolname = current_user') == t ]] ||
     fail "the cluster's superuser does not log in with its password file"
@@ -94,7 +111,7 @@ fi
 if query "$base/wrong" -c 'SELECT 1' >/dev/null 2>&1; then
     fail "a wrong password was accepted"
 fi
-query "$base/pgpass" -c 'CREATE TABLE marca (n int); INSERT INTO marca VALUES (7)'
+query "$base/pgpass" -c "INSERT INTO ControleAcesso (id, nome) VALUES ('#MARCA', '7')"
 before=$(sha256sum <"$config")
 
 # Second run with the server down: the same cluster comes back up and nothing is created.
@@ -103,9 +120,11 @@ pg_cluster_down "$cluster" fast
 out=$(setup) || fail "second set-up failed"
 [[ "$out" != *criado* ]] || fail "second run created again: $out"
 [[ $(sha256sum <"$config") == "$before" ]] || fail "second run changed the settings file"
-[[ $(query "$base/pgpass" -c 'SELECT n FROM marca') == 7 ]] || fail "second run lost the data"
+[[ $(query "$base/pgpass" -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
+    fail "second run lost the data"
 
 # A third run with the server up leaves it as it is.
 out=$(setup) || fail "third set-up failed"
-[[ $(query "$base/pgpass" -c 'SELECT n FROM marca') == 7 ]] || fail "third run lost the server"
+[[ $(query "$base/pgpass" -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
+    fail "third run lost the server"
 echo "ok"
