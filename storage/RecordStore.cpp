@@ -69,6 +69,12 @@ const char *const deleteName = "zandrel_delete";
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
 
+// Rights follow the account at once: an administrator demoted or deactivated at another desk
+// edits and deletes no more, and the account row stays as it is until this write commits.
+const char *const stillAdministratorName = "zandrel_still_administrator";
+const char *const stillAdministratorStatement =
+    "SELECT 1 FROM Usuarios WHERE login = :login AND perfil = 'admin' AND ativo FOR SHARE";
+
 // After an update with a version found the row holding another one: the version becomes the
 // current one, so that saving the same form again is a deliberate overwrite. False when the
 // record is gone meanwhile.
@@ -99,6 +105,26 @@ bool readRowBefore(QSqlDatabase &db, const QString &id, QJsonObject *row, bool *
     if (*found)
         *row = RecordAudit::valuesWithDigest(storedRecord(select), select.text(0, "imagem_sha256"));
     return true;
+}
+
+bool stillAdministrator(QSqlDatabase &db, const QString &login, bool *allowed, QSqlError *error)
+{
+    PreparedStatement select(stillAdministratorName, stillAdministratorStatement);
+    select.bindValue(QStringLiteral(":login"), login);
+    if (!select.exec(db, false, error))
+        return false;
+    *allowed = select.rows() > 0;
+    return true;
+}
+
+RecordStore::Write notAllowed()
+{
+    RecordStore::Write write;
+    write.title = QStringLiteral("Acesso Negado");
+    write.message = QStringLiteral("Sua conta não tem mais permissão para alterar ou excluir "
+                                   "registros. Nada foi gravado.");
+    write.notice = Notice::Critical;
+    return write;
 }
 
 bool appendEvent(QSqlDatabase &db, const AuditEvent &event, QSqlError *error)
@@ -179,7 +205,12 @@ Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, co
     bool found = false;
     // The row is there but holds another version than the one the dialog opened.
     bool changedElsewhere = false;
+    bool allowed = false;
     AuditedWrite update([&](QSqlDatabase &db, QSqlError *error) {
+        if (!stillAdministrator(db, login, &allowed, error))
+            return false;
+        if (!allowed)
+            return true;
         QJsonObject before;
         if (!readRowBefore(db, record.id, &before, &found, error))
             return false;
@@ -211,6 +242,8 @@ Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, co
         return failed(write,
                       QStringLiteral("Falha ao atualizar no PostgreSQL:\n") + update.errorText(),
                       update.uncertain());
+    if (!allowed)
+        return notAllowed();
     // The whole transaction runs again only when its first run stored nothing, so a refused
     // version is another desk's change, never this desk's own first run.
     if (found && changedElsewhere) {
@@ -236,7 +269,12 @@ Write remove(const QString &id, const QString &login)
 {
     Write write = writeTitled(QStringLiteral("Erro ao Excluir"));
     bool found = false;
+    bool allowed = false;
     AuditedWrite remove([&](QSqlDatabase &db, QSqlError *error) {
+        if (!stillAdministrator(db, login, &allowed, error))
+            return false;
+        if (!allowed)
+            return true;
         QJsonObject before;
         if (!readRowBefore(db, id, &before, &found, error))
             return false;
@@ -256,6 +294,8 @@ Write remove(const QString &id, const QString &login)
         return failed(write,
                       QStringLiteral("Falha ao apagar do PostgreSQL:\n") + remove.errorText(),
                       remove.uncertain());
+    if (!allowed)
+        return notAllowed();
     // A transaction run again stored nothing the first time: no row means another desk
     // deleted it.
     if (!found)

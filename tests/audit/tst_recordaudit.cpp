@@ -67,7 +67,7 @@ class TestRecordAudit : public QObject {
 
     std::unique_ptr<WindowFixture> window()
     {
-        return std::make_unique<WindowFixture>(QStringLiteral("porteiro"),
+        return std::make_unique<WindowFixture>(QStringLiteral("admin"),
                                                QStringLiteral("Porteiro Noturno"), login);
     }
 
@@ -79,7 +79,15 @@ private slots:
         TestVideo::useNoCamera();
     }
 
-    void init() { TestDatabase::reset(); }
+    void init()
+    {
+        TestDatabase::reset();
+        // The night's administrator: edits and deletes check the account on the server.
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) "
+                           "VALUES ('Porteiro Noturno', :login, 'x', 'admin')"),
+            {{QStringLiteral(":login"), login}}));
+    }
     void cleanup() { AuditRows::stopFailingAppends(); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
 

@@ -507,6 +507,51 @@ private slots:
         QCOMPARE(loadedIds(), QStringList{"VIS-1"});
     }
 
+    // Demoted or deactivated at another desk while the window is open, an administrator can no
+    // longer edit or delete: the next write checks the account on the server and stores nothing.
+    void rightsFollowTheAccountAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("demoted, edit") << "perfil = 'comum'" << false;
+        QTest::newRow("demoted, delete") << "perfil = 'comum'" << true;
+        QTest::newRow("deactivated, edit") << "ativo = false" << false;
+        QTest::newRow("deactivated, delete") << "ativo = false" << true;
+    }
+
+    void rightsFollowTheAccountAtOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, deleting);
+        TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
+        WindowFixture f;
+        const int events = TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM Auditoria"))
+                               .toInt();
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE Usuarios SET %1 WHERE login = 'admin'").arg(change)));
+        ModalAnswerer answerer;
+        if (deleting) {
+            answerer.click(QStringLiteral("Sim, Excluir")).click(QStringLiteral("Entendi"));
+            f.window->deleteRecord(QStringLiteral("VIS-1"));
+            QCOMPARE(answerer.boxes.size(), 2);
+            answerer.boxes.removeFirst();
+        } else {
+            answerer.click(QStringLiteral("Entendi"));
+            AccessRecord r = accessRecords.first();
+            r.nome = QStringLiteral("Outro Nome");
+            QVERIFY(!f.window->updateRecord(r));
+        }
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Acesso Negado"),
+                        QStringLiteral("Sua conta não tem mais permissão para alterar ou excluir "
+                                       "registros. Nada foi gravado."),
+                        QMessageBox::Critical);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM ControleAcesso")).toString(),
+                 QStringLiteral("Visitante 1"));
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM Auditoria")).toInt(),
+                 events);
+        QCOMPARE(loadedIds(), QStringList{"VIS-1"});
+    }
+
     // Date texts in the forms the server writes go in as they are; any other form is NULL.
     void dateTextsAreStoredAsWritten_data()
     {

@@ -15,11 +15,12 @@ inline const QString mainWindowTitle = QStringLiteral("KTZ - Portaria Eletrônic
 
 // A real main window for an operator of this profile, with handles on the widgets the tests look
 // at. It loads the records when it is built and opens the camera that TestVideo chose. The login
-// matters only to what looks the account up on the server.
+// is the seeded account's: an edit or a delete checks on the server that it is still an active
+// administrator.
 struct WindowFixture {
     explicit WindowFixture(const QString &profile = QStringLiteral("admin"),
                            const QString &name = QStringLiteral("Administrador"),
-                           const QString &login = QStringLiteral("login"));
+                           const QString &login = QStringLiteral("admin"));
 
     // Shows the window; whether it came on screen with its records table.
     bool show();
