@@ -132,7 +132,7 @@ Locked lockFor(AuditedTransaction &tx, const QString &actor, int id)
 {
     Locked locked;
     QSqlQuery admins(tx.database());
-    admins.prepare(QString::fromLatin1(lockActiveAdmins));
+    tx.prepare(admins, lockActiveAdmins);
     admins.bindValue(QStringLiteral(":perfil"), adminProfile);
     if (!tx.run(admins)) {
         locked.refusal = AccountResult::failed(tx.errorText());
@@ -149,7 +149,7 @@ Locked lockFor(AuditedTransaction &tx, const QString &actor, int id)
     if (id <= 0)
         return locked;
     QSqlQuery target(tx.database());
-    target.prepare(QString::fromLatin1(lockAccount));
+    tx.prepare(target, lockAccount);
     target.bindValue(QStringLiteral(":id"), id);
     if (!tx.run(target)) {
         locked.refusal = AccountResult::failed(tx.errorText());
@@ -281,7 +281,7 @@ AccountResult create(const QString &actor, const Account &account, const QString
     if (!locked.refusal.ok)
         return locked.refusal;
     QSqlQuery taken(tx.database());
-    taken.prepare(QString::fromLatin1(loginTaken));
+    tx.prepare(taken, loginTaken);
     taken.bindValue(QStringLiteral(":l"), created.login);
     if (!tx.run(taken))
         return AccountResult::failed(tx.errorText());
@@ -289,7 +289,7 @@ AccountResult create(const QString &actor, const Account &account, const QString
         return AccountResult::refused(takenMessage(created.login));
 
     QSqlQuery insert(tx.database());
-    insert.prepare(QString::fromLatin1(insertAccount));
+    tx.prepare(insert, insertAccount);
     insert.bindValue(QStringLiteral(":nome"), created.nome);
     insert.bindValue(QStringLiteral(":login"), created.login);
     insert.bindValue(QStringLiteral(":senha"), hashed);
@@ -332,7 +332,7 @@ AccountResult update(const QString &actor, int id, const QString &nome, const QS
         return AccountResult::success();
 
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(updateAccount));
+    tx.prepare(query, updateAccount);
     query.bindValue(QStringLiteral(":nome"), after.nome);
     query.bindValue(QStringLiteral(":perfil"), after.perfil);
     query.bindValue(QStringLiteral(":id"), id);
@@ -361,7 +361,7 @@ AccountResult setActive(const QString &actor, int id, bool active)
     Account after = locked.target;
     after.ativo = active;
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(updateActive));
+    tx.prepare(query, updateActive);
     query.bindValue(QStringLiteral(":ativo"), active);
     query.bindValue(QStringLiteral(":id"), id);
     if (!tx.run(query))
@@ -403,7 +403,7 @@ AccountResult setPassword(const QString &actor, int id, const QString &password)
     Account after = locked.target;
     after.trocarSenha = true;
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(updatePassword));
+    tx.prepare(query, updatePassword);
     query.bindValue(QStringLiteral(":senha"), hashed);
     query.bindValue(QStringLiteral(":trocar"), after.trocarSenha);
     query.bindValue(QStringLiteral(":id"), id);
@@ -422,11 +422,11 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
         LoginAttempts::refused(login, LoginAttempts::Refusal::Throttled);
         return {false, LoginAttempts::waitTitle, LoginAttempts::waitText, Notice::Warning};
     }
-    QSqlQuery own;
-    own.prepare(QString::fromLatin1(ownAccount));
-    own.bindValue(QStringLiteral(":l"), login);
-    if (!own.exec())
-        return AccountResult::failed(own.lastError().text());
+    SqlStatement read(ownAccount,
+                      [&login](QSqlQuery &query) { query.bindValue(QStringLiteral(":l"), login); });
+    if (!read.exec())
+        return AccountResult::failed(read.errorText());
+    QSqlQuery &own = read.query();
     const bool found = own.next() && !own.value(1).isNull();
     const QString stored = found ? own.value(1).toString() : QString();
     // Passwords set before they were kept as typed had their outer blanks cut.
@@ -452,7 +452,7 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
     const bool mustChangeBefore = own.value(3).toBool();
     AuditedTransaction tx;
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(updateOwnPassword));
+    tx.prepare(query, updateOwnPassword);
     query.bindValue(QStringLiteral(":senha"), hashed);
     query.bindValue(QStringLiteral(":trocar"), false);
     query.bindValue(QStringLiteral(":id"), own.value(0).toInt());

@@ -2,6 +2,7 @@
 
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
+#include "database/SqlStatement.h"
 
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -42,9 +43,8 @@ QString reasonText(LoginAttempts::Refusal reason)
 
 using namespace LoginAttempts;
 
-void prepareWaitingCheck(QSqlQuery &query, const QString &login)
+void bindWaitingCheck(QSqlQuery &query, const QString &login)
 {
-    query.prepare(QString::fromLatin1(waitingCheck));
     query.bindValue(QStringLiteral(":max"), maxFailures);
     query.bindValue(QStringLiteral(":wait"), waitSeconds);
     query.bindValue(QStringLiteral(":l"), login);
@@ -55,10 +55,10 @@ void prepareWaitingCheck(QSqlQuery &query, const QString &login)
 bool countFailure(AuditedTransaction &tx, const QString &login)
 {
     QSqlQuery expired(tx.database());
-    expired.prepare(QString::fromLatin1(dropExpired));
+    tx.prepare(expired, dropExpired);
     expired.bindValue(QStringLiteral(":window"), windowMinutes);
     QSqlQuery failure(tx.database());
-    failure.prepare(QString::fromLatin1(insertFailure));
+    tx.prepare(failure, insertFailure);
     failure.bindValue(QStringLiteral(":l"), login);
     return tx.run(expired) && tx.run(failure);
 }
@@ -77,19 +77,20 @@ namespace LoginAttempts {
 
 bool mustWait(const QString &login)
 {
-    QSqlQuery query;
-    prepareWaitingCheck(query, login);
-    return query.exec() && query.next() && query.value(0).toBool();
+    SqlStatement check(waitingCheck,
+                       [&login](QSqlQuery &query) { bindWaitingCheck(query, login); });
+    return check.exec() && check.query().next() && check.query().value(0).toBool();
 }
 
 Claim claim(const QString &login, QSqlDatabase db, QString *errorText)
 {
     AuditedTransaction tx(db);
     QSqlQuery lock(tx.database());
-    lock.prepare(QString::fromLatin1(lockLogin));
+    tx.prepare(lock, lockLogin);
     lock.bindValue(QStringLiteral(":l"), login);
     QSqlQuery waiting(tx.database());
-    prepareWaitingCheck(waiting, login);
+    tx.prepare(waiting, waitingCheck);
+    bindWaitingCheck(waiting, login);
     if (!tx.run(lock) || !tx.run(waiting)) {
         if (errorText)
             *errorText = tx.errorText();
@@ -126,7 +127,7 @@ bool succeeded(const QString &login, bool mustChangePassword, QString *errorText
 {
     AuditedTransaction tx;
     QSqlQuery clear(tx.database());
-    clear.prepare(QString::fromLatin1(clearFailures));
+    tx.prepare(clear, clearFailures);
     clear.bindValue(QStringLiteral(":l"), login);
     tx.run(clear);
     QJsonObject details;

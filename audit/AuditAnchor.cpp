@@ -1,5 +1,7 @@
 #include "audit/AuditAnchor.h"
 
+#include "database/SqlStatement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +71,7 @@ Hold holds(QSqlDatabase &db, const Anchor &anchor, QString *error)
     query.bindValue(QStringLiteral(":id"), anchor.id);
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = SqlStatement::textOf(query.lastError());
         return Hold::Unreadable;
     }
     return query.next() && query.value(0).toString() == anchor.hash ? Hold::Holds : Hold::Missing;
@@ -80,7 +82,7 @@ bool newest(QSqlDatabase &db, Anchor *anchor, QString *error)
     QSqlQuery query(db);
     if (!query.exec(QString::fromLatin1(newestEvent))) {
         if (error)
-            *error = query.lastError().text();
+            *error = SqlStatement::textOf(query.lastError());
         return false;
     }
     *anchor = {};

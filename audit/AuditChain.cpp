@@ -1,5 +1,7 @@
 #include "audit/AuditChain.h"
 
+#include "database/SqlStatement.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,7 +68,7 @@ Check verify(QSqlDatabase &db)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QString::fromLatin1(chainRows).arg(digestOf(QString())))) {
-        check.errorText = query.lastError().text();
+        check.errorText = SqlStatement::textOf(query.lastError());
         return check;
     }
     check.readable = true;

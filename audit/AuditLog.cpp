@@ -116,36 +116,67 @@ AuditChain::Check verifyChain()
     return AuditChain::verify(db);
 }
 
+// The whole walk is one piece of work under the statement guard: it ends when the server falls
+// silent, and runs again after a reconnect.
 Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
 {
-    QSqlDatabase db = QSqlDatabase::database();
     Verdict verdict;
     verdict.anchor = anchor;
-    verdict.chain = AuditChain::verify(db);
-    if (verdict.chain.intact())
-        verdict.anchorHold = AuditAnchor::holds(db, anchor, &verdict.errorText);
+    SqlStatement walk([&verdict, &anchor](QSqlError *error) {
+        QSqlDatabase db = QSqlDatabase::database();
+        verdict.chain = AuditChain::verify(db);
+        verdict.anchorHold = AuditAnchor::Hold::Holds;
+        if (!verdict.chain.readable) {
+            *error = QSqlError(QString(), verdict.chain.errorText, QSqlError::StatementError);
+            return false;
+        }
+        if (verdict.chain.intact())
+            verdict.anchorHold = AuditAnchor::holds(db, anchor, &verdict.errorText);
+        if (verdict.anchorHold == AuditAnchor::Hold::Unreadable) {
+            *error = QSqlError(QString(), verdict.errorText, QSqlError::StatementError);
+            return false;
+        }
+        return true;
+    });
+    if (!walk.exec()) {
+        verdict.chain.readable = false;
+        verdict.chain.errorText = walk.errorText();
+    }
     return verdict;
 }
 
 Verdict verifyAtDesk()
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    Verdict verdict = verifyAgainst(AuditAnchor::stored(db));
+    Verdict verdict = verifyAgainst(AuditAnchor::stored(QSqlDatabase::database()));
     if (verdict.intact())
-        AuditAnchor::advance(db);
+        advanceAnchor();
     return verdict;
 }
 
 bool newestEvent(AuditAnchor::Anchor *anchor, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    return AuditAnchor::newest(db, anchor, error);
+    SqlStatement read([anchor](QSqlError *failure) {
+        QSqlDatabase db = QSqlDatabase::database();
+        QString text;
+        if (AuditAnchor::newest(db, anchor, &text))
+            return true;
+        *failure = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
+    });
+    if (read.exec())
+        return true;
+    *error = read.errorText();
+    return false;
 }
 
 void advanceAnchor()
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    AuditAnchor::advance(db);
+    SqlStatement advance([](QSqlError *) {
+        QSqlDatabase db = QSqlDatabase::database();
+        AuditAnchor::advance(db);
+        return true;
+    });
+    advance.exec();
 }
 
 } // namespace AuditLog

@@ -61,6 +61,17 @@ bool AuditedTransaction::guarded(const std::function<bool()> &step, bool *ended)
     return done;
 }
 
+bool AuditedTransaction::prepare(QSqlQuery &query, const char *sql)
+{
+    if (!open)
+        return false;
+    bool ended = false;
+    if (guarded([&] { return query.prepare(QString::fromLatin1(sql)); }, &ended))
+        return true;
+    fail(ended ? SqlStatement::noConnectionText : SqlStatement::textOf(query.lastError()));
+    return false;
+}
+
 bool AuditedTransaction::run(QSqlQuery &query)
 {
     if (!open)

@@ -26,6 +26,10 @@ public:
     // False when the transaction could not be started; every later step then fails too.
     bool isOpen() const { return open; }
 
+    // Prepares a query of the transaction, which asks the server (and may wait for a lock) as a
+    // statement does: guarded the same way, a failure ends the transaction with its text, and
+    // run() of the query then fails too.
+    bool prepare(QSqlQuery &query, const char *sql);
     // Executes a prepared query inside the transaction; a failure keeps its error text.
     bool run(QSqlQuery &query);
     bool append(const AuditEvent &event);

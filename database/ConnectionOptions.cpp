@@ -12,10 +12,10 @@ const char *const timeouts = "connect_timeout=2 keepalives=1 keepalives_idle=1 "
 
 // The program's names are those of schema public on every session: a schema named after the
 // login ("$user", first on the default path) that someone else created cannot stand in for one
-// of its tables. No statement waits more than 5 s for a lock that another session holds: it
-// fails, changing nothing (SqlStatement::busyText). Before the settings' own options, which may
-// set libpq's options themselves.
-const char *const fixedNames = "options='-c search_path=public -c lock_timeout=5s'";
+// of its tables. No statement waits more than a second for a lock that another session holds: it
+// fails, changing nothing (SqlStatement::busyText), and the window never waits longer. Before the
+// settings' own options, which may set libpq's options themselves.
+const char *const fixedNames = "options='-c search_path=public -c lock_timeout=1s'";
 
 QString forSettings(const Settings &settings)
 {

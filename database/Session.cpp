@@ -11,10 +11,10 @@ namespace {
 
 // Date-times are read as the server's text (RecordLoader.cpp, the writes' RETURNING): this fixes
 // its layout, and the order in which an ambiguous date input is read. The names are schema
-// public's, and no lock is waited for beyond 5 s, also when the settings' own libpq options
+// public's, and no lock is waited for beyond a second, also when the settings' own libpq options
 // replaced the connection's.
 const char *const sessionSetUp =
-    "SET DateStyle TO 'ISO, YMD'; SET search_path TO public; SET lock_timeout TO '5s'";
+    "SET DateStyle TO 'ISO, YMD'; SET search_path TO public; SET lock_timeout TO '1s'";
 
 } // namespace
 

@@ -69,7 +69,7 @@ bool countOlderThan(const QVariant &cutoff, int *count, QString *error)
 bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *count)
 {
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(anonymiseOlder));
+    tx.prepare(query, anonymiseOlder);
     query.bindValue(QStringLiteral(":corte"), cutoff);
     query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
     if (!tx.run(query))
@@ -81,7 +81,7 @@ bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *cou
 bool anonymiseIds(AuditedTransaction &tx, const QStringList &ids, QStringList *anonymised)
 {
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(anonymiseById));
+    tx.prepare(query, anonymiseById);
     query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
     query.bindValue(
         QStringLiteral(":ids"),

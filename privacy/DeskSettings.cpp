@@ -74,7 +74,7 @@ Values load(bool *ok, QString *error)
 Values load(AuditedTransaction &tx, bool *ok)
 {
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(selectValues));
+    tx.prepare(query, selectValues);
     bindKeys(query);
     *ok = tx.run(query);
     return valuesOf(*ok ? &query : nullptr);
@@ -83,7 +83,7 @@ Values load(AuditedTransaction &tx, bool *ok)
 bool save(AuditedTransaction &tx, const Values &values)
 {
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(upsertValue));
+    tx.prepare(query, upsertValue);
     for (const auto &[key, value] :
          {std::pair{photoDaysKey, values.photoDays}, std::pair{dataDaysKey, values.dataDays},
           std::pair{overstayHoursKey, values.overstayHours}}) {

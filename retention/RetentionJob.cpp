@@ -70,7 +70,7 @@ bool lock(AuditedTransaction &tx, const char *statement, QSqlQuery *query)
 bool ranRecently(AuditedTransaction &tx, bool *recent)
 {
     QSqlQuery query(tx.database());
-    query.prepare(QString::fromLatin1(selectLastRun));
+    tx.prepare(query, selectLastRun);
     query.bindValue(QStringLiteral(":chave"), RetentionJob::lastRunKey);
     if (!tx.run(query))
         return false;
@@ -217,14 +217,14 @@ bool RetentionJob::apply(AuditedTransaction &tx, const QString &login,
         return false;
     if (!photoCutoff.isNull()) {
         QSqlQuery remove(tx.database());
-        remove.prepare(QString::fromLatin1(removePhotos));
+        tx.prepare(remove, removePhotos);
         remove.bindValue(QStringLiteral(":fotos"), photoCutoff);
         if (!tx.run(remove))
             return false;
         counts->photosRemoved = remove.numRowsAffected();
     }
     QSqlQuery note(tx.database());
-    note.prepare(QString::fromLatin1(noteRun));
+    tx.prepare(note, noteRun);
     note.bindValue(QStringLiteral(":chave"), lastRunKey);
     if (!tx.run(note))
         return false;

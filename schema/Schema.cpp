@@ -39,8 +39,8 @@ const char *const writeVersion = "INSERT INTO VersaoEsquema (versao) VALUES (:ve
 const char *const isSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = current_user";
 
 // Set-ups at once would hand the same objects over at the same time.
-const char *const lockUpgrade = "SELECT pg_advisory_lock(7305961442350817347)";
-const char *const unlockUpgrade = "SELECT pg_advisory_unlock(7305961442350817347)";
+const char *const lockUpgrade = "SELECT pg_advisory_lock(7305961442350817349)";
+const char *const unlockUpgrade = "SELECT pg_advisory_unlock(7305961442350817349)";
 
 bool scalarTrue(QSqlDatabase &db, const char *sql)
 {
@@ -77,6 +77,8 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     QSqlQuery lock(db);
     // The notices of IF [NOT] EXISTS say only that there was nothing to do.
     lock.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Handing a table over waits for the desks' own locks on it; a desk's second is too short.
+    lock.exec(QStringLiteral("SET lock_timeout = '60s'"));
     lock.exec(QString::fromLatin1(lockUpgrade));
     QString failure;
     bool done = createSchema(db, &failure);
@@ -98,6 +100,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     }
     lock.exec(QString::fromLatin1(unlockUpgrade));
     lock.exec(QStringLiteral("RESET client_min_messages"));
+    lock.exec(QStringLiteral("RESET lock_timeout"));
     if (!done && error)
         *error = failure;
     return done;

@@ -1,5 +1,7 @@
 #include "storage/RecordLoader.h"
 
+#include "database/SqlStatement.h"
+
 #include "database/Connection.h"
 
 #include <QFuture>
@@ -261,6 +263,10 @@ bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArra
             failure = QString::fromUtf8(PQresultErrorMessage(next)).trimmed();
             if (failure.isEmpty())
                 failure = errorOf(conn);
+            // As every statement of the desk tells a lock that did not come.
+            const char *state = PQresultErrorField(next, PG_DIAG_SQLSTATE);
+            if (state && qstrcmp(state, "55P03") == 0)
+                failure = SqlStatement::busyText;
         }
         if (batch.rows() >= rowsPerBatch)
             handOver();

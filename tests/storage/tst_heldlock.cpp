@@ -1,21 +1,28 @@
-// Another session holds what a write needs: the write gives up after lock_timeout, tells the
-// operator that the database is busy, and changes nothing.
+// Another session holds what a statement needs: every kind of statement of the program gives up
+// after lock_timeout, tells the operator that the database is busy, and changes nothing, while a
+// timer on the calling thread, the window's, is never held up for long.
 #include "AuditRows.h"
+#include "StatementKinds.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
 #include "database/SqlStatement.h"
-#include "storage/RecordStore.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+Q_DECLARE_METATYPE(StatementKinds::Kind)
 
 namespace {
 
 const QString databaseName = QStringLiteral("zt_heldlock");
 const QString otherName = QStringLiteral("other-session");
+// The longest the window may stand still for one statement.
+constexpr qint64 longestPauseMs = 1500;
 
 } // namespace
 
@@ -40,46 +47,56 @@ private slots:
 
     void cleanupTestCase() { QSqlDatabase::removeDatabase(otherName); }
 
-    void writeGivesUpOnAHeldLock_data()
+    void everyKindGivesUpOnAHeldLock_data()
     {
-        QTest::addColumn<QString>("holding");
-        QTest::addColumn<bool>("insert");
-        QTest::newRow("the row, for an update")
-            << "SELECT 1 FROM ControleAcesso WHERE id = 'VIS-1' FOR UPDATE" << false;
-        // The chain's lock, which every audit event takes.
-        QTest::newRow("the audit chain, for an insert")
-            << "SELECT pg_advisory_xact_lock(7305961442350817345)" << true;
+        QTest::addColumn<StatementKinds::Kind>("kind");
+        for (StatementKinds::Kind kind : StatementKinds::all())
+            QTest::newRow(qPrintable(StatementKinds::nameOf(kind))) << kind;
     }
 
-    void writeGivesUpOnAHeldLock()
+    void everyKindGivesUpOnAHeldLock()
     {
-        QFETCH(QString, holding);
-        QFETCH(bool, insert);
+        QFETCH(StatementKinds::Kind, kind);
+        // Retention has work only with periods to apply.
+        if (kind == StatementKinds::Kind::Retention)
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("INSERT INTO Configuracoes (chave, valor) VALUES "
+                               "('retencao_fotos_dias', '30'), ('retencao_dados_dias', '365')")));
+        const QString before = TestDatabase::contents();
+        const int events = AuditRows::count();
         QSqlDatabase other = QSqlDatabase::database(otherName);
-        // A write that waited for ever would hang the test: the server ends the holding
-        // session after 10 s, and the write then goes through late, which fails below.
+        // A statement that waited for ever would hang the test: the server ends the holding
+        // session after 10 s, and the statement then goes through late, which fails below.
         QSqlQuery limit(other);
         QVERIFY(limit.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '10s'")));
         QVERIFY(other.transaction());
         QSqlQuery hold(other);
-        QVERIFY2(hold.exec(holding), qPrintable(hold.lastError().text()));
-        const QString before = TestDatabase::contents();
-        const int events = AuditRows::count();
+        QVERIFY2(hold.exec(StatementKinds::lockFor(kind)), qPrintable(hold.lastError().text()));
 
         QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        connect(&heartbeat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
         clock.start();
-        AccessRecord record = RecordBuilder(insert ? 2 : 1, QStringLiteral("2026-12-02 10:00:00"));
-        record.nome = QStringLiteral("Nome Novo");
-        const RecordStore::Write write =
-            insert
-                ? RecordStore::insert(record, QStringLiteral("admin"))
-                : RecordStore::update(record, PhotoUpdate::Keep, nullptr, QStringLiteral("admin"));
-        const qint64 waited = clock.elapsed();
+        heartbeat.start();
+        QTest::qWait(50);
+        const StatementKinds::Run run = StatementKinds::run(kind);
+        QTest::qWait(50);
+        heartbeat.stop();
         other.rollback();
 
-        QVERIFY(!write.ok);
-        QVERIFY2(write.message.endsWith(SqlStatement::busyText), qPrintable(write.message));
-        QVERIFY2(waited >= 4500 && waited < 9000, qPrintable(QString::number(waited)));
+        std::printf("%s: longest pause %lld ms\n", qPrintable(StatementKinds::nameOf(kind)),
+                    static_cast<long long>(longest));
+        std::fflush(stdout);
+        QVERIFY2(!run.ok, "went through a held lock");
+        QVERIFY2(run.error.endsWith(SqlStatement::busyText), qPrintable(run.error));
+        QVERIFY2(longest <= longestPauseMs, qPrintable(QString::number(longest)));
         QCOMPARE(TestDatabase::contents(), before);
         QCOMPARE(AuditRows::count(), events);
     }
