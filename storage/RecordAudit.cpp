@@ -2,6 +2,7 @@
 
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
+#include "audit/AuditedTransaction.h"
 #include "storage/AccessRecord.h"
 
 #include <QCryptographicHash>
@@ -87,8 +88,12 @@ AuditEvent exported(const QString &login, int rowCount, const QJsonObject &searc
 
 bool appendExported(const QString &login, int rowCount, const QJsonObject &search, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    return Audit::append(db, exported(login, rowCount, search), error);
+    // Guarded as every statement of the desk: a silent server ends it within a second.
+    AuditedTransaction tx;
+    if (tx.append(exported(login, rowCount, search)) && tx.commit())
+        return true;
+    *error = tx.errorText();
+    return false;
 }
 
 } // namespace RecordAudit

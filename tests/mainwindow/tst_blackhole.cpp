@@ -1,5 +1,6 @@
 // A server behind a host that accepts TCP and never answers: the window must go on working.
 #include "ModalAnswerer.h"
+#include "StatementKinds.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
@@ -17,6 +18,37 @@
 #include <QTimer>
 #include <cstdio>
 #include <limits>
+
+Q_DECLARE_METATYPE(StatementKinds::Kind)
+
+namespace {
+
+// The longest the window may stand still for one statement.
+constexpr qint64 longestPauseMs = 1500;
+
+// The longest gap between the ticks of a 10 ms timer of the calling thread while `work` runs.
+template <typename Work>
+qint64 longestPauseDuring(Work work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    heartbeat.start();
+    QTest::qWait(50);
+    work();
+    QTest::qWait(50);
+    return longest;
+}
+
+} // namespace
 
 class TestBlackHole : public QObject {
     Q_OBJECT
@@ -123,6 +155,59 @@ private slots:
         // A connection attempt on the window's thread alone would stop it for 2 s, libpq's
         // shortest connect timeout; a statement left to wait on the host, for good.
         QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
+    }
+
+    // Each kind of statement is the first to meet the host as it falls silent: it ends within
+    // the pause with the connection error, and stores nothing.
+    void everyKindEndsOnASilentHost_data()
+    {
+        QTest::addColumn<StatementKinds::Kind>("kind");
+        for (StatementKinds::Kind kind : StatementKinds::all())
+            QTest::newRow(qPrintable(StatementKinds::nameOf(kind))) << kind;
+    }
+
+    void everyKindEndsOnASilentHost()
+    {
+        QFETCH(StatementKinds::Kind, kind);
+        // Back on a host that answers: the desk's next statement reconnects once the probe has
+        // seen it answer.
+        QVERIFY(relay.tell("speak"));
+        QElapsedTimer waited;
+        waited.start();
+        bool up = false;
+        while (!up && waited.elapsed() < 20000) {
+            SqlStatement ping("SELECT 1");
+            up = ping.exec();
+            if (!up)
+                QTest::qWait(200);
+        }
+        QVERIFY2(up, "the desk did not reconnect");
+        const QString before = TestDatabase::contents();
+
+        QVERIFY(relay.tell("silent"));
+        QTest::qWait(100);
+        StatementKinds::Run run;
+        const qint64 longest = longestPauseDuring([&] { run = StatementKinds::run(kind); });
+        std::printf("%s on a silent host: longest pause %lld ms\n",
+                    qPrintable(StatementKinds::nameOf(kind)), static_cast<long long>(longest));
+        std::fflush(stdout);
+        QVERIFY2(!run.ok, "went through a silent host");
+        QVERIFY2(run.error.endsWith(SqlStatement::noConnectionText), qPrintable(run.error));
+        QVERIFY2(longest <= longestPauseMs, qPrintable(QString::number(longest)));
+
+        // Read back once the host answers again: nothing was stored.
+        QVERIFY(relay.tell("speak"));
+        waited.restart();
+        QString after;
+        while (waited.elapsed() < 20000) {
+            SqlStatement ping("SELECT 1");
+            if (ping.exec()) {
+                after = TestDatabase::contents();
+                break;
+            }
+            QTest::qWait(200);
+        }
+        QCOMPARE(after, before);
     }
 };
 

@@ -27,11 +27,8 @@ Run of(bool ok, const QString &error)
     return {ok, ok ? QString() : error};
 }
 
-int userId()
-{
-    return TestDatabase::scalar(QStringLiteral("SELECT id FROM Usuarios WHERE login = 'user'"))
-        .toInt();
-}
+// The seeded "user", created after "admin"; not read here, where the server may be silent.
+constexpr int userId = 2;
 
 } // namespace
 
@@ -148,7 +145,7 @@ Run run(Kind kind)
     }
     case Kind::AccountAction: {
         const AccountResult result = AccountStore::update(
-            admin, userId(), QStringLiteral("Operador Renomeado"), QStringLiteral("comum"));
+            admin, userId, QStringLiteral("Operador Renomeado"), QStringLiteral("comum"));
         return of(result.ok, result.message);
     }
     case Kind::AuditPage: {

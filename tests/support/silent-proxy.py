@@ -4,7 +4,8 @@
 Prints its port, then relays every connection to 127.0.0.1:TARGET. The line "silent" on standard
 input makes it a host that accepts TCP and never answers: open connections are held without a
 byte relayed either way (the kernel still acknowledges what arrives) and new ones are accepted and
-never read. The line "cut-commit" arms it once: the next COMMIT a client sends reaches the server,
+never read. The line "speak" ends the silence for connections made after it; those held stay
+silent. The line "cut-commit" arms it once: the next COMMIT a client sends reaches the server,
 whose answer is then dropped and the link cut, so the client cannot know whether it committed;
 "cut" is printed once that is done. It ends when its standard input closes, or after LIMIT
 seconds.
@@ -91,5 +92,7 @@ while time.monotonic() < end:
         break
     if line.strip() == "silent":
         silent.set()
+    elif line.strip() == "speak":
+        silent.clear()
     elif line.strip() == "cut-commit":
         cut_commit.set()
