@@ -61,7 +61,7 @@ const QString scheduledTrigger = QStringLiteral("agendada");
 // The query is the caller's, on the transaction's connection, to read the answer from.
 bool lock(AuditedTransaction &tx, const char *statement, QSqlQuery *query)
 {
-    query->prepare(QString::fromLatin1(statement));
+    tx.prepare(*query, statement);
     query->bindValue(QStringLiteral(":chave"), RetentionJob::lockKey);
     return tx.run(*query);
 }

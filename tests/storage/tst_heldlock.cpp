@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "TestRecords.h"
 #include "database/SqlStatement.h"
+#include "storage/RecordStore.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -13,7 +14,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 Q_DECLARE_METATYPE(StatementKinds::Kind)
 
@@ -99,6 +103,43 @@ private slots:
         QVERIFY2(longest <= longestPauseMs, qPrintable(QString::number(longest)));
         QCOMPARE(TestDatabase::contents(), before);
         QCOMPARE(AuditRows::count(), events);
+    }
+
+    // Another desk changed the row and commits a moment later: the update waits for it, and its
+    // event's "before" is the row it replaced, the other desk's name included.
+    void updateAuditsTheRowItWaitedFor()
+    {
+        std::atomic<bool> holding{false};
+        std::thread otherDesk([&holding] {
+            const QString name = QStringLiteral("other-desk");
+            {
+                QSqlDatabase db = TestDatabase::openConnection(name, databaseName);
+                db.transaction();
+                QSqlQuery change(db);
+                change.exec(QStringLiteral("UPDATE ControleAcesso SET nome = 'Nome da Outra "
+                                           "Mesa' WHERE id = 'VIS-1'"));
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                db.commit();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        AccessRecord record = RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00"));
+        record.placa = QStringLiteral("XYZ9Z99");
+        const RecordStore::Write write =
+            RecordStore::update(record, PhotoUpdate::Keep, nullptr, QStringLiteral("admin"));
+        otherDesk.join();
+
+        QVERIFY2(write.ok, qPrintable(write.message));
+        const AuditRow event = AuditRows::last();
+        QCOMPARE(event.acao, QStringLiteral("registro_alterado"));
+        QCOMPARE(event.before().value(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Nome da Outra Mesa"));
+        QCOMPARE(event.after().value(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Visitante 1"));
     }
 };
 
