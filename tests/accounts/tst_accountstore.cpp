@@ -529,6 +529,44 @@ private slots:
         QCOMPARE(TestAccounts::contents(), accountsBefore);
         QCOMPARE(AuditRows::count(), 0);
     }
+
+    // Another desk sets a new password for the account while this change waits on its row: the
+    // change stores nothing, as the hash it checked is no longer the stored one.
+    void ownChangeLosesToAChangeMadeMeanwhile()
+    {
+        const QString otherHash = PasswordHash::hash(QStringLiteral("Outra-Mesa-Definiu-4471"));
+        QVERIFY(!otherHash.isEmpty());
+        const QString database = Settings::load().databaseName;
+        std::atomic<bool> holding{false};
+        std::thread otherDesk([&] {
+            const QString name = QStringLiteral("other-desk");
+            {
+                QSqlDatabase db = TestDatabase::openConnection(name, database);
+                db.transaction();
+                QSqlQuery change(db);
+                change.prepare(QStringLiteral("UPDATE Usuarios SET senha = :senha "
+                                              "WHERE login = 'user'"));
+                change.bindValue(QStringLiteral(":senha"), otherHash);
+                change.exec();
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                db.commit();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const AccountResult r = AccountStore::changeOwnPassword(
+            QStringLiteral("user"), TestDatabase::operatorPassword(), goodPassword);
+        otherDesk.join();
+
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, QStringLiteral("A senha desta conta acabou de ser alterada em outra "
+                                           "estação. Tente novamente."));
+        QCOMPARE(storedPassword(QStringLiteral("user")), otherHash);
+        QCOMPARE(AuditRows::count(QStringLiteral("senha_alterada")), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAccountStore)

@@ -14,6 +14,7 @@
 #include "privacy/DeskSettings.h"
 #include "retention/RetentionJob.h"
 #include "retention/SettingsUpdate.h"
+#include "schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -21,6 +22,10 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -521,6 +526,72 @@ private slots:
         QCOMPARE(answerer.boxes[0].parentTitle, mainWindowTitle);
         QCOMPARE(TestDatabase::contents(), before);
         QCOMPARE(f.rowCount(), 6);
+    }
+
+    // Another administrator turns the data period off while the job has read the periods but
+    // not yet taken its lock: the job applies the periods stored once it holds the lock. The
+    // desk's reads of the settings are slowed by a row security policy (which a superuser would
+    // bypass, so the job runs as a desk), long enough for the change to commit in between.
+    void periodsAreThoseStoredUnderTheLock()
+    {
+        insertVisits();
+        storePeriods(30, 365);
+        const QString role = QStringLiteral("zt_retention_desk");
+        const QString password = QUuid::createUuid().toString(QUuid::Id128);
+        TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE "
+                                          "rolname = '%1') THEN DROP OWNED BY %1; DROP ROLE %1; "
+                                          "END IF; END $$")
+                               .arg(role));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
+        {
+            QSqlDatabase db = QSqlDatabase::database();
+            QString error;
+            QVERIFY2(Schema::upgrade(db, {role}, &error), qPrintable(error));
+        }
+        for (const char *sql :
+             {"ALTER TABLE Configuracoes ENABLE ROW LEVEL SECURITY",
+              "CREATE POLICY zt_lenta ON Configuracoes FOR SELECT "
+              "USING ((SELECT true FROM pg_sleep(0.3)))",
+              "CREATE POLICY zt_inclui ON Configuracoes FOR INSERT WITH CHECK (true)",
+              "CREATE POLICY zt_altera ON Configuracoes FOR UPDATE USING (true) WITH CHECK (true)"})
+            QVERIFY2(TestDatabase::exec(QString::fromLatin1(sql)), sql);
+
+        const QString deskName = QStringLiteral("zt-retention-desk");
+        QSqlDatabase desk = TestDatabase::openConnection(deskName, databaseName, role, password);
+        QVERIFY(desk.isOpen());
+        std::atomic<bool> holding{false};
+        std::thread otherAdministrator([&holding] {
+            const QString name = QStringLiteral("zt-other-administrator");
+            {
+                QSqlDatabase db = TestDatabase::openConnection(name, databaseName);
+                db.transaction();
+                QSqlQuery change(db);
+                change.exec(QStringLiteral("UPDATE Configuracoes SET valor = '0' "
+                                           "WHERE chave = 'retencao_dados_dias'"));
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                db.commit();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const RetentionJob::Outcome outcome =
+            RetentionJob(desk, QStringLiteral("admin")).runScheduled(QDateTime::currentDateTime());
+        otherAdministrator.join();
+        desk.close();
+        desk = QSqlDatabase();
+        QSqlDatabase::removeDatabase(deskName);
+        TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+        TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(role));
+
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(outcome.result, Result::Applied);
+        // Photos for 30 days, the data for ever: no visit anonymised.
+        QCOMPARE(outcome.counts.recordsAnonymised, 0);
+        QCOMPARE(outcome.counts.photosRemoved, 3);
     }
 };
 
