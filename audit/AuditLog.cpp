@@ -9,14 +9,24 @@
 
 namespace {
 
-// The text is an ILIKE pattern, and the actions whose caption holds it a text array; the bounds
-// are timestamps with zone (NULL: no bound).
+// The bounds are timestamps with zone (NULL: no bound). Pages follow the number, newest first.
 const char *const pageQuery =
     "SELECT id, momento, operador, estacao, acao, registro FROM Auditoria "
     "WHERE id < :abaixo "
-    "AND (:texto = '' OR operador ILIKE :padrao OR estacao ILIKE :padrao OR acao ILIKE :padrao "
-    "OR acao = ANY(CAST(:acoes AS text[])) OR registro ILIKE :padrao "
-    "OR antes::text ILIKE :padrao OR depois::text ILIKE :padrao) "
+    "AND (CAST(:desde AS timestamptz) IS NULL OR momento >= :desde) "
+    "AND (CAST(:ate AS timestamptz) IS NULL OR momento < :ate) "
+    "ORDER BY id DESC LIMIT :limite";
+
+// With a text: an ILIKE pattern over the event's searched text, the very expression of the
+// trigram index auditoria_texto (AuditSchema), or one of the actions whose caption holds it (a
+// text array, through auditoria_acao). Either answers from an index, so a text that nothing holds
+// costs no walk of the trail.
+const char *const searchQuery =
+    "SELECT id, momento, operador, estacao, acao, registro FROM Auditoria "
+    "WHERE id < :abaixo "
+    "AND ((operador || ' ' || estacao || ' ' || acao || ' ' || COALESCE(registro, '') || ' ' || "
+    "COALESCE(antes::text, '') || ' ' || COALESCE(depois::text, '')) ILIKE :padrao "
+    "OR acao = ANY(CAST(:acoes AS text[]))) "
     "AND (CAST(:desde AS timestamptz) IS NULL OR momento >= :desde) "
     "AND (CAST(:ate AS timestamptz) IS NULL OR momento < :ate) "
     "ORDER BY id DESC LIMIT :limite";
@@ -62,11 +72,12 @@ bool readPage(const Filter &filter, qint64 belowId, int limit, QList<Event> *pag
 {
     const QString text = filter.text.trimmed();
     // Guarded and reconnected as every statement of the desk.
-    SqlStatement select(pageQuery, [&](QSqlQuery &query) {
+    SqlStatement select(text.isEmpty() ? pageQuery : searchQuery, [&](QSqlQuery &query) {
         query.bindValue(QStringLiteral(":abaixo"), belowId);
-        query.bindValue(QStringLiteral(":texto"), text);
-        query.bindValue(QStringLiteral(":padrao"), likePattern(text));
-        query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
+        if (!text.isEmpty()) {
+            query.bindValue(QStringLiteral(":padrao"), likePattern(text));
+            query.bindValue(QStringLiteral(":acoes"), actionsCaptioned(text));
+        }
         query.bindValue(QStringLiteral(":desde"), startOfDay(filter.from));
         query.bindValue(QStringLiteral(":ate"),
                         startOfDay(filter.to.isValid() ? filter.to.addDays(1) : QDate()));

@@ -2,8 +2,8 @@
 
 #include "audit/AuditChain.h"
 
-#include <QSqlDatabase>
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -50,8 +50,9 @@ const char *const transactionIndex =
 // At the commit of a transaction that changed a visit or an account but wrote no event of its
 // own, the server writes one per changed row, stamped with the role logged in. It runs as the
 // tables' owner: the writer needs no right on Auditoria for it. A photo is kept as its digest, as
-// the program keeps it, and a password only as the fact that it changed. A superuser's changes are left alone: it may switch any trigger off anyway,
-// and the desks' anchors catch what it does to the trail.
+// the program keeps it, and a password only as the fact that it changed. A superuser's changes are
+// left alone: it may switch any trigger off anyway, and the desks' anchors catch what it does to
+// the trail.
 const char *const directChangeFunction =
     "CREATE OR REPLACE FUNCTION auditoria_alteracao_direta() RETURNS trigger "
     "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
@@ -83,7 +84,8 @@ const char *const directChangeFunction =
     "    END IF;\n"
     "    INSERT INTO public.Auditoria (operador, estacao, acao, registro, antes, depois)\n"
     "    VALUES (session_user, COALESCE(host(inet_client_addr()), 'local'), 'alteracao_direta',\n"
-    "            lower(TG_TABLE_NAME) || ':' || (COALESCE(depois, antes) ->> 'id'), antes, depois);\n"
+    "            lower(TG_TABLE_NAME) || ':' || (COALESCE(depois, antes) ->> 'id'), antes, "
+    "depois);\n"
     "    RETURN NULL;\n"
     "END\n"
     "$$";
@@ -100,6 +102,16 @@ const char *const directChangeTriggers[] = {
     "CREATE CONSTRAINT TRIGGER usuarios_auditar AFTER INSERT OR UPDATE OR DELETE ON Usuarios "
     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION auditoria_alteracao_direta()",
     "ALTER TABLE Usuarios ENABLE ALWAYS TRIGGER usuarios_auditar",
+};
+
+// The audit window's search (AuditLog): trigrams of the searched text answer an ILIKE of any
+// length of three characters or more, and the actions by their own index.
+const char *const searchSteps[] = {
+    "CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public",
+    "CREATE INDEX IF NOT EXISTS auditoria_texto ON Auditoria USING gin ((operador || ' ' || "
+    "estacao || ' ' || acao || ' ' || COALESCE(registro, '') || ' ' || COALESCE(antes::text, '') "
+    "|| ' ' || COALESCE(depois::text, '')) gin_trgm_ops)",
+    "CREATE INDEX IF NOT EXISTS auditoria_acao ON Auditoria (acao, id)",
 };
 
 const char *const lockSchema = "SELECT pg_advisory_lock(7305961442350817346)";
@@ -122,13 +134,24 @@ void create(QSqlDatabase &db)
     query.exec(QString::fromLatin1(unlockSchema));
 }
 
+bool createSearchIndexes(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    for (const char *step : searchSteps) {
+        if (!query.exec(QString::fromLatin1(step))) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool watchDirectChanges(QSqlDatabase &db, QString *error)
 {
     QSqlQuery query(db);
-    QList<QString> steps{QString::fromLatin1(addTransaction),
-                         QString::fromLatin1(transactionDefault),
-                         QString::fromLatin1(transactionIndex),
-                         QString::fromLatin1(directChangeFunction)};
+    QList<QString> steps{
+        QString::fromLatin1(addTransaction), QString::fromLatin1(transactionDefault),
+        QString::fromLatin1(transactionIndex), QString::fromLatin1(directChangeFunction)};
     for (const char *step : directChangeTriggers)
         steps.append(QString::fromLatin1(step));
     for (const QString &step : steps) {

@@ -13,4 +13,8 @@ void create(QSqlDatabase &db);
 // came without one. False, with the server's error, when a step fails.
 bool watchDirectChanges(QSqlDatabase &db, QString *error);
 
+// The set-up's part for the audit window's search: pg_trgm and the indexes of the searched text
+// and of the actions. False, with the server's error, when a step fails.
+bool createSearchIndexes(QSqlDatabase &db, QString *error);
+
 } // namespace AuditSchema

@@ -185,7 +185,7 @@ void AuditDialog::createConnections()
     connect(&searchDelay, &QTimer::timeout, this, &AuditDialog::applyFilter);
     connect(searchEdit, &QLineEdit::textChanged, &searchDelay, qOverload<>(&QTimer::start));
     connect(searchEdit, &QLineEdit::returnPressed, this, &AuditDialog::applyFilter);
-    connect(searchButton, &QPushButton::clicked, this, &AuditDialog::applyFilter);
+    connect(searchButton, &QPushButton::clicked, this, [this] { showFilter(true); });
     connect(periodBox, &QCheckBox::toggled, fromEdit, &QWidget::setEnabled);
     connect(periodBox, &QCheckBox::toggled, toEdit, &QWidget::setEnabled);
     connect(periodBox, &QCheckBox::toggled, this, &AuditDialog::applyFilter);
@@ -202,13 +202,24 @@ void AuditDialog::createConnections()
 
 void AuditDialog::applyFilter()
 {
+    showFilter(false);
+}
+
+void AuditDialog::showFilter(bool again)
+{
     searchDelay.stop();
     AuditLogModel::Filter filter;
-    filter.text = searchEdit->text();
+    filter.text = searchEdit->text().trimmed();
     if (periodBox->isChecked()) {
         filter.from = fromEdit->date();
         filter.to = toEdit->date();
     }
+    // Return after the pause asks for the list shown already; "Buscar" reads it again.
+    if (!again && filtered && filter.text == shownFilter.text && filter.from == shownFilter.from &&
+        filter.to == shownFilter.to)
+        return;
+    filtered = true;
+    shownFilter = filter;
     model->setFilter(filter);
     if (model->rowCount() > 0)
         table->selectRow(0);

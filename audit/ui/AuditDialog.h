@@ -35,6 +35,8 @@ private:
     void createConnections();
 
     void applyFilter();
+    // again: read the list anew even when its filter is the one shown.
+    void showFilter(bool again);
     void showSelected();
     void showLoadFailure(const QString &errorText);
     void verifyChain();
@@ -58,4 +60,7 @@ private:
     QPushButton *closeButton = nullptr;
     // Typing searches once the operator pauses.
     QTimer searchDelay;
+    // The filter of the list shown, once there is one.
+    AuditLog::Filter shownFilter;
+    bool filtered = false;
 };

@@ -13,10 +13,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -285,7 +289,10 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO Auditoria (operador, estacao, acao) VALUES ('user', 'guarita-0', "
             "'login')")));
+        // "Buscar" reads the list anew; Return on the same text does not.
         h.searchFor(QString());
+        QCOMPARE(h.model->eventId(0), qint64(events));
+        QVERIFY(DialogFields::click(&dialog, QStringLiteral("🔍 Buscar")));
         QCOMPARE(h.model->eventId(0), qint64(events + 1));
         QCOMPARE(h.before->toPlainText(), QStringLiteral("—"));
         QCOMPARE(h.after->toPlainText(), QStringLiteral("—"));
@@ -464,6 +471,26 @@ private slots:
                                    "auditoria.")
                         .arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Critical);
+    }
+
+    // Typing searches once the operator pauses; Return then asks for the list already shown and
+    // reads nothing more.
+    void searchRunsOncePerText()
+    {
+        AuditDialog dialog;
+        dialog.show();
+        const Handles h(dialog);
+        QSignalSpy resets(h.model, &QAbstractItemModel::modelReset);
+        h.search->setText(QStringLiteral("BBB99"));
+        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 2000);
+        QCOMPARE(h.model->rowCount(), 11); // BBB99 and BBB990 to BBB999
+        QTest::keyClick(h.search, Qt::Key_Return);
+        QTest::qWait(400);
+        QCOMPARE(resets.size(), 1);
+        // Another text is another search, by Return at once.
+        h.searchFor(QStringLiteral("nada-assim"));
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(h.model->rowCount(), 0);
     }
 };
 

@@ -1,12 +1,12 @@
 #include "AuditRows.h"
 #include "TestDatabase.h"
-#include "schema/Schema.h"
 #include "TestRecords.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditChain.h"
 #include "audit/AuditedTransaction.h"
 #include "database/Settings.h"
+#include "schema/Schema.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordAudit.h"
 

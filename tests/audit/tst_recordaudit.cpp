@@ -83,10 +83,10 @@ private slots:
     {
         TestDatabase::reset();
         // The night's administrator: edits and deletes check the account on the server.
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) "
-                           "VALUES ('Porteiro Noturno', :login, 'x', 'admin')"),
-            {{QStringLiteral(":login"), login}}));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("INSERT INTO Usuarios (nome, login, senha, perfil) "
+                                              "VALUES ('Porteiro Noturno', :login, 'x', 'admin')"),
+                               {{QStringLiteral(":login"), login}}));
     }
     void cleanup() { AuditRows::stopFailingAppends(); }
     void cleanupTestCase() { TestVideo::useRealCamera(); }
