@@ -38,28 +38,63 @@ QString statePath()
            QStringLiteral("/ancora-auditoria.ini");
 }
 
-Anchor stored(const QSqlDatabase &db)
+namespace {
+
+// The desk's anchors of one database, under a prefix of their keys: "" for the newest event
+// seen, "verificado_" for the last check that passed.
+Anchor read(const QSqlDatabase &db, const QString &prefix)
 {
     QSettings state(statePath(), QSettings::IniFormat);
     state.beginGroup(groupOf(db));
     Anchor anchor;
-    anchor.id = state.value(QStringLiteral("evento")).toLongLong();
-    anchor.hash = state.value(QStringLiteral("hash")).toString();
-    anchor.seen = state.value(QStringLiteral("visto")).toDateTime();
+    anchor.id = state.value(prefix + QStringLiteral("evento")).toLongLong();
+    anchor.hash = state.value(prefix + QStringLiteral("hash")).toString();
+    anchor.seen = state.value(prefix + QStringLiteral("visto")).toDateTime();
     return anchor;
 }
 
-bool store(const QSqlDatabase &db, const Anchor &anchor)
+bool write(const QSqlDatabase &db, const QString &prefix, const Anchor &anchor)
 {
     QDir().mkpath(QFileInfo(statePath()).absolutePath());
     QSettings state(statePath(), QSettings::IniFormat);
     state.beginGroup(groupOf(db));
-    state.setValue(QStringLiteral("evento"), anchor.id);
-    state.setValue(QStringLiteral("hash"), anchor.hash);
-    state.setValue(QStringLiteral("visto"), anchor.seen);
+    state.setValue(prefix + QStringLiteral("evento"), anchor.id);
+    state.setValue(prefix + QStringLiteral("hash"), anchor.hash);
+    state.setValue(prefix + QStringLiteral("visto"), anchor.seen);
     state.endGroup();
     state.sync();
     return state.status() == QSettings::NoError;
+}
+
+const QString verifiedPrefix = QStringLiteral("verificado_");
+
+} // namespace
+
+Anchor stored(const QSqlDatabase &db)
+{
+    return read(db, QString());
+}
+
+bool store(const QSqlDatabase &db, const Anchor &anchor)
+{
+    return write(db, QString(), anchor);
+}
+
+void forget(const QSqlDatabase &db)
+{
+    QSettings state(statePath(), QSettings::IniFormat);
+    state.remove(groupOf(db));
+    state.sync();
+}
+
+Anchor verified(const QSqlDatabase &db)
+{
+    return read(db, verifiedPrefix);
+}
+
+bool storeVerified(const QSqlDatabase &db, const Anchor &anchor)
+{
+    return write(db, verifiedPrefix, anchor);
 }
 
 Hold holds(QSqlDatabase &db, const Anchor &anchor, QString *error)
@@ -67,9 +102,9 @@ Hold holds(QSqlDatabase &db, const Anchor &anchor, QString *error)
     if (anchor.isNull())
         return Hold::Holds;
     QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(eventHash));
+    const bool prepared = query.prepare(QString::fromLatin1(eventHash));
     query.bindValue(QStringLiteral(":id"), anchor.id);
-    if (!query.exec()) {
+    if (!prepared || !query.exec()) {
         if (error)
             *error = SqlStatement::textOf(query.lastError());
         return Hold::Unreadable;

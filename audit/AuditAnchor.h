@@ -27,6 +27,14 @@ Anchor stored(const QSqlDatabase &db);
 // Keeps `anchor` as the desk's anchor for that database.
 bool store(const QSqlDatabase &db, const Anchor &anchor);
 
+// The newest event of the desk's last check that passed: the next check starts after it. Null
+// before the first.
+Anchor verified(const QSqlDatabase &db);
+bool storeVerified(const QSqlDatabase &db, const Anchor &anchor);
+
+// Forgets both anchors of that database, as for a new trail.
+void forget(const QSqlDatabase &db);
+
 // Whether the trail still holds the anchor's event with its hash. A null anchor holds.
 Hold holds(QSqlDatabase &db, const Anchor &anchor, QString *error = nullptr);
 // The trail's newest event, stamped now; null for an empty trail. False on a read error.

@@ -43,7 +43,8 @@ const char *const chainTrigger =
 // Also in replica mode (session_replication_role), where ordinary triggers stay silent.
 const char *const chainAlways = "ALTER TABLE Auditoria ENABLE ALWAYS TRIGGER auditoria_encadear";
 
-const char *const chainRows = "SELECT id, hash_anterior, hash, %1 FROM Auditoria ORDER BY id";
+const char *const chainRows = "SELECT id, hash_anterior, hash, %1 FROM Auditoria "
+                              "WHERE id > :depois ORDER BY id";
 
 QString digestOf(const QString &prefix)
 {
@@ -64,16 +65,26 @@ void install(QSqlDatabase &db)
 
 Check verify(QSqlDatabase &db)
 {
+    return verifyAfter(db, 0, QString());
+}
+
+Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash)
+{
     Check check;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QString::fromLatin1(chainRows).arg(digestOf(QString())))) {
+    // A prepare asks the server too, and may wait for a lock as a statement does.
+    const bool prepared = query.prepare(QString::fromLatin1(chainRows).arg(digestOf(QString())));
+    query.bindValue(QStringLiteral(":depois"), afterId);
+    if (!prepared || !query.exec()) {
         check.errorText = SqlStatement::textOf(query.lastError());
         return check;
     }
     check.readable = true;
-    qint64 expectedId = 1;
-    QString previousHash; // null before the first row
+    check.lastId = afterId;
+    check.lastHash = afterHash;
+    qint64 expectedId = afterId + 1;
+    QString previousHash = afterHash; // null before the first row
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
         const QVariant storedPrevious = query.value(1);
@@ -88,6 +99,13 @@ Check verify(QSqlDatabase &db)
         }
         previousHash = hash;
         expectedId = id + 1;
+        check.lastId = id;
+        check.lastHash = hash;
+    }
+    // The rows come one by one: the connection can fail after the first ones.
+    if (query.lastError().type() != QSqlError::NoError) {
+        check.readable = false;
+        check.errorText = SqlStatement::textOf(query.lastError());
     }
     return check;
 }

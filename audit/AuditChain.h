@@ -14,6 +14,8 @@ struct Check {
     bool readable = false;  // false: the trail could not be read (errorText says why)
     qint64 checked = 0;     // rows looked at
     qint64 firstBroken = 0; // number of the first row that does not fit; 0 when none
+    qint64 lastId = 0;      // the newest row checked, and its hash: the next check's start
+    QString lastHash;
     QString errorText;
 
     bool intact() const { return readable && firstBroken == 0; }
@@ -25,5 +27,8 @@ void install(QSqlDatabase &db);
 
 // Walks the whole trail in order and recomputes every hash on the server.
 Check verify(QSqlDatabase &db);
+// The same from the row after `afterId`, whose stored hash must be `afterHash`: the events after
+// a check that passed. The caller makes sure that row still holds that hash.
+Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash);
 
 } // namespace AuditChain

@@ -127,16 +127,35 @@ AuditChain::Check verifyChain()
     return AuditChain::verify(db);
 }
 
+namespace {
+
 // The whole walk is one piece of work under the statement guard: it ends when the server falls
-// silent, and runs again after a reconnect.
-Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
+// silent, and runs again after a reconnect. From a checkpoint, that event is looked up first.
+Verdict verify(const AuditAnchor::Anchor &anchor, const AuditAnchor::Anchor &checkpoint)
 {
     Verdict verdict;
     verdict.anchor = anchor;
-    SqlStatement walk([&verdict, &anchor](QSqlError *error) {
+    SqlStatement walk([&verdict, &anchor, &checkpoint](QSqlError *error) {
         QSqlDatabase db = QSqlDatabase::database();
-        verdict.chain = AuditChain::verify(db);
         verdict.anchorHold = AuditAnchor::Hold::Holds;
+        verdict.after = 0;
+        if (!checkpoint.isNull()) {
+            const AuditAnchor::Hold held = AuditAnchor::holds(db, checkpoint, &verdict.errorText);
+            if (held == AuditAnchor::Hold::Unreadable) {
+                *error = QSqlError(QString(), verdict.errorText, QSqlError::StatementError);
+                return false;
+            }
+            if (held == AuditAnchor::Hold::Missing) {
+                verdict.chain.readable = true;
+                verdict.anchor = checkpoint;
+                verdict.anchorHold = held;
+                return true;
+            }
+            verdict.after = checkpoint.id;
+        }
+        verdict.chain = checkpoint.isNull()
+                            ? AuditChain::verify(db)
+                            : AuditChain::verifyAfter(db, checkpoint.id, checkpoint.hash);
         if (!verdict.chain.readable) {
             *error = QSqlError(QString(), verdict.chain.errorText, QSqlError::StatementError);
             return false;
@@ -156,11 +175,25 @@ Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
     return verdict;
 }
 
-Verdict verifyAtDesk()
+} // namespace
+
+Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
 {
-    Verdict verdict = verifyAgainst(AuditAnchor::stored(QSqlDatabase::database()));
-    if (verdict.intact())
-        advanceAnchor();
+    return verify(anchor, {});
+}
+
+Verdict verifyAtDesk(bool whole)
+{
+    const QSqlDatabase db = QSqlDatabase::database();
+    const AuditAnchor::Anchor checkpoint =
+        whole ? AuditAnchor::Anchor() : AuditAnchor::verified(db);
+    Verdict verdict = verify(AuditAnchor::stored(db), checkpoint);
+    if (!verdict.intact())
+        return verdict;
+    if (verdict.chain.lastId > 0)
+        AuditAnchor::storeVerified(
+            db, {verdict.chain.lastId, verdict.chain.lastHash, QDateTime::currentDateTime()});
+    advanceAnchor();
     return verdict;
 }
 

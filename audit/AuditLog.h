@@ -48,11 +48,14 @@ struct Verdict {
     AuditAnchor::Anchor anchor;
     AuditAnchor::Hold anchorHold = AuditAnchor::Hold::Holds;
     QString errorText; // why the anchor could not be looked up
+    qint64 after = 0;  // the chain was checked after this event, verified before; 0: all of it
 
     bool intact() const { return chain.intact() && anchorHold == AuditAnchor::Hold::Holds; }
 };
-// Against the desk's own anchor, which moves on to the newest event when everything holds.
-Verdict verifyAtDesk();
+// Against the desk's own anchor, which moves on to the newest event when everything holds. The
+// chain is checked after the event of the desk's last check that passed, which must still be
+// there with its hash; `whole` checks it all again.
+Verdict verifyAtDesk(bool whole = false);
 Verdict verifyAgainst(const AuditAnchor::Anchor &anchor);
 // The trail's newest event, for an anchor file.
 bool newestEvent(AuditAnchor::Anchor *anchor, QString *error);

@@ -160,17 +160,21 @@ QWidget *AuditDialog::createButtons()
     layout->setContentsMargins(0, 0, 0, 0);
     verifyButton = new QPushButton(QStringLiteral("🔒 Verificar Integridade"));
     verifyButton->setObjectName(QStringLiteral("BtnNeutral"));
+    wholeCheckButton = new QPushButton(QStringLiteral("Verificar Tudo"));
+    wholeCheckButton->setObjectName(QStringLiteral("BtnNeutral"));
     exportAnchorButton = new QPushButton(QStringLiteral("Exportar Âncora"));
     exportAnchorButton->setObjectName(QStringLiteral("BtnNeutral"));
     anchorCheckButton = new QPushButton(QStringLiteral("Verificar com Âncora…"));
     anchorCheckButton->setObjectName(QStringLiteral("BtnNeutral"));
     closeButton = new QPushButton(QStringLiteral("Fechar"));
     closeButton->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {verifyButton, exportAnchorButton, anchorCheckButton, closeButton}) {
+    for (QPushButton *button :
+         {verifyButton, wholeCheckButton, exportAnchorButton, anchorCheckButton, closeButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
     }
     layout->addWidget(verifyButton);
+    layout->addWidget(wholeCheckButton);
     layout->addWidget(exportAnchorButton);
     layout->addWidget(anchorCheckButton);
     layout->addStretch(1);
@@ -195,6 +199,7 @@ void AuditDialog::createConnections()
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AuditDialog::showSelected);
     connect(verifyButton, &QPushButton::clicked, this, &AuditDialog::verifyChain);
+    connect(wholeCheckButton, &QPushButton::clicked, this, &AuditDialog::verifyWholeChain);
     connect(exportAnchorButton, &QPushButton::clicked, this, &AuditDialog::exportAnchor);
     connect(anchorCheckButton, &QPushButton::clicked, this, &AuditDialog::verifyWithAnchor);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -260,6 +265,11 @@ void AuditDialog::showLoadFailure(const QString &errorText)
 void AuditDialog::verifyChain()
 {
     showVerdict(AuditLog::verifyAtDesk(), false);
+}
+
+void AuditDialog::verifyWholeChain()
+{
+    showVerdict(AuditLog::verifyAtDesk(true), false);
 }
 
 void AuditDialog::verifyWithAnchor()
@@ -353,6 +363,16 @@ void AuditDialog::showVerdict(const AuditLog::Verdict &verdict, bool fromFile)
                                    .arg(verdict.anchor.id)
                                    .arg(seen),
                     QMessageBox::Critical);
+        return;
+    }
+    if (verdict.after > 0) {
+        showMessage(this, title,
+                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos novos "
+                                   "conferidos após o nº %2, já verificado por esta estação. "
+                                   "\"Verificar Tudo\" confere a trilha inteira.")
+                        .arg(check.checked)
+                        .arg(verdict.after),
+                    QMessageBox::Information);
         return;
     }
     showMessage(this, title,

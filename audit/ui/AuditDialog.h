@@ -40,6 +40,7 @@ private:
     void showSelected();
     void showLoadFailure(const QString &errorText);
     void verifyChain();
+    void verifyWholeChain();
     void verifyWithAnchor();
     void exportAnchor();
     void showVerdict(const AuditLog::Verdict &verdict, bool fromFile);
@@ -55,6 +56,7 @@ private:
     QPlainTextEdit *beforeView = nullptr;
     QPlainTextEdit *afterView = nullptr;
     QPushButton *verifyButton = nullptr;
+    QPushButton *wholeCheckButton = nullptr;
     QPushButton *exportAnchorButton = nullptr;
     QPushButton *anchorCheckButton = nullptr;
     QPushButton *closeButton = nullptr;

@@ -436,7 +436,7 @@ private slots:
                         .arg(events),
                     QMessageBox::Information);
 
-        QVERIFY(QFile::remove(AuditAnchor::statePath()));
+        AuditAnchor::forget(QSqlDatabase::database());
         QVERIFY(AuditRows::tamper(QStringLiteral("DELETE FROM Auditoria WHERE id > 500")));
         COMPARE_BOX(checkWithFile(path), integrity,
                     QStringLiteral("O evento nº %1, guardado na âncora de %2, não está mais na "
@@ -491,6 +491,50 @@ private slots:
         h.searchFor(QStringLiteral("nada-assim"));
         QCOMPARE(resets.size(), 2);
         QCOMPARE(h.model->rowCount(), 0);
+    }
+
+    // After a check that passed, the next one checks only the events written since, from the
+    // event it last verified; "Verificar Tudo" checks the whole trail again.
+    void secondCheckStartsAfterTheLastVerified()
+    {
+        const QString incremental =
+            QStringLiteral("A trilha de auditoria está íntegra: %1 eventos novos conferidos após "
+                           "o nº %2, já verificado por esta estação. \"Verificar Tudo\" confere "
+                           "a trilha inteira.");
+        COMPARE_BOX(boxOf(verifyText), integrity,
+                    QStringLiteral("A trilha de auditoria está íntegra: %1 eventos conferidos.")
+                        .arg(events),
+                    QMessageBox::Information);
+        QVERIFY(AuditRows::fill(7));
+        COMPARE_BOX(boxOf(verifyText), integrity, incremental.arg(7).arg(events),
+                    QMessageBox::Information);
+        COMPARE_BOX(boxOf(verifyText), integrity, incremental.arg(0).arg(events + 7),
+                    QMessageBox::Information);
+
+        // A change among the new events is seen by the next check; one among the old ones only
+        // by the whole check.
+        QVERIFY(AuditRows::fill(3));
+        QVERIFY(AuditRows::tamper(
+            QStringLiteral("UPDATE Auditoria SET operador = 'outro' WHERE id IN (12, %1)")
+                .arg(events + 9)));
+        const QString broken = QStringLiteral("A trilha de auditoria foi alterada por fora do "
+                                              "sistema: o evento nº %1 não confere com a cadeia "
+                                              "de hashes.");
+        COMPARE_BOX(boxOf(verifyText), integrity, broken.arg(events + 9), QMessageBox::Critical);
+        COMPARE_BOX(boxOf(QStringLiteral("Verificar Tudo")), integrity, broken.arg(12),
+                    QMessageBox::Critical);
+    }
+
+    // The event a check started from is itself gone or changed: the check says so at once.
+    void checkpointThatNoLongerHoldsIsTold()
+    {
+        QCOMPARE(boxOf(verifyText).icon, QMessageBox::Information);
+        const AuditAnchor::Anchor checkpoint = AuditAnchor::verified(QSqlDatabase::database());
+        QCOMPARE(checkpoint.id, qint64(events));
+        QVERIFY(AuditRows::tamper(QStringLiteral("DELETE FROM Auditoria WHERE id >= 995")));
+        QVERIFY(AuditRows::fill(10));
+        COMPARE_BOX(boxOf(verifyText), integrity, seenText(events, checkpoint.seen),
+                    QMessageBox::Critical);
     }
 };
 

@@ -400,6 +400,7 @@ private slots:
                            "label: Antes",
                            "label: Depois",
                            "button: 🔒 Verificar Integridade",
+                           "button: Verificar Tudo",
                            "button: Exportar Âncora",
                            "button: Verificar com Âncora…",
                            "button: Fechar"};

@@ -110,11 +110,13 @@ private:
     } while (false)
 
 // The box seen has this title, text and icon.
+// The box is evaluated once: it may be the call that opens it.
 #define COMPARE_BOX(box, expectedTitle, expectedText, expectedIcon)                                \
     do {                                                                                           \
-        QCOMPARE((box).title, expectedTitle);                                                      \
-        QCOMPARE((box).text, expectedText);                                                        \
-        QCOMPARE((box).icon, expectedIcon);                                                        \
+        const ModalAnswerer::SeenBox &comparedBox = (box);                                         \
+        QCOMPARE(comparedBox.title, expectedTitle);                                                \
+        QCOMPARE(comparedBox.text, expectedText);                                                  \
+        QCOMPARE(comparedBox.icon, expectedIcon);                                                  \
     } while (false)
 
 // The box seen is a critical one with this title that gives the server's reason: its text is

@@ -108,7 +108,7 @@ void dropTables()
     exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
                         "Configuracoes, VersaoEsquema"));
     // A new trail: the anchors this desk kept of the old one would no longer hold.
-    QFile::remove(AuditAnchor::statePath());
+    AuditAnchor::forget(QSqlDatabase::database());
 }
 
 void reset()
