@@ -68,8 +68,10 @@ Check verify(QSqlDatabase &db)
     return verifyAfter(db, 0, QString());
 }
 
-Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash)
+Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash,
+                  const Progress &progress)
 {
+    constexpr qint64 reportEvery = 5000;
     Check check;
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -101,6 +103,10 @@ Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash)
         expectedId = id + 1;
         check.lastId = id;
         check.lastHash = hash;
+        if (progress && check.checked % reportEvery == 0 && !progress(id)) {
+            check.cancelled = true;
+            return check;
+        }
     }
     // The rows come one by one: the connection can fail after the first ones.
     if (query.lastError().type() != QSqlError::NoError) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QSqlDatabase;
 
@@ -16,10 +17,14 @@ struct Check {
     qint64 firstBroken = 0; // number of the first row that does not fit; 0 when none
     qint64 lastId = 0;      // the newest row checked, and its hash: the next check's start
     QString lastHash;
+    bool cancelled = false; // the progress asked to stop: nothing is known of the rest
     QString errorText;
 
     bool intact() const { return readable && firstBroken == 0; }
 };
+
+// Told the number of the row reached every few thousand rows; false stops the check.
+using Progress = std::function<bool(qint64 reached)>;
 
 // Creates (or renews) the chain's trigger on Auditoria. Failures are silent, like the rest of
 // the start-up schema work: an Auditoria owned by another role keeps its owner's version.
@@ -29,6 +34,7 @@ void install(QSqlDatabase &db);
 Check verify(QSqlDatabase &db);
 // The same from the row after `afterId`, whose stored hash must be `afterHash`: the events after
 // a check that passed. The caller makes sure that row still holds that hash.
-Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash);
+Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash,
+                  const Progress &progress = {});
 
 } // namespace AuditChain

@@ -129,50 +129,69 @@ AuditChain::Check verifyChain()
 
 namespace {
 
-// The whole walk is one piece of work under the statement guard: it ends when the server falls
-// silent, and runs again after a reconnect. From a checkpoint, that event is looked up first.
+// From a checkpoint, that event is looked up first. False when the trail could not be read.
+bool verifyOn(QSqlDatabase &db, const AuditAnchor::Anchor &anchor,
+              const AuditAnchor::Anchor &checkpoint, const AuditChain::Progress &progress,
+              Verdict *verdict)
+{
+    verdict->anchor = anchor;
+    verdict->anchorHold = AuditAnchor::Hold::Holds;
+    verdict->after = 0;
+    verdict->chain = {};
+    if (!checkpoint.isNull()) {
+        const AuditAnchor::Hold held = AuditAnchor::holds(db, checkpoint, &verdict->errorText);
+        if (held == AuditAnchor::Hold::Unreadable) {
+            verdict->chain.errorText = verdict->errorText;
+            return false;
+        }
+        if (held == AuditAnchor::Hold::Missing) {
+            verdict->chain.readable = true;
+            verdict->anchor = checkpoint;
+            verdict->anchorHold = held;
+            return true;
+        }
+        verdict->after = checkpoint.id;
+    }
+    verdict->chain = checkpoint.isNull()
+                         ? AuditChain::verifyAfter(db, 0, QString(), progress)
+                         : AuditChain::verifyAfter(db, checkpoint.id, checkpoint.hash, progress);
+    if (!verdict->chain.readable)
+        return false;
+    if (verdict->chain.intact() && !verdict->chain.cancelled)
+        verdict->anchorHold = AuditAnchor::holds(db, anchor, &verdict->errorText);
+    if (verdict->anchorHold == AuditAnchor::Hold::Unreadable) {
+        verdict->chain.readable = false;
+        verdict->chain.errorText = verdict->errorText;
+        return false;
+    }
+    return true;
+}
+
+// On the default connection, the whole walk is one piece of work under the statement guard: it
+// ends when the server falls silent, and runs again after a reconnect.
 Verdict verify(const AuditAnchor::Anchor &anchor, const AuditAnchor::Anchor &checkpoint)
 {
     Verdict verdict;
-    verdict.anchor = anchor;
     SqlStatement walk([&verdict, &anchor, &checkpoint](QSqlError *error) {
         QSqlDatabase db = QSqlDatabase::database();
-        verdict.anchorHold = AuditAnchor::Hold::Holds;
-        verdict.after = 0;
-        if (!checkpoint.isNull()) {
-            const AuditAnchor::Hold held = AuditAnchor::holds(db, checkpoint, &verdict.errorText);
-            if (held == AuditAnchor::Hold::Unreadable) {
-                *error = QSqlError(QString(), verdict.errorText, QSqlError::StatementError);
-                return false;
-            }
-            if (held == AuditAnchor::Hold::Missing) {
-                verdict.chain.readable = true;
-                verdict.anchor = checkpoint;
-                verdict.anchorHold = held;
-                return true;
-            }
-            verdict.after = checkpoint.id;
-        }
-        verdict.chain = checkpoint.isNull()
-                            ? AuditChain::verify(db)
-                            : AuditChain::verifyAfter(db, checkpoint.id, checkpoint.hash);
-        if (!verdict.chain.readable) {
-            *error = QSqlError(QString(), verdict.chain.errorText, QSqlError::StatementError);
-            return false;
-        }
-        if (verdict.chain.intact())
-            verdict.anchorHold = AuditAnchor::holds(db, anchor, &verdict.errorText);
-        if (verdict.anchorHold == AuditAnchor::Hold::Unreadable) {
-            *error = QSqlError(QString(), verdict.errorText, QSqlError::StatementError);
-            return false;
-        }
-        return true;
+        if (verifyOn(db, anchor, checkpoint, {}, &verdict))
+            return true;
+        *error = QSqlError(QString(), verdict.chain.errorText, QSqlError::StatementError);
+        return false;
     });
     if (!walk.exec()) {
         verdict.chain.readable = false;
         verdict.chain.errorText = walk.errorText();
     }
     return verdict;
+}
+
+// After a check that passed: the checkpoint and the newest event seen move on.
+void keep(QSqlDatabase &db, const Verdict &verdict)
+{
+    if (verdict.chain.lastId > 0)
+        AuditAnchor::storeVerified(
+            db, {verdict.chain.lastId, verdict.chain.lastHash, QDateTime::currentDateTime()});
 }
 
 } // namespace
@@ -184,16 +203,27 @@ Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
 
 Verdict verifyAtDesk(bool whole)
 {
-    const QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = QSqlDatabase::database();
     const AuditAnchor::Anchor checkpoint =
         whole ? AuditAnchor::Anchor() : AuditAnchor::verified(db);
     Verdict verdict = verify(AuditAnchor::stored(db), checkpoint);
     if (!verdict.intact())
         return verdict;
-    if (verdict.chain.lastId > 0)
-        AuditAnchor::storeVerified(
-            db, {verdict.chain.lastId, verdict.chain.lastHash, QDateTime::currentDateTime()});
+    keep(db, verdict);
     advanceAnchor();
+    return verdict;
+}
+
+Verdict verifyAtDeskOn(QSqlDatabase &db, bool whole, const AuditChain::Progress &progress)
+{
+    const AuditAnchor::Anchor checkpoint =
+        whole ? AuditAnchor::Anchor() : AuditAnchor::verified(db);
+    Verdict verdict;
+    if (!verifyOn(db, AuditAnchor::stored(db), checkpoint, progress, &verdict) ||
+        !verdict.intact() || verdict.chain.cancelled)
+        return verdict;
+    keep(db, verdict);
+    AuditAnchor::advance(db);
     return verdict;
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlDatabase;
+
 // The audit trail as the audit window reads it: pages of events newest first, one event's values,
 // and the check of the chain, on the default connection.
 namespace AuditLog {
@@ -56,6 +58,9 @@ struct Verdict {
 // chain is checked after the event of the desk's last check that passed, which must still be
 // there with its hash; `whole` checks it all again.
 Verdict verifyAtDesk(bool whole = false);
+// The same on a connection of the caller's, unguarded, with the chain's progress: for a check
+// on a thread of its own. A cancelled check keeps nothing.
+Verdict verifyAtDeskOn(QSqlDatabase &db, bool whole, const AuditChain::Progress &progress);
 Verdict verifyAgainst(const AuditAnchor::Anchor &anchor);
 // The trail's newest event, for an anchor file.
 bool newestEvent(AuditAnchor::Anchor *anchor, QString *error);

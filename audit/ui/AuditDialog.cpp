@@ -4,11 +4,14 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "audit/AuditLog.h"
+#include "audit/ChainCheckTask.h"
 #include "audit/ui/AuditLogModel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,14 +20,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr int searchPauseMs = 300;
+// A check shorter than this shows no progress at all.
+constexpr int checkProgressAfterMs = 400;
 constexpr int defaultPeriodDays = 30;
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 const QString noValue = QStringLiteral("—");
@@ -264,12 +273,51 @@ void AuditDialog::showLoadFailure(const QString &errorText)
 
 void AuditDialog::verifyChain()
 {
-    showVerdict(AuditLog::verifyAtDesk(), false);
+    runCheck(false);
 }
 
 void AuditDialog::verifyWholeChain()
 {
-    showVerdict(AuditLog::verifyAtDesk(true), false);
+    runCheck(true);
+}
+
+// The check reads on a thread of its own; a long one shows how far it got and can be stopped.
+void AuditDialog::runCheck(bool whole)
+{
+    ChainCheckTask task(whole);
+    QProgressDialog progress(QStringLiteral("Verificando a trilha de auditoria…"),
+                             QStringLiteral("Cancelar"), 0,
+                             int(std::min<qint64>(task.total(), INT_MAX)), this);
+    progress.setWindowTitle(QStringLiteral("Integridade da Auditoria"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(checkProgressAfterMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    QFutureWatcher<AuditLog::Verdict> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<AuditLog::Verdict>::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(100);
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        const qint64 reached = task.reached();
+        progress.setLabelText(QStringLiteral("Verificando a trilha de auditoria… %L1 de %L2")
+                                  .arg(reached)
+                                  .arg(task.total()));
+        progress.setValue(int(std::min<qint64>(reached, progress.maximum())));
+    });
+    watcher.setFuture(task.future());
+    tick.start();
+    progress.setValue(0);
+    if (!watcher.isFinished())
+        loop.exec();
+    tick.stop();
+    if (!watcher.isFinished()) {
+        task.cancel();
+        return;
+    }
+    progress.reset();
+    showVerdict(task.future().result(), false);
 }
 
 void AuditDialog::verifyWithAnchor()

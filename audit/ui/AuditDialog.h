@@ -41,6 +41,7 @@ private:
     void showLoadFailure(const QString &errorText);
     void verifyChain();
     void verifyWholeChain();
+    void runCheck(bool whole);
     void verifyWithAnchor();
     void exportAnchor();
     void showVerdict(const AuditLog::Verdict &verdict, bool fromFile);

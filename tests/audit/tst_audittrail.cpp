@@ -5,6 +5,7 @@
 #include "audit/AuditAction.h"
 #include "audit/AuditChain.h"
 #include "audit/AuditedTransaction.h"
+#include "audit/ChainCheckTask.h"
 #include "database/Settings.h"
 #include "schema/Schema.h"
 #include "storage/AccessRecord.h"
@@ -564,6 +565,41 @@ private slots:
         TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(deskRole));
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(deskRole)));
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(auditOwner)));
+    }
+
+    // The desk's check on a thread and a connection of its own: it reports how far it got, keeps
+    // the newest event as its checkpoint when it passes, and keeps nothing when stopped.
+    void checkOnItsOwnThread_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void checkOnItsOwnThread()
+    {
+        QFETCH(bool, stopped);
+        constexpr int events = 20000;
+        QVERIFY(AuditRows::fill(events));
+        ChainCheckTask task(false);
+        QCOMPARE(task.total(), qint64(events));
+        if (stopped)
+            task.cancel();
+        task.future().waitForFinished();
+        const AuditLog::Verdict verdict = task.future().result();
+        QVERIFY(verdict.chain.readable);
+        QCOMPARE(verdict.chain.cancelled, stopped);
+        const AuditAnchor::Anchor checkpoint = AuditAnchor::verified(QSqlDatabase::database());
+        if (stopped) {
+            QVERIFY(verdict.chain.checked < events);
+            QVERIFY(checkpoint.isNull());
+            return;
+        }
+        QVERIFY(verdict.intact());
+        QCOMPARE(verdict.chain.checked, qint64(events));
+        QCOMPARE(task.reached(), qint64(events));
+        QCOMPARE(checkpoint.id, qint64(events));
+        QCOMPARE(checkpoint.hash, AuditRows::last().hash);
     }
 };
 

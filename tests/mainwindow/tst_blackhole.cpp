@@ -61,7 +61,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.start());
-        const int relayPort = relay.start(server.port(), 120);
+        const int relayPort = relay.start(server.port(), 280);
         QVERIFY(relayPort > 0);
         server.useForDesk();
         qputenv("ZANDREL_DB_PORT", QByteArray::number(relayPort));

@@ -24,7 +24,22 @@ bool TestRelay::tell(const QByteArray &command)
 {
     relay.readAll();
     relay.write(command + '\n');
-    return relay.waitForBytesWritten();
+    if (!relay.waitForBytesWritten())
+        return false;
+    // Silence and speech hold once the relay says so, not when the line was written; what it
+    // printed before (an earlier answer, a thread's complaint) is passed over.
+    if (command != "silent" && command != "speak")
+        return true;
+    for (int lines = 0; lines < 100; ++lines) {
+        const QByteArray line = nextLine();
+        if (line == command)
+            return true;
+        if (line.isEmpty()) {
+            qWarning("the relay did not answer \"%s\"", command.constData());
+            return false;
+        }
+    }
+    return false;
 }
 
 QByteArray TestRelay::nextLine()

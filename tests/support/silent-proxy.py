@@ -4,12 +4,13 @@
 Prints its port, then relays every connection to 127.0.0.1:TARGET. The line "silent" on standard
 input makes it a host that accepts TCP and never answers: open connections are held without a
 byte relayed either way (the kernel still acknowledges what arrives) and new ones are accepted and
-never read. The line "speak" ends the silence for connections made after it; those held stay
-silent. The line "cut-commit" arms it once: the next COMMIT a client sends reaches the server,
+never read; it answers "silent" once it is. The line "speak" ends the silence for connections
+made after it (those held stay silent) and is answered "speak". The line "cut-commit" arms it once: the next COMMIT a client sends reaches the server,
 whose answer is then dropped and the link cut, so the client cannot know whether it committed;
 "cut" is printed once that is done. It ends when its standard input closes, or after LIMIT
 seconds.
 """
+import os
 import select
 import socket
 import sys
@@ -83,16 +84,27 @@ print(listener.getsockname()[1], flush=True)
 threading.Thread(target=serve, args=(listener,), daemon=True).start()
 
 end = time.monotonic() + limit
+# Read from the descriptor itself: a buffered reader could hold a second command that select()
+# then no longer sees.
+pending = b""
 while time.monotonic() < end:
-    ready, _, _ = select.select([sys.stdin], [], [], 0.2)
+    ready, _, _ = select.select([sys.stdin.fileno()], [], [], 0.2)
     if not ready:
         continue
-    line = sys.stdin.readline()
-    if not line:
+    chunk = os.read(sys.stdin.fileno(), 4096)
+    if not chunk:
         break
-    if line.strip() == "silent":
-        silent.set()
-    elif line.strip() == "speak":
-        silent.clear()
-    elif line.strip() == "cut-commit":
-        cut_commit.set()
+    pending += chunk
+    while b"\n" in pending:
+        line, pending = pending.split(b"\n", 1)
+        command = line.strip().decode()
+        if command == "silent":
+            silent.set()
+            # A relay already past its check still sends what it holds; then it stops.
+            time.sleep(0.1)
+            print("silent", flush=True)
+        elif command == "speak":
+            silent.clear()
+            print("speak", flush=True)
+        elif command == "cut-commit":
+            cut_commit.set()
