@@ -1,5 +1,7 @@
 #include "TestRelay.h"
 
+#include <QDeadlineTimer>
+
 #include <QStringList>
 
 TestRelay::~TestRelay()
@@ -44,7 +46,12 @@ bool TestRelay::tell(const QByteArray &command)
 
 QByteArray TestRelay::nextLine()
 {
-    if (!relay.canReadLine() && !relay.waitForReadyRead(5000))
-        return QByteArray();
-    return relay.readLine().trimmed();
+    // A wait that ends early (an error of the last wait, or a part of a line) is waited again.
+    QDeadlineTimer deadline(5000);
+    while (!relay.canReadLine() && !deadline.hasExpired()) {
+        if (relay.state() != QProcess::Running)
+            return QByteArray();
+        relay.waitForReadyRead(100);
+    }
+    return relay.canReadLine() ? relay.readLine().trimmed() : QByteArray();
 }
