@@ -11,12 +11,36 @@
 
 namespace {
 
-// Every visit's texts: the match is made with the program's own folding, the same as the search
-// of the records table, and a request is rare enough to read them all.
-const char *const selectVisits = "SELECT id, nome, telefone, email, placa, modelo, "
-                                 "data_entrada::text AS data_entrada, "
-                                 "data_saida::text AS data_saida, status "
-                                 "FROM ControleAcesso ORDER BY ControleAcesso.data_entrada DESC";
+// The visits that may match, found by an index: the phone's digits exactly as the program takes
+// them (controleacesso_telefone_digitos), a name's or an e-mail's search key, coarser than the
+// program's folding (zandrel_chave_busca). The program's own comparison then keeps those that
+// match, the same as the search of the records table.
+#define ZANDREL_VISIT_COLUMNS                                                                      \
+    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "        \
+    "data_saida::text AS data_saida, status FROM ControleAcesso "
+const char *const selectByPhone =
+    ZANDREL_VISIT_COLUMNS "WHERE regexp_replace(telefone, '[^0-9]', '', 'g') = :chave "
+                          "ORDER BY ControleAcesso.data_entrada DESC";
+const char *const selectByEmail =
+    ZANDREL_VISIT_COLUMNS "WHERE zandrel_chave_busca(email) = zandrel_chave_busca(:chave) "
+                          "ORDER BY ControleAcesso.data_entrada DESC";
+const char *const selectByName =
+    ZANDREL_VISIT_COLUMNS "WHERE zandrel_chave_busca(nome) = zandrel_chave_busca(:chave) "
+                          "ORDER BY ControleAcesso.data_entrada DESC";
+#undef ZANDREL_VISIT_COLUMNS
+
+const char *statementFor(DataSubjectSearch::Key key)
+{
+    switch (key) {
+    case DataSubjectSearch::Key::Phone:
+        return selectByPhone;
+    case DataSubjectSearch::Key::Email:
+        return selectByEmail;
+    case DataSubjectSearch::Key::Name:
+        break;
+    }
+    return selectByName;
+}
 
 QString foldedName(const QString &text)
 {
@@ -101,7 +125,12 @@ QList<AccessRecord> find(Key key, const QString &typed, bool *ok, QString *error
     if (!isUsable(key, typed))
         return found;
     const QString wanted = formOf(key, typed);
-    SqlStatement select(selectVisits);
+    // The phone's digits are the key itself; a name or an e-mail goes as typed, and the server
+    // takes its key.
+    const QString sent = key == Key::Phone ? wanted : typed;
+    SqlStatement select(statementFor(key), [&sent](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":chave"), sent);
+    });
     // Read once, in order, without the driver keeping every row.
     select.setForwardOnly(true);
     *ok = select.exec();

@@ -44,6 +44,7 @@ const char *const steps[] = {
     "ALTER FUNCTION auditoria_somente_insercao() OWNER TO zandrel_dono",
     "ALTER FUNCTION auditoria_alteracao_direta() OWNER TO zandrel_dono",
     "ALTER FUNCTION controleacesso_notificar() OWNER TO zandrel_dono",
+    "ALTER FUNCTION zandrel_chave_busca(TEXT) OWNER TO zandrel_dono",
     // What the windows do today, no more: no TRUNCATE, TRIGGER or REFERENCES anywhere, and the
     // trail only read and appended to.
     "REVOKE ALL ON ALL TABLES IN SCHEMA public FROM zandrel_mesa",

@@ -88,7 +88,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
         done = false;
     }
     done = done && AuditSchema::watchDirectChanges(db, &failure) &&
-           AuditSchema::createSearchIndexes(db, &failure) &&
+           AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
            Rights::install(db, deskLogins, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));

@@ -9,8 +9,9 @@ struct Settings;
 namespace Schema {
 
 // The schema this program works on: 2 brought the owner role, the desks' rights and the events
-// that the server writes for changes made without the program; 3 the audit search's indexes.
-inline constexpr int currentVersion = 3;
+// that the server writes for changes made without the program; 3 the audit search's indexes;
+// 4 the data-subject lookup's keys.
+inline constexpr int currentVersion = 4;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;
 

@@ -45,7 +45,35 @@ const char *const createPlateIndex =
     "CREATE INDEX IF NOT EXISTS controleacesso_placa_normalizada ON ControleAcesso "
     "(upper(regexp_replace(placa, '[[:space:]-]', '', 'g')), data_entrada DESC NULLS LAST)";
 
+// The data-subject lookup (privacy/DataSubjectSearch.cpp) narrows a name or an e-mail down by a
+// key coarser than the program's folding: compatibility decomposition, ß as ss, then ASCII
+// letters and digits only, in lower case. Two texts that fold alike always share it, so the
+// program's own comparison of the few rows found gives the answer a walk of the table would.
+const char *const createSearchKey =
+    "CREATE OR REPLACE FUNCTION zandrel_chave_busca(texto TEXT) RETURNS TEXT "
+    "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(regexp_replace("
+    "replace(replace(normalize(texto, NFKD), 'ß', 'ss'), 'ẞ', 'ss'), '[^A-Za-z0-9]', '', 'g')) $$";
+const char *const createNameKeyIndex = "CREATE INDEX IF NOT EXISTS controleacesso_chave_nome ON "
+                                       "ControleAcesso (zandrel_chave_busca(nome))";
+const char *const createEmailKeyIndex = "CREATE INDEX IF NOT EXISTS controleacesso_chave_email ON "
+                                        "ControleAcesso (zandrel_chave_busca(email))";
+
 } // namespace
+
+bool createSubjectKeys(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromUtf8(createSearchKey))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    // As the other lookups' indexes: without them the lookup still works, only slower.
+    for (const char *index : {createNameKeyIndex, createEmailKeyIndex}) {
+        if (!query.exec(QString::fromLatin1(index)))
+            qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
+    }
+    return true;
+}
 
 void createRecordTables(QSqlDatabase &db, QString *firstError)
 {

@@ -11,3 +11,7 @@ void createRecordTables(QSqlDatabase &db, QString *firstError);
 // notifications. Without them the program still works, only slower or without live changes;
 // their failures are only logged.
 void createRecordLookups(QSqlDatabase &db);
+// The set-up's part for the data-subject lookup: the search key of a name or an e-mail and its
+// indexes. False, with the server's error, when the key cannot be made; an index that cannot is
+// only logged.
+bool createSubjectKeys(QSqlDatabase &db, QString *error);

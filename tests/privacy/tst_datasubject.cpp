@@ -11,8 +11,10 @@
 #include "WindowFixture.h"
 #include "audit/AuditAction.h"
 #include "privacy/Anonymisation.h"
+#include "privacy/DataSubjectSearch.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SubjectRecordModel.h"
+#include "storage/RecordStore.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -272,6 +274,61 @@ private slots:
         QCOMPARE(button(&dialog, QStringLiteral("Anonimizar"))->isEnabled(), !ids.isEmpty());
         // Searching reads; it neither changes nor records anything.
         QCOMPARE(AuditRows::count(), 0);
+    }
+
+    // The index narrows the rows down by a coarser key; the program's own comparison decides. So
+    // what is found is what a walk of every visit with that comparison finds, for the folds
+    // that a plain lower() or unaccent() would get wrong.
+    void indexFindsWhatAWalkFinds_data()
+    {
+        QTest::addColumn<int>("key"); // a DataSubjectSearch::Key
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sharp s as ss") << int(DataSubjectSearch::Key::Name) << "STRASSE MÜLLER";
+        QTest::newRow("ligature and ring")
+            << int(DataSubjectSearch::Key::Name) << "filipe angstrom";
+        QTest::newRow("greek final sigma") << int(DataSubjectSearch::Key::Name) << "ΕΛΕΝΗ ΣΟΦΟΣ";
+        QTest::newRow("letters of no latin script")
+            << int(DataSubjectSearch::Key::Name) << "山田 太郎";
+        QTest::newRow("e-mail with a sharp s")
+            << int(DataSubjectSearch::Key::Email) << "STRASSE@EXEMPLO.DE";
+        QTest::newRow("e-mail with blanks")
+            << int(DataSubjectSearch::Key::Email) << " jose.teste @exemplo.com";
+    }
+
+    void indexFindsWhatAWalkFinds()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        const QList<QPair<QString, QString>> people = {
+            {QStringLiteral("Straße Müller"), QStringLiteral("straße@exemplo.de")},
+            {QStringLiteral("Strasse Muller"), QStringLiteral("strasse@exemplo.de")},
+            {QStringLiteral("ﬁlipe Ångström"), QStringLiteral("filipe@exemplo.com")},
+            {QStringLiteral("Ελένη Σοφός"), QStringLiteral("eleni@exemplo.gr")},
+            {QStringLiteral("Ελένη Σοφοσ"), QStringLiteral("eleni2@exemplo.gr")},
+            {QStringLiteral("山田 太郎"), QStringLiteral("yamada@exemplo.jp")},
+            {QStringLiteral("山田 花子"), QStringLiteral("hanako@exemplo.jp")},
+        };
+        for (int i = 0; i < people.size(); ++i)
+            TestDatabase::insertRow(
+                RecordBuilder(100 + i).name(people[i].first).email(people[i].second));
+        QList<AccessRecord> everyone;
+        QString error;
+        QVERIFY2(RecordStore::load(&everyone, &error), qPrintable(error));
+        const auto kind = DataSubjectSearch::Key(key);
+        QStringList walked;
+        for (const AccessRecord &record : everyone) {
+            if (DataSubjectSearch::matches(kind, typed, record))
+                walked << record.id;
+        }
+        bool ok = false;
+        QStringList found;
+        for (const AccessRecord &record : DataSubjectSearch::find(kind, typed, &ok, &error))
+            found << record.id;
+        QVERIFY2(ok, qPrintable(error));
+        walked.sort();
+        found.sort();
+        QVERIFY(!walked.isEmpty());
+        QCOMPARE(found, walked);
     }
 
     void keysThatCouldBeAnybodysAreRefused_data()

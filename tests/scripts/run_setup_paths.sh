@@ -92,7 +92,7 @@ printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
     fail "the audit trail does not belong to the owner role"
 [[ $(query "$base/pgpass" -c "SELECT pg_has_role('zandrel', 'zandrel_mesa', 'MEMBER')") == t ]] ||
     fail "the desk's role is not in the desks' group"
-[[ $(query "$base/pgpass" -c 'SELECT versao FROM VersaoEsquema') == 3 ]] ||
+[[ $(query "$base/pgpass" -c 'SELECT versao FROM VersaoEsquema') == 4 ]] ||
     fail "the schema was not made"
 [[ $(query "$base/pgpass" -c "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'zandrel'") == 20 ]] ||
     fail "the desk's role has no connection limit"

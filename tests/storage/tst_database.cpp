@@ -226,11 +226,15 @@ private slots:
 
     void lookupIndexesAreCreatedOnce()
     {
-        // The returning-visitor lookup's two, and the two of the load's order and the insert's
-        // free number (storage/RecordIndexes.cpp).
+        // The returning-visitor lookup's two, the data-subject lookup's two, and the two of the
+        // load's order and the insert's free number (storage/RecordIndexes.cpp).
         const QStringList expected = {
             "controleacesso_chave: CREATE UNIQUE INDEX controleacesso_chave ON "
             "public.controleacesso USING btree (chave)",
+            "controleacesso_chave_email: CREATE INDEX controleacesso_chave_email ON "
+            "public.controleacesso USING btree (zandrel_chave_busca((email)::text))",
+            "controleacesso_chave_nome: CREATE INDEX controleacesso_chave_nome ON "
+            "public.controleacesso USING btree (zandrel_chave_busca((nome)::text))",
             "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
             "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
             "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
@@ -268,7 +272,7 @@ private slots:
             QStringLiteral("CREATE TABLE ControleAcesso (id VARCHAR(50) PRIMARY KEY, "
                            "nome VARCHAR(10))"));
         // The lookup's indexes need columns that this table lacks: logged, and the start goes on.
-        for (const char *column : {"telefone", "placa"})
+        for (const char *column : {"telefone", "placa", "email"})
             QTest::ignoreMessage(
                 QtWarningMsg, QRegularExpression(
                                   QStringLiteral("^cannot create an index: .*\"%1\"").arg(column)));
@@ -460,8 +464,9 @@ private slots:
                 if (database == QLatin1String("earlier")) {
                     QVERIFY2(createSchema(setUp, &error), qPrintable(error));
                     QSqlQuery grant(setUp);
-                    QVERIFY(grant.exec(
-                        QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+                    QVERIFY(
+                        grant.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1")
+                                       .arg(role)));
                 } else {
                     QVERIFY2(Schema::upgrade(setUp, {role}, &error), qPrintable(error));
                 }
