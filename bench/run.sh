@@ -7,6 +7,8 @@
 #   bash bench/run.sh BUILD_DIR audit_bench [--events N] [--runs R]
 #   bash bench/run.sh BUILD_DIR live_bench [--records N] [--changes R]
 #   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
+#   bash bench/run.sh BUILD_DIR pauses     (the window's longest pause per kind of statement, on
+#                                           a held lock and on a silent host)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -23,7 +25,11 @@ if [[ $# -gt 0 && $1 != -* ]]; then
 fi
 [[ -z $name || $name =~ ^[a-z_]+$ ]] || { echo "no benchmark named $name" >&2; exit 2; }
 bench="$build/bench/${name:-zandrel_bench}"
-if [[ $name != camera ]]; then
+if [[ $name == pauses ]]; then
+    for test in tst_heldlock tst_blackhole; do
+        [[ -x "$build/tests/bin/$test" ]] || { echo "$build/tests/bin/$test not built" >&2; exit 1; }
+    done
+elif [[ $name != camera ]]; then
     [[ -x "$bench" ]] || { echo "$bench not built (target ${name:-zandrel_bench})" >&2; exit 1; }
 fi
 
@@ -41,6 +47,16 @@ export QT_QPA_PLATFORM=offscreen
 export OPENCV_LOG_LEVEL=ERROR
 if [[ $name == camera ]]; then
     bash "$here/camera.sh" "$build" "$@"
+    exit
+fi
+# The suite's two programs that measure them, run for their figures; a failed one fails here.
+if [[ $name == pauses ]]; then
+    export XDG_DATA_HOME="$state/data"
+    echo "Longest pause of the window's 10 ms timer, per kind of statement:"
+    for test in tst_heldlock tst_blackhole; do
+        "$build/tests/bin/$test" -silent 2>/dev/null | grep 'longest pause' |
+            sed -e 's/^/  /' -e 's/: longest pause/, held lock:/' -e 's/ on a silent host, held lock:/, silent host:/'
+    done
     exit
 fi
 "$bench" "$@"
