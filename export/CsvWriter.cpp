@@ -73,10 +73,13 @@ QString proposedPath()
     return QDir(folder).filePath(proposedFileName(QDate::currentDate()));
 }
 
-bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
-               const BeforeCommit &beforeCommit)
+CsvFile::CsvFile(const QString &path)
+    : file(path)
 {
-    QSaveFile file(path);
+}
+
+bool CsvFile::open(QString *error)
+{
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
@@ -88,25 +91,42 @@ bool writeFile(const QList<AccessRecord> &records, const QString &path, QString 
         file.cancelWriting();
         return false;
     }
+    return true;
+}
+
+bool CsvFile::write(const QList<AccessRecord> &records, const Progress &progress, QString *error)
+{
     QByteArray chunk = byteOrderMark + header;
     bool ok = true;
+    int written = 0;
     for (const AccessRecord &record : records) {
         appendRecord(chunk, record);
+        ++written;
         if (chunk.size() >= chunkBytes) {
             ok = put(file, chunk);
             if (!ok)
                 break;
             chunk.clear();
+            if (progress && !progress(written)) {
+                wasStopped = true;
+                // The temporary file goes with the object; the path keeps what it held.
+                file.cancelWriting();
+                return false;
+            }
         }
     }
     ok = ok && put(file, chunk);
     if (!ok) {
         *error = file.errorString();
-        // The temporary file goes with the object; the path keeps what it held.
         file.cancelWriting();
         return false;
     }
-    if (beforeCommit && !beforeCommit(int(records.size()), error)) {
+    return true;
+}
+
+bool CsvFile::commit(int rows, const BeforeCommit &beforeCommit, QString *error)
+{
+    if (beforeCommit && !beforeCommit(rows, error)) {
         file.cancelWriting();
         return false;
     }
@@ -115,6 +135,14 @@ bool writeFile(const QList<AccessRecord> &records, const QString &path, QString 
         return false;
     }
     return true;
+}
+
+bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
+               const BeforeCommit &beforeCommit)
+{
+    CsvFile file(path);
+    return file.open(error) && file.write(records, {}, error) &&
+           file.commit(int(records.size()), beforeCommit, error);
 }
 
 } // namespace CsvExport

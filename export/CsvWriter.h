@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 #include <functional>
 
@@ -27,5 +28,25 @@ using BeforeCommit = std::function<bool(int rows, QString *error)>;
 
 bool writeFile(const QList<AccessRecord> &records, const QString &path, QString *error,
                const BeforeCommit &beforeCommit = {});
+
+// The same in three steps, for a write on a thread of its own: open and commit where the export
+// runs, write wherever, one step at a time.
+class CsvFile {
+public:
+    // Told how many rows are written, every few thousand; false stops the write.
+    using Progress = std::function<bool(int written)>;
+
+    explicit CsvFile(const QString &path);
+    bool open(QString *error);
+    // False when writing failed (error says why) or the progress stopped it (stopped() then); the
+    // path keeps what it held either way.
+    bool write(const QList<AccessRecord> &records, const Progress &progress, QString *error);
+    bool stopped() const { return wasStopped; }
+    bool commit(int rows, const BeforeCommit &beforeCommit, QString *error);
+
+private:
+    QSaveFile file;
+    bool wasStopped = false;
+};
 
 } // namespace CsvExport

@@ -97,6 +97,14 @@ Csv parse(const QByteArray &bytes)
     return csv;
 }
 
+QList<AccessRecord> manyRecords(int count)
+{
+    QList<AccessRecord> records;
+    for (int i = 0; i < count; ++i)
+        records << RecordBuilder(i, QStringLiteral("2026-03-14 08:30:00"));
+    return records;
+}
+
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
@@ -255,9 +263,7 @@ private slots:
 
     void manyRecordsAllWritten()
     {
-        QList<AccessRecord> records;
-        for (int i = 0; i < 5000; ++i)
-            records << RecordBuilder(i, QStringLiteral("2026-03-14 08:30:00"));
+        const QList<AccessRecord> records = manyRecords(5000);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("muitos.csv"));
@@ -286,6 +292,38 @@ private slots:
         const Csv csv = parse(contentsOf(path));
         QVERIFY(csv.problems.isEmpty());
         QCOMPARE(csv.rows, (QList<QStringList>{header, fieldsOf(record)}));
+    }
+
+    // A write on its own thread tells how far it got; stopped, it leaves the path as it was and
+    // no temporary file beside it.
+    void stoppedWriteLeavesNothing()
+    {
+        const QList<AccessRecord> records = manyRecords(20000);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("acessos.csv"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antes\n");
+        old.close();
+
+        CsvExport::CsvFile file(path);
+        QString error;
+        QVERIFY2(file.open(&error), qPrintable(error));
+        QList<int> reports;
+        QVERIFY(!file.write(
+            records,
+            [&reports](int written) {
+                reports << written;
+                return reports.size() < 2;
+            },
+            &error));
+        QVERIFY(file.stopped());
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports[0] > 0 && reports[1] > reports[0] && reports[1] < records.size());
+        QCOMPARE(contentsOf(path), QByteArray("antes\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"acessos.csv"});
     }
 
     // The visitors' data may be read by the operator's account alone, whatever the umask and
