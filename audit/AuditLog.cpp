@@ -167,25 +167,6 @@ bool verifyOn(QSqlDatabase &db, const AuditAnchor::Anchor &anchor,
     return true;
 }
 
-// On the default connection, the whole walk is one piece of work under the statement guard: it
-// ends when the server falls silent, and runs again after a reconnect.
-Verdict verify(const AuditAnchor::Anchor &anchor, const AuditAnchor::Anchor &checkpoint)
-{
-    Verdict verdict;
-    SqlStatement walk([&verdict, &anchor, &checkpoint](QSqlError *error) {
-        QSqlDatabase db = QSqlDatabase::database();
-        if (verifyOn(db, anchor, checkpoint, {}, &verdict))
-            return true;
-        *error = QSqlError(QString(), verdict.chain.errorText, QSqlError::StatementError);
-        return false;
-    });
-    if (!walk.exec()) {
-        verdict.chain.readable = false;
-        verdict.chain.errorText = walk.errorText();
-    }
-    return verdict;
-}
-
 // After a check that passed: the checkpoint and the newest event seen move on.
 void keep(QSqlDatabase &db, const Verdict &verdict)
 {
@@ -196,21 +177,11 @@ void keep(QSqlDatabase &db, const Verdict &verdict)
 
 } // namespace
 
-Verdict verifyAgainst(const AuditAnchor::Anchor &anchor)
+Verdict verifyAgainstOn(QSqlDatabase &db, const AuditAnchor::Anchor &anchor,
+                        const AuditChain::Progress &progress)
 {
-    return verify(anchor, {});
-}
-
-Verdict verifyAtDesk(bool whole)
-{
-    QSqlDatabase db = QSqlDatabase::database();
-    const AuditAnchor::Anchor checkpoint =
-        whole ? AuditAnchor::Anchor() : AuditAnchor::verified(db);
-    Verdict verdict = verify(AuditAnchor::stored(db), checkpoint);
-    if (!verdict.intact())
-        return verdict;
-    keep(db, verdict);
-    advanceAnchor();
+    Verdict verdict;
+    verifyOn(db, anchor, {}, progress, &verdict);
     return verdict;
 }
 
@@ -225,22 +196,6 @@ Verdict verifyAtDeskOn(QSqlDatabase &db, bool whole, const AuditChain::Progress 
     keep(db, verdict);
     AuditAnchor::advance(db);
     return verdict;
-}
-
-bool newestEvent(AuditAnchor::Anchor *anchor, QString *error)
-{
-    SqlStatement read([anchor](QSqlError *failure) {
-        QSqlDatabase db = QSqlDatabase::database();
-        QString text;
-        if (AuditAnchor::newest(db, anchor, &text))
-            return true;
-        *failure = QSqlError(QString(), text, QSqlError::StatementError);
-        return false;
-    });
-    if (read.exec())
-        return true;
-    *error = read.errorText();
-    return false;
 }
 
 void advanceAnchor()

@@ -54,16 +54,15 @@ struct Verdict {
 
     bool intact() const { return chain.intact() && anchorHold == AuditAnchor::Hold::Holds; }
 };
-// Against the desk's own anchor, which moves on to the newest event when everything holds. The
-// chain is checked after the event of the desk's last check that passed, which must still be
-// there with its hash; `whole` checks it all again.
-Verdict verifyAtDesk(bool whole = false);
-// The same on a connection of the caller's, unguarded, with the chain's progress: for a check
-// on a thread of its own. A cancelled check keeps nothing.
+// The check on a connection of the caller's, with the chain's progress, for a check on a thread
+// of its own (ChainCheckTask): against the desk's own anchor, which moves on to the newest event
+// when everything holds, the chain checked after the event of the desk's last check that passed,
+// which must still be there with its hash; `whole` checks it all again. A cancelled check keeps
+// nothing.
 Verdict verifyAtDeskOn(QSqlDatabase &db, bool whole, const AuditChain::Progress &progress);
-Verdict verifyAgainst(const AuditAnchor::Anchor &anchor);
-// The trail's newest event, for an anchor file.
-bool newestEvent(AuditAnchor::Anchor *anchor, QString *error);
+// Against an anchor read from a file; it keeps nothing.
+Verdict verifyAgainstOn(QSqlDatabase &db, const AuditAnchor::Anchor &anchor,
+                        const AuditChain::Progress &progress);
 // Moves the desk's anchor on while it holds (after a login, when the audit window opens).
 void advanceAnchor();
 

@@ -3,6 +3,7 @@
 #include "app/DialogStyle.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
+#include "app/ProgressWait.h"
 #include "audit/AuditLog.h"
 #include "audit/ChainCheckTask.h"
 #include "audit/ui/AuditLogModel.h"
@@ -10,8 +11,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,20 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <climits>
 
 namespace {
 
 constexpr int searchPauseMs = 300;
-// A check shorter than this shows no progress at all.
-constexpr int checkProgressAfterMs = 400;
 constexpr int defaultPeriodDays = 30;
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 const QString noValue = QStringLiteral("—");
@@ -281,43 +274,30 @@ void AuditDialog::verifyWholeChain()
     runCheck(true);
 }
 
-// The check reads on a thread of its own; a long one shows how far it got and can be stopped.
 void AuditDialog::runCheck(bool whole)
 {
     ChainCheckTask task(whole);
-    QProgressDialog progress(QStringLiteral("Verificando a trilha de auditoria…"),
-                             QStringLiteral("Cancelar"), 0,
-                             int(std::min<qint64>(task.total(), INT_MAX)), this);
-    progress.setWindowTitle(QStringLiteral("Integridade da Auditoria"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(checkProgressAfterMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    QFutureWatcher<AuditLog::Verdict> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<AuditLog::Verdict>::finished, &loop, &QEventLoop::quit);
-    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    QTimer tick;
-    tick.setInterval(100);
-    connect(&tick, &QTimer::timeout, &progress, [&] {
-        const qint64 reached = task.reached();
-        progress.setLabelText(QStringLiteral("Verificando a trilha de auditoria… %L1 de %L2")
-                                  .arg(reached)
-                                  .arg(task.total()));
-        progress.setValue(int(std::min<qint64>(reached, progress.maximum())));
-    });
-    watcher.setFuture(task.future());
-    tick.start();
-    progress.setValue(0);
-    if (!watcher.isFinished())
-        loop.exec();
-    tick.stop();
-    if (!watcher.isFinished()) {
+    if (const std::optional<AuditLog::Verdict> verdict = waitFor(task))
+        showVerdict(*verdict, false);
+}
+
+// The check reads on a thread of its own; a long one shows how far it got and can be stopped,
+// which gives no verdict.
+std::optional<AuditLog::Verdict> AuditDialog::waitFor(ChainCheckTask &task)
+{
+    const ProgressWait::Steps steps{
+        QStringLiteral("Integridade da Auditoria"), [&task] { return task.reached(); },
+        [&task] { return task.total(); },
+        [](qint64 reached, qint64 total) {
+            return QStringLiteral("Verificando a trilha de auditoria… %L1 de %L2")
+                .arg(reached)
+                .arg(total);
+        }};
+    if (!ProgressWait::wait(this, QFuture<void>(task.future()), steps)) {
         task.cancel();
-        return;
+        return std::nullopt;
     }
-    progress.reset();
-    showVerdict(task.future().result(), false);
+    return task.future().result();
 }
 
 void AuditDialog::verifyWithAnchor()
@@ -336,23 +316,26 @@ void AuditDialog::verifyWithAnchor()
                     QMessageBox::Critical);
         return;
     }
-    showVerdict(AuditLog::verifyAgainst(anchor), true);
+    ChainCheckTask task(anchor);
+    if (const std::optional<AuditLog::Verdict> verdict = waitFor(task))
+        showVerdict(*verdict, true);
 }
 
 void AuditDialog::exportAnchor()
 {
-    // An anchor of a trail that is already broken would vouch for the break.
-    const AuditLog::Verdict verdict = AuditLog::verifyAtDesk();
-    if (!verdict.intact()) {
-        showVerdict(verdict, false);
+    // An anchor of a trail that is already broken would vouch for the break; the newest event
+    // that the check verified is the anchor.
+    ChainCheckTask task(false);
+    const std::optional<AuditLog::Verdict> verdict = waitFor(task);
+    if (!verdict)
+        return;
+    if (!verdict->intact()) {
+        showVerdict(*verdict, false);
         return;
     }
-    AuditAnchor::Anchor anchor;
+    const AuditAnchor::Anchor anchor{verdict->chain.lastId, verdict->chain.lastHash,
+                                     QDateTime::currentDateTime()};
     QString error;
-    if (!AuditLog::newestEvent(&anchor, &error)) {
-        showLoadFailure(error);
-        return;
-    }
     if (anchor.isNull()) {
         showMessage(this, QStringLiteral("Exportar Âncora"),
                     QStringLiteral("A trilha de auditoria ainda não tem eventos."),

@@ -4,8 +4,10 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <optional>
 
 class AuditLogModel;
+class ChainCheckTask;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -42,6 +44,7 @@ private:
     void verifyChain();
     void verifyWholeChain();
     void runCheck(bool whole);
+    std::optional<AuditLog::Verdict> waitFor(ChainCheckTask &task);
     void verifyWithAnchor();
     void exportAnchor();
     void showVerdict(const AuditLog::Verdict &verdict, bool fromFile);

@@ -2,16 +2,12 @@
 
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
+#include "app/ProgressWait.h"
 #include "storage/AccessRecord.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QtConcurrent>
 #include <atomic>
-#include <memory>
 
 namespace CsvExport {
 
@@ -23,59 +19,38 @@ namespace {
 bool writeWithProgress(QWidget *parent, const QList<AccessRecord> &records, const QString &path,
                        const BeforeCommit &beforeCommit, bool *stopped, QString *error)
 {
-    constexpr int progressAfterMs = 400;
     CsvFile file(path);
     if (!file.open(error))
         return false;
-    auto written = std::make_shared<std::atomic<int>>(0);
-    auto stop = std::make_shared<std::atomic<bool>>(false);
+    // This function waits for the write to end, stopped or not: it may lend it its locals.
+    std::atomic<int> written{0};
+    std::atomic<bool> stop{false};
     QString writeError;
-    QFuture<bool> writing = QtConcurrent::run([&file, &records, &writeError, written, stop] {
+    QFuture<bool> writing = QtConcurrent::run([&] {
         return file.write(
             records,
-            [written, stop](int rows) {
-                written->store(rows);
-                return !stop->load();
+            [&](int rows) {
+                written.store(rows);
+                return !stop.load();
             },
             &writeError);
     });
-    QProgressDialog progress(QStringLiteral("Exportando…"), QStringLiteral("Cancelar"), 0,
-                             int(records.size()), parent);
-    progress.setWindowTitle(QStringLiteral("Exportar Registros"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressAfterMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    QFutureWatcher<bool> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        stop->store(true);
-        loop.quit();
-    });
-    QTimer tick;
-    tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
-        const int rows = written->load();
-        progress.setLabelText(
-            QStringLiteral("Exportando… %L1 de %L2").arg(rows).arg(records.size()));
-        progress.setValue(rows);
-    });
-    watcher.setFuture(writing);
-    tick.start();
-    progress.setValue(0);
-    if (!watcher.isFinished())
-        loop.exec();
-    tick.stop();
+    const ProgressWait::Steps steps{
+        QStringLiteral("Exportar Registros"), [&written] { return qint64(written.load()); },
+        [&records] { return qint64(records.size()); },
+        [](qint64 rows, qint64 total) {
+            return QStringLiteral("Exportando… %L1 de %L2").arg(rows).arg(total);
+        }};
+    if (!ProgressWait::wait(parent, QFuture<void>(writing), steps))
+        stop.store(true);
     // A stop is taken at the next few thousand rows; the file and the list live until then.
     writing.waitForFinished();
-    progress.reset();
     if (!writing.result()) {
         *stopped = file.stopped();
         *error = writeError;
         return false;
     }
-    if (stop->load()) {
+    if (stop.load()) {
         *stopped = true;
         return false;
     }

@@ -582,10 +582,10 @@ private slots:
         constexpr int events = 20000;
         QVERIFY(AuditRows::fill(events));
         ChainCheckTask task(false);
-        QCOMPARE(task.total(), qint64(events));
         if (stopped)
             task.cancel();
         task.future().waitForFinished();
+        QCOMPARE(task.total(), qint64(events));
         const AuditLog::Verdict verdict = task.future().result();
         QVERIFY(verdict.chain.readable);
         QCOMPARE(verdict.chain.cancelled, stopped);

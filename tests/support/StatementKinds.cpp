@@ -5,6 +5,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/LoginCheck.h"
 #include "audit/AuditLog.h"
+#include "audit/ChainCheckTask.h"
 #include "privacy/DataSubjectSearch.h"
 #include "privacy/DeskSettings.h"
 #include "retention/RetentionJob.h"
@@ -13,6 +14,8 @@
 #include "storage/RecordAudit.h"
 #include "storage/RecordStore.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
 #include <limits>
 
 namespace StatementKinds {
@@ -156,7 +159,14 @@ Run run(Kind kind)
         return of(ok, error);
     }
     case Kind::IntegrityCheck: {
-        const AuditLog::Verdict verdict = AuditLog::verifyAtDesk();
+        // As the audit window runs it: on a thread of its own, the event loop going on.
+        ChainCheckTask task(false);
+        QDeadlineTimer deadline(30000);
+        while (!task.future().isFinished() && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (!task.future().isFinished())
+            return of(false, QStringLiteral("the check did not end"));
+        const AuditLog::Verdict verdict = task.future().result();
         return of(verdict.intact(),
                   verdict.chain.readable ? verdict.errorText : verdict.chain.errorText);
     }
