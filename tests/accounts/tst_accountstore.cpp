@@ -1,4 +1,5 @@
 #include "AuditRows.h"
+#include "HeldChange.h"
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
@@ -536,30 +537,13 @@ private slots:
     {
         const QString otherHash = PasswordHash::hash(QStringLiteral("Outra-Mesa-Definiu-4471"));
         QVERIFY(!otherHash.isEmpty());
-        const QString database = Settings::load().databaseName;
-        std::atomic<bool> holding{false};
-        std::thread otherDesk([&] {
-            const QString name = QStringLiteral("other-desk");
-            {
-                QSqlDatabase db = TestDatabase::openConnection(name, database);
-                db.transaction();
-                QSqlQuery change(db);
-                change.prepare(QStringLiteral("UPDATE Usuarios SET senha = :senha "
-                                              "WHERE login = 'user'"));
-                change.bindValue(QStringLiteral(":senha"), otherHash);
-                change.exec();
-                holding = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                db.commit();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        HeldChange otherDesk(
+            Settings::load().databaseName,
+            QStringLiteral("UPDATE Usuarios SET senha = :senha WHERE login = 'user'"),
+            {{QStringLiteral(":senha"), otherHash}});
         const AccountResult r = AccountStore::changeOwnPassword(
             QStringLiteral("user"), TestDatabase::operatorPassword(), goodPassword);
-        otherDesk.join();
+        QVERIFY(otherDesk.finish());
 
         QVERIFY(!r.ok);
         QCOMPARE(r.message, QStringLiteral("A senha desta conta acabou de ser alterada em outra "

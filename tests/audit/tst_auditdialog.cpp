@@ -98,8 +98,10 @@ AuditAnchor::Anchor desksAnchor()
     return AuditAnchor::stored(QSqlDatabase::database());
 }
 
-// Exports the trail's anchor through the window's own dialogs into `path`.
-bool exportAnchorTo(const QString &path, ModalAnswerer::SeenBox *box)
+// Presses `button` of a fresh audit window, chooses `path` in the file dialog it opens, saving or
+// opening, and returns the one box that follows; empty when any step went otherwise.
+ModalAnswerer::SeenBox boxAfterFile(const QString &button, QFileDialog::AcceptMode mode,
+                                    const QString &path)
 {
     AuditDialog dialog;
     dialog.show();
@@ -108,34 +110,26 @@ bool exportAnchorTo(const QString &path, ModalAnswerer::SeenBox *box)
         .thenOrClose([&](QWidget *modal) {
             auto *files = qobject_cast<QFileDialog *>(modal);
             QVERIFY2(files, modal->metaObject()->className());
-            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
-            QVERIFY(DialogFields::saveFileAs(files, path));
+            QCOMPARE(files->acceptMode(), mode);
+            QVERIFY(mode == QFileDialog::AcceptSave ? DialogFields::saveFileAs(files, path)
+                                                    : DialogFields::openFile(files, path));
         })
         .click(entendi);
-    if (!DialogFields::click(&dialog, QStringLiteral("Exportar Âncora")) ||
-        !answerer.waitUntilDone() || answerer.boxes.size() != 1)
-        return false;
-    *box = answerer.boxes.first();
-    return true;
+    if (!DialogFields::click(&dialog, button) || !answerer.waitUntilDone() ||
+        answerer.boxes.size() != 1)
+        return {};
+    return answerer.boxes.first();
+}
+
+// Exports the trail's anchor through the window's own dialogs into `path`.
+ModalAnswerer::SeenBox exportAnchorTo(const QString &path)
+{
+    return boxAfterFile(QStringLiteral("Exportar Âncora"), QFileDialog::AcceptSave, path);
 }
 
 ModalAnswerer::SeenBox checkWithFile(const QString &path)
 {
-    AuditDialog dialog;
-    dialog.show();
-    ModalAnswerer answerer;
-    answerer
-        .thenOrClose([&](QWidget *modal) {
-            auto *files = qobject_cast<QFileDialog *>(modal);
-            QVERIFY2(files, modal->metaObject()->className());
-            QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
-            QVERIFY(DialogFields::openFile(files, path));
-        })
-        .click(entendi);
-    if (!DialogFields::click(&dialog, QStringLiteral("Verificar com Âncora…")) ||
-        !answerer.waitUntilDone() || answerer.boxes.size() != 1)
-        return {};
-    return answerer.boxes.first();
+    return boxAfterFile(QStringLiteral("Verificar com Âncora…"), QFileDialog::AcceptOpen, path);
 }
 
 const QString verifyText = QStringLiteral("🔒 Verificar Integridade");
@@ -417,9 +411,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("ancora.json"));
-        ModalAnswerer::SeenBox exported;
-        QVERIFY(exportAnchorTo(path, &exported));
-        COMPARE_BOX(exported, QStringLiteral("Âncora Exportada"),
+        COMPARE_BOX(exportAnchorTo(path), QStringLiteral("Âncora Exportada"),
                     QStringLiteral("O evento nº %1 e seu hash foram gravados em %2. Guarde o "
                                    "arquivo fora deste computador.")
                         .arg(events)

@@ -1,5 +1,6 @@
 // A server behind a host that accepts TCP and never answers: the window must go on working.
 #include "ModalAnswerer.h"
+#include "PauseClock.h"
 #include "StatementKinds.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
@@ -18,37 +19,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <limits>
-
-Q_DECLARE_METATYPE(StatementKinds::Kind)
-
-namespace {
-
-// The longest the window may stand still for one statement.
-constexpr qint64 longestPauseMs = 1500;
-
-// The longest gap between the ticks of a 10 ms timer of the calling thread while `work` runs.
-template <typename Work>
-qint64 longestPauseDuring(Work work)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    heartbeat.start();
-    QTest::qWait(50);
-    work();
-    QTest::qWait(50);
-    return longest;
-}
-
-} // namespace
 
 class TestBlackHole : public QObject {
     Q_OBJECT
@@ -159,12 +129,7 @@ private slots:
 
     // Each kind of statement is the first to meet the host as it falls silent: it ends within
     // the pause with the connection error, and stores nothing.
-    void everyKindEndsOnASilentHost_data()
-    {
-        QTest::addColumn<StatementKinds::Kind>("kind");
-        for (StatementKinds::Kind kind : StatementKinds::all())
-            QTest::newRow(qPrintable(StatementKinds::nameOf(kind))) << kind;
-    }
+    void everyKindEndsOnASilentHost_data() { StatementKinds::addRows(); }
 
     void everyKindEndsOnASilentHost()
     {
@@ -193,7 +158,7 @@ private slots:
         std::fflush(stdout);
         QVERIFY2(!run.ok, "went through a silent host");
         QVERIFY2(run.error.endsWith(SqlStatement::noConnectionText), qPrintable(run.error));
-        QVERIFY2(longest <= longestPauseMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest <= longestWindowPauseMs, qPrintable(QString::number(longest)));
 
         // Read back once the host answers again: nothing was stored.
         QVERIFY(relay.tell("speak"));

@@ -2,6 +2,7 @@
 // lock and the note that keep two desks from running it together; and the run that the main
 // window starts, with its "Foto expirada".
 #include "AuditRows.h"
+#include "HeldChange.h"
 #include "ModalAnswerer.h"
 #include "RetentionRun.h"
 #include "TestDatabase.h"
@@ -23,9 +24,6 @@
 #include <QTest>
 #include <QThread>
 #include <QUuid>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -560,27 +558,13 @@ private slots:
         const QString deskName = QStringLiteral("zt-retention-desk");
         QSqlDatabase desk = TestDatabase::openConnection(deskName, databaseName, role, password);
         QVERIFY(desk.isOpen());
-        std::atomic<bool> holding{false};
-        std::thread otherAdministrator([&holding] {
-            const QString name = QStringLiteral("zt-other-administrator");
-            {
-                QSqlDatabase db = TestDatabase::openConnection(name, databaseName);
-                db.transaction();
-                QSqlQuery change(db);
-                change.exec(QStringLiteral("UPDATE Configuracoes SET valor = '0' "
-                                           "WHERE chave = 'retencao_dados_dias'"));
-                holding = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                db.commit();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        HeldChange otherAdministrator(databaseName,
+                                      QStringLiteral("UPDATE Configuracoes SET valor = '0' "
+                                                     "WHERE chave = 'retencao_dados_dias'"),
+                                      {}, 150);
         const RetentionJob::Outcome outcome =
             RetentionJob(desk, QStringLiteral("admin")).runScheduled(QDateTime::currentDateTime());
-        otherAdministrator.join();
+        QVERIFY(otherAdministrator.finish());
         desk.close();
         desk = QSqlDatabase();
         QSqlDatabase::removeDatabase(deskName);

@@ -2,31 +2,24 @@
 // after lock_timeout, tells the operator that the database is busy, and changes nothing, while a
 // timer on the calling thread, the window's, is never held up for long.
 #include "AuditRows.h"
+#include "HeldChange.h"
+#include "PauseClock.h"
 #include "StatementKinds.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
 #include "database/SqlStatement.h"
 #include "storage/RecordStore.h"
 
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <thread>
-
-Q_DECLARE_METATYPE(StatementKinds::Kind)
 
 namespace {
 
 const QString databaseName = QStringLiteral("zt_heldlock");
 const QString otherName = QStringLiteral("other-session");
-// The longest the window may stand still for one statement.
-constexpr qint64 longestPauseMs = 1500;
 
 } // namespace
 
@@ -51,12 +44,7 @@ private slots:
 
     void cleanupTestCase() { QSqlDatabase::removeDatabase(otherName); }
 
-    void everyKindGivesUpOnAHeldLock_data()
-    {
-        QTest::addColumn<StatementKinds::Kind>("kind");
-        for (StatementKinds::Kind kind : StatementKinds::all())
-            QTest::newRow(qPrintable(StatementKinds::nameOf(kind))) << kind;
-    }
+    void everyKindGivesUpOnAHeldLock_data() { StatementKinds::addRows(); }
 
     void everyKindGivesUpOnAHeldLock()
     {
@@ -77,22 +65,8 @@ private slots:
         QSqlQuery hold(other);
         QVERIFY2(hold.exec(StatementKinds::lockFor(kind)), qPrintable(hold.lastError().text()));
 
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer heartbeat;
-        heartbeat.setInterval(10);
-        connect(&heartbeat, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        heartbeat.start();
-        QTest::qWait(50);
-        const StatementKinds::Run run = StatementKinds::run(kind);
-        QTest::qWait(50);
-        heartbeat.stop();
+        StatementKinds::Run run;
+        const qint64 longest = longestPauseDuring([&] { run = StatementKinds::run(kind); });
         other.rollback();
 
         std::printf("%s: longest pause %lld ms\n", qPrintable(StatementKinds::nameOf(kind)),
@@ -100,7 +74,7 @@ private slots:
         std::fflush(stdout);
         QVERIFY2(!run.ok, "went through a held lock");
         QVERIFY2(run.error.endsWith(SqlStatement::busyText), qPrintable(run.error));
-        QVERIFY2(longest <= longestPauseMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest <= longestWindowPauseMs, qPrintable(QString::number(longest)));
         QCOMPARE(TestDatabase::contents(), before);
         QCOMPARE(AuditRows::count(), events);
     }
@@ -109,29 +83,14 @@ private slots:
     // event's "before" is the row it replaced, the other desk's name included.
     void updateAuditsTheRowItWaitedFor()
     {
-        std::atomic<bool> holding{false};
-        std::thread otherDesk([&holding] {
-            const QString name = QStringLiteral("other-desk");
-            {
-                QSqlDatabase db = TestDatabase::openConnection(name, databaseName);
-                db.transaction();
-                QSqlQuery change(db);
-                change.exec(QStringLiteral("UPDATE ControleAcesso SET nome = 'Nome da Outra "
-                                           "Mesa' WHERE id = 'VIS-1'"));
-                holding = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                db.commit();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        HeldChange otherDesk(databaseName,
+                             QStringLiteral("UPDATE ControleAcesso SET nome = "
+                                            "'Nome da Outra Mesa' WHERE id = 'VIS-1'"));
         AccessRecord record = RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00"));
         record.placa = QStringLiteral("XYZ9Z99");
         const RecordStore::Write write =
             RecordStore::update(record, PhotoUpdate::Keep, nullptr, QStringLiteral("admin"));
-        otherDesk.join();
+        QVERIFY(otherDesk.finish());
 
         QVERIFY2(write.ok, qPrintable(write.message));
         const AuditRow event = AuditRows::last();

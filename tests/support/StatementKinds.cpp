@@ -43,6 +43,13 @@ QList<Kind> all()
             Kind::DataSubject, Kind::Export};
 }
 
+void addRows()
+{
+    QTest::addColumn<Kind>("kind");
+    for (Kind kind : all())
+        QTest::newRow(qPrintable(nameOf(kind))) << kind;
+}
+
 QString nameOf(Kind kind)
 {
     switch (kind) {

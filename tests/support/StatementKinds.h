@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // Each kind of statement the program runs on the default connection, run once as the operator
@@ -35,5 +36,9 @@ QString nameOf(Kind kind);
 // What another session holds to make this kind wait for a lock.
 QString lockFor(Kind kind);
 Run run(Kind kind);
+// A data row of a test per kind, in a column "kind".
+void addRows();
 
 } // namespace StatementKinds
+
+Q_DECLARE_METATYPE(StatementKinds::Kind)
