@@ -1,21 +1,27 @@
 #include "accounts/AccountSeed.h"
 
-#include "accounts/PasswordHash.h"
+#include "database/PasswordVerifier.h"
 #include "database/Settings.h"
 #include "database/SqlStatement.h"
 
 #include <QLoggingCategory>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
 
+// Only the set-up's login, or a superuser's desk, may; a desk's own login is not even to try.
+const char *const maySeed = "SELECT has_table_privilege('usuarios', 'INSERT')";
 const char *const countAccounts = "SELECT COUNT(*) FROM Usuarios";
 
 const char *const insertAccount =
-    "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES (:nome, :login, :senha, :perfil)";
+    "INSERT INTO Usuarios (nome, login, perfil) VALUES (:nome, :login, :perfil)";
 
-const char *const storeHash = "UPDATE Usuarios SET senha = :s WHERE login = :l";
+// The account's role holds the password; the seeded ones are changed at their first login.
+const char *const setPassword =
+    "SELECT zandrel_definir_senha(:login, :verificador, NULL, CAST(gen_random_uuid() AS TEXT), "
+    ":trocar)";
 
 Q_LOGGING_CATEGORY(lcDatabase, "zandrel.database")
 
@@ -26,56 +32,56 @@ struct SeedAccount {
     const char *settingName;
 };
 
-void seedAccount(QSqlQuery &query, const SeedAccount &account,
-                 const std::optional<QString> &password)
+void seedAccount(QSqlDatabase db, const SeedAccount &account,
+                 const std::optional<QString> &password, bool mustChange)
 {
+    QSqlQuery query(db);
     if (!password || password->isEmpty()) {
         qCWarning(lcDatabase, "Conta \"%s\" não criada: a senha inicial (%s) não está definida.",
                   account.login, account.settingName);
         return;
     }
-    const QString hashed = PasswordHash::hash(*password);
-    // An empty value would let an empty password in: no account rather than an open one.
-    if (hashed.isEmpty()) {
-        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao calcular o hash da senha.",
+    const QString verifier =
+        PasswordVerifier::scram(db, QString::fromUtf8(account.login), *password);
+    // An account that no password opens is of no use, and one without a verifier would be that.
+    if (verifier.isEmpty()) {
+        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao proteger a senha.",
                   account.login);
         return;
     }
+    db.transaction();
     query.prepare(QString::fromLatin1(insertAccount));
     query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
     query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
-    query.bindValue(QStringLiteral(":senha"), hashed);
     query.bindValue(QStringLiteral(":perfil"), QString::fromUtf8(account.perfil));
-    query.exec();
+    bool done = query.exec();
+    query.prepare(QString::fromLatin1(setPassword));
+    query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
+    query.bindValue(QStringLiteral(":verificador"), verifier);
+    query.bindValue(QStringLiteral(":trocar"), mustChange);
+    done = done && query.exec();
+    if (done)
+        db.commit();
+    else
+        db.rollback();
 }
 
 } // namespace
 
 namespace Accounts {
 
-void seed(const Settings &settings)
+void seed(const Settings &settings, QSqlDatabase db, bool mustChange)
 {
-    QSqlQuery check(QString::fromLatin1(countAccounts));
-    if (!check.next() || check.value(0).toInt() != 0)
+    QSqlQuery check(db);
+    if (!check.exec(QString::fromLatin1(maySeed)) || !check.next() || !check.value(0).toBool())
         return;
-
-    QSqlQuery query;
-    seedAccount(query, {"Administrador", "admin", "admin", "ZANDREL_ADMIN_PASSWORD"},
-                settings.adminPassword);
-    seedAccount(query, {"Operador", "user", "comum", "ZANDREL_OPERATOR_PASSWORD"},
-                settings.operatorPassword);
-}
-
-void upgradePassword(const QString &login, const QString &password)
-{
-    const QString hashed = PasswordHash::hash(password);
-    if (hashed.isEmpty())
+    if (!check.exec(QString::fromLatin1(countAccounts)) || !check.next() ||
+        check.value(0).toInt() != 0)
         return;
-    SqlStatement upgrade(storeHash, [&](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":s"), hashed);
-        query.bindValue(QStringLiteral(":l"), login);
-    });
-    upgrade.exec();
+    seedAccount(db, {"Administrador", "admin", "admin", "ZANDREL_ADMIN_PASSWORD"},
+                settings.adminPassword, mustChange);
+    seedAccount(db, {"Operador", "user", "comum", "ZANDREL_OPERATOR_PASSWORD"},
+                settings.operatorPassword, mustChange);
 }
 
 } // namespace Accounts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 struct Settings;
@@ -7,12 +8,11 @@ struct Settings;
 // The operator accounts of table Usuarios.
 namespace Accounts {
 
-// Puts the administrator and the operator account into an empty Usuarios. An account without an
-// initial password is left out, and the log says so. Failures are silent.
-void seed(const Settings &settings);
-
-// Replaces a legacy plain-text password, which has just matched, by its hash. A failure leaves
-// the plain text, which still logs in.
-void upgradePassword(const QString &login, const QString &password);
+// Puts the administrator and the operator account into an empty Usuarios, their passwords in their
+// roles, to be changed at the first login unless mustChange is false (a password that the
+// server's administrator chose at the set-up). An account without an initial password is left
+// out, and the log says so. Failures are silent; a desk's own login may not do it at all.
+void seed(const Settings &settings, QSqlDatabase db = QSqlDatabase::database(),
+          bool mustChange = true);
 
 } // namespace Accounts

@@ -1,17 +1,19 @@
 #include "accounts/AccountStore.h"
 
 #include "accounts/LoginAttempts.h"
-#include "accounts/PasswordHash.h"
 #include "accounts/PasswordPolicy.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
+#include "database/Connection.h"
+#include "database/PasswordVerifier.h"
 #include "database/SqlStatement.h"
 
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QUuid>
 #include <QVariant>
 #include <functional>
 
@@ -33,23 +35,22 @@ const char *const activeAdmin =
     "SELECT 1 FROM Usuarios WHERE login = :l AND perfil = :perfil AND ativo";
 
 const char *const insertAccount =
-    "INSERT INTO Usuarios (nome, login, senha, perfil, ativo, trocar_senha) "
-    "VALUES (:nome, :login, :senha, :perfil, :ativo, :trocar) RETURNING id";
+    "INSERT INTO Usuarios (nome, login, perfil, ativo, trocar_senha) "
+    "VALUES (:nome, :login, :perfil, :ativo, :trocar) RETURNING id";
 
 const char *const updateAccount =
     "UPDATE Usuarios SET nome = :nome, perfil = :perfil WHERE id = :id";
 
 const char *const updateActive = "UPDATE Usuarios SET ativo = :ativo WHERE id = :id";
 
-const char *const updatePassword =
-    "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar WHERE id = :id";
+// The password goes to the account's role as a SCRAM verifier, with a new mark; an operator's own
+// change only while the mark is still the one read before the current password was checked,
+// since another desk may have changed it.
+const char *const setRolePassword =
+    "SELECT zandrel_definir_senha(:l, :verificador, :antiga, :nova, :trocar)";
 
-const char *const ownAccount =
-    "SELECT id, senha, ativo, trocar_senha, nome FROM Usuarios WHERE login = :l";
-
-// Only while the stored value is still the one just checked: another desk may have changed it.
-const char *const updateOwnPassword = "UPDATE Usuarios SET senha = :senha, trocar_senha = :trocar "
-                                      "WHERE id = :id AND senha = :antiga AND ativo";
+const char *const ownAccount = "SELECT id, ativo, trocar_senha, nome, senha_marca, "
+                               "zandrel_papel(login) FROM Usuarios WHERE login = :l";
 
 const QString adminProfile = QStringLiteral("admin");
 const QString commonProfile = QStringLiteral("comum");
@@ -180,8 +181,8 @@ QString storedColumn(const char *statement, const QString &key, const QVariant &
 }
 
 // What a change whose answer was lost looks for, by the account's id or login.
-const char *const storedHashByLogin = "SELECT senha FROM Usuarios WHERE login = :l";
-const char *const storedHashById = "SELECT senha FROM Usuarios WHERE id = :id";
+const char *const storedMarkByLogin = "SELECT senha_marca FROM Usuarios WHERE login = :l";
+const char *const storedMarkById = "SELECT senha_marca FROM Usuarios WHERE id = :id";
 const char *const storedNameAndProfile =
     "SELECT concat_ws(E'\\n', nome, perfil) FROM Usuarios WHERE id = :id";
 const char *const storedActive = "SELECT CAST(ativo AS TEXT) FROM Usuarios WHERE id = :id";
@@ -213,11 +214,60 @@ AccountResult weak(const QString &password, const QStringList &userWords)
     return {false, PasswordPolicy::weakTitle, PasswordPolicy::weakText(reason), Notice::Warning};
 }
 
-AccountResult hashFailed()
+AccountResult verifierFailed()
 {
     return {false, QStringLiteral("Erro ao Salvar"),
             QStringLiteral("Não foi possível proteger a senha. Tente novamente."),
             Notice::Critical};
+}
+
+// A fresh mark for a password about to be set, and the verifier of the password itself.
+struct NewPassword {
+    QString verifier;
+    QString mark;
+};
+
+NewPassword protect(const QString &login, const QString &password)
+{
+    return {PasswordVerifier::scram(QSqlDatabase::database(), login, password),
+            QUuid::createUuid().toString(QUuid::WithoutBraces)};
+}
+
+// Sets the role's password inside the transaction; false when the server refused it or the mark
+// was no longer `previous` (an empty previous sets it whatever the mark).
+bool setRolePasswordIn(AuditedTransaction &tx, const QString &login, const NewPassword &fresh,
+                       const QString &previous, bool mustChange, bool *applied)
+{
+    QSqlQuery query(tx.database());
+    tx.prepare(query, setRolePassword);
+    query.bindValue(QStringLiteral(":l"), login);
+    query.bindValue(QStringLiteral(":verificador"), fresh.verifier);
+    query.bindValue(QStringLiteral(":antiga"),
+                    previous.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : previous);
+    query.bindValue(QStringLiteral(":nova"), fresh.mark);
+    query.bindValue(QStringLiteral(":trocar"), mustChange);
+    if (!tx.run(query))
+        return false;
+    *applied = query.next() && query.value(0).toBool();
+    return true;
+}
+
+// Whether the password opens a session of the account's role: the server is the only one that
+// can tell. Passwords set before they were kept as typed had their outer blanks cut.
+bool opensRole(const QString &role, const QString &password)
+{
+    Settings settings = Connection::currentSettings();
+    settings.userName = role;
+    QStringList candidates{password};
+    if (password.trimmed() != password)
+        candidates << password.trimmed();
+    for (const QString &candidate : candidates) {
+        settings.password = candidate;
+        if (Connection::runOnOther(settings, QStringLiteral("zandrel-password-check"),
+                                   [](QSqlDatabase &) {}, nullptr))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -271,10 +321,9 @@ AccountResult create(const QString &actor, const Account &account, const QString
     }
     if (const AccountResult refused = weak(password, {created.login, created.nome}); !refused.ok)
         return refused;
-    // Hashing takes a while: before the transaction, so that no lock waits for it.
-    const QString hashed = PasswordHash::hash(password);
-    if (hashed.isEmpty())
-        return hashFailed();
+    const NewPassword fresh = protect(created.login, password);
+    if (fresh.verifier.isEmpty())
+        return verifierFailed();
 
     AuditedTransaction tx;
     const Locked locked = lockFor(tx, actor, 0);
@@ -292,7 +341,6 @@ AccountResult create(const QString &actor, const Account &account, const QString
     tx.prepare(insert, insertAccount);
     insert.bindValue(QStringLiteral(":nome"), created.nome);
     insert.bindValue(QStringLiteral(":login"), created.login);
-    insert.bindValue(QStringLiteral(":senha"), hashed);
     insert.bindValue(QStringLiteral(":perfil"), created.perfil);
     insert.bindValue(QStringLiteral(":ativo"), created.ativo);
     insert.bindValue(QStringLiteral(":trocar"), created.trocarSenha);
@@ -304,10 +352,14 @@ AccountResult create(const QString &actor, const Account &account, const QString
     }
     if (insert.next())
         created.id = insert.value(0).toInt();
+    bool applied = false;
+    if (!setRolePasswordIn(tx, created.login, fresh, QString(), true, &applied) || !applied)
+        return AccountResult::failed(tx.errorText());
     return finish(
         tx, {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)}, [&] {
-            // The salted hash is this attempt's alone.
-            return storedColumn(storedHashByLogin, QStringLiteral(":l"), created.login) == hashed;
+            // The mark is this attempt's alone.
+            return storedColumn(storedMarkByLogin, QStringLiteral(":l"), created.login) ==
+                   fresh.mark;
         });
 }
 
@@ -392,9 +444,9 @@ AccountResult setPassword(const QString &actor, int id, const QString &password)
         return AccountResult::refused(problem);
     if (const AccountResult refused = weak(password, {login, nome}); !refused.ok)
         return refused;
-    const QString hashed = PasswordHash::hash(password);
-    if (hashed.isEmpty())
-        return hashFailed();
+    const NewPassword fresh = protect(login, password);
+    if (fresh.verifier.isEmpty())
+        return verifierFailed();
 
     AuditedTransaction tx;
     const Locked locked = lockFor(tx, actor, id);
@@ -402,17 +454,15 @@ AccountResult setPassword(const QString &actor, int id, const QString &password)
         return locked.refusal;
     Account after = locked.target;
     after.trocarSenha = true;
-    QSqlQuery query(tx.database());
-    tx.prepare(query, updatePassword);
-    query.bindValue(QStringLiteral(":senha"), hashed);
-    query.bindValue(QStringLiteral(":trocar"), after.trocarSenha);
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!tx.run(query))
+    bool applied = false;
+    if (!setRolePasswordIn(tx, login, fresh, QString(), true, &applied))
         return AccountResult::failed(tx.errorText());
+    if (!applied)
+        return AccountResult::refused(QStringLiteral("Essa conta não existe mais."));
     AuditEvent event = changeEvent(actor, AuditAction::passwordReset, locked.target, after);
     // The trail says that the password was set, never what it is or its hash.
     event.after.insert(QStringLiteral("senha"), QStringLiteral("redefinida"));
-    return finish(tx, event, [&] { return storedById(storedHashById, id) == hashed; });
+    return finish(tx, event, [&] { return storedById(storedMarkById, id) == fresh.mark; });
 }
 
 AccountResult changeOwnPassword(const QString &login, const QString &current,
@@ -427,39 +477,31 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
     if (!read.exec())
         return AccountResult::failed(read.errorText());
     QSqlQuery &own = read.query();
-    const bool found = own.next() && !own.value(1).isNull();
-    const QString stored = found ? own.value(1).toString() : QString();
-    // Passwords set before they were kept as typed had their outer blanks cut.
-    const auto refused = [&stored](const QString &typed) {
-        return PasswordHash::verify(typed, stored) == PasswordHash::Match::Refused;
-    };
-    if (!found ||
-        (refused(current) && (current.trimmed() == current || refused(current.trimmed())))) {
+    const bool found = own.next();
+    if (!found || !opensRole(own.value(5).toString(), current)) {
         LoginAttempts::refused(login, LoginAttempts::Refusal::WrongCurrentPassword);
         return AccountResult::refused(QStringLiteral("A senha atual está incorreta."));
     }
-    if (!own.value(2).toBool())
+    if (!own.value(1).toBool())
         return AccountResult::refused(QStringLiteral("Esta conta está desativada."));
     const QString problem = PasswordPolicy::problem(login, current, password);
     if (!problem.isEmpty())
         return AccountResult::refused(problem);
-    if (const AccountResult refused = weak(password, {login, own.value(4).toString()}); !refused.ok)
+    if (const AccountResult refused = weak(password, {login, own.value(3).toString()}); !refused.ok)
         return refused;
-    const QString hashed = PasswordHash::hash(password);
-    if (hashed.isEmpty())
-        return hashFailed();
+    const NewPassword fresh = protect(login, password);
+    if (fresh.verifier.isEmpty())
+        return verifierFailed();
 
-    const bool mustChangeBefore = own.value(3).toBool();
+    const int id = own.value(0).toInt();
+    const bool mustChangeBefore = own.value(2).toBool();
+    // A password never set through a role has no mark yet: any value stands for it.
+    const QString previous = own.value(4).isNull() ? QString() : own.value(4).toString();
     AuditedTransaction tx;
-    QSqlQuery query(tx.database());
-    tx.prepare(query, updateOwnPassword);
-    query.bindValue(QStringLiteral(":senha"), hashed);
-    query.bindValue(QStringLiteral(":trocar"), false);
-    query.bindValue(QStringLiteral(":id"), own.value(0).toInt());
-    query.bindValue(QStringLiteral(":antiga"), stored);
-    if (!tx.run(query))
+    bool applied = false;
+    if (!setRolePasswordIn(tx, login, fresh, previous, false, &applied))
         return AccountResult::failed(tx.errorText());
-    if (query.numRowsAffected() != 1)
+    if (!applied)
         return AccountResult::refused(
             QStringLiteral("A senha desta conta acabou de ser alterada em outra estação. "
                            "Tente novamente."));
@@ -469,8 +511,12 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
         event.after.insert(QStringLiteral("trocar_senha"), false);
     }
     event.after.insert(QStringLiteral("senha"), QStringLiteral("alterada"));
-    const int id = own.value(0).toInt();
-    return finish(tx, event, [&] { return storedById(storedHashById, id) == hashed; });
+    const AccountResult result =
+        finish(tx, event, [&] { return storedById(storedMarkById, id) == fresh.mark; });
+    // A desk that works as this role reconnects with the new password from now on.
+    if (result.ok)
+        Connection::passwordChanged(own.value(5).toString(), password);
+    return result;
 }
 
 } // namespace AccountStore

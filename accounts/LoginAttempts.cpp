@@ -1,30 +1,25 @@
 #include "accounts/LoginAttempts.h"
 
+#include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
 #include "database/SqlStatement.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
 
-const char *const waitingCheck =
-    "SELECT COUNT(*) >= :max AND MAX(momento) > now() - make_interval(secs => :wait) "
-    "FROM FalhasLogin WHERE login = :l AND momento > now() - make_interval(mins => :window)";
-
-const char *const insertFailure = "INSERT INTO FalhasLogin (login) VALUES (:l)";
-
-// Failures that no longer count are of no use; unknown logins would pile up otherwise.
-const char *const dropExpired =
-    "DELETE FROM FalhasLogin WHERE momento <= now() - make_interval(mins => :window)";
-
-const char *const clearFailures = "DELETE FROM FalhasLogin WHERE login = :l";
-
-// One attempt of a login at a time, on every desk, until its transaction ends.
-const char *const lockLogin =
-    "SELECT pg_advisory_xact_lock(hashtextextended(:l, 7305961442350817348))";
+// The throttle is the server's (AccountRoles): the desk's own login may ask and count, never clear.
+const char *const waitingCheck = "SELECT zandrel_login_espera(:l)";
+const char *const attempt =
+    "SELECT espera, papel, legado FROM zandrel_login_tentativa(:l, :estacao)";
+const char *const refusal = "SELECT zandrel_login_recusado(:l, :estacao, :motivo)";
+const char *const wrongCurrent = "SELECT zandrel_senha_atual_recusada(:l, :estacao)";
+const char *const success =
+    "SELECT zandrel_login_sucesso(:l, :estacao, CAST(:depois AS jsonb))";
 
 QString reasonText(LoginAttempts::Refusal reason)
 {
@@ -41,34 +36,23 @@ QString reasonText(LoginAttempts::Refusal reason)
     return {};
 }
 
-using namespace LoginAttempts;
-
-void bindWaitingCheck(QSqlQuery &query, const QString &login)
+// One call of the server's functions in a transaction of its own, guarded as every statement.
+bool call(QSqlDatabase db, const char *sql, const std::function<void(QSqlQuery &)> &bind,
+          QString *errorText, const std::function<void(QSqlQuery &)> &read = {})
 {
-    query.bindValue(QStringLiteral(":max"), maxFailures);
-    query.bindValue(QStringLiteral(":wait"), waitSeconds);
-    query.bindValue(QStringLiteral(":l"), login);
-    query.bindValue(QStringLiteral(":window"), windowMinutes);
-}
-
-// Counts one failure of the login, dropping those that no longer count.
-bool countFailure(AuditedTransaction &tx, const QString &login)
-{
-    QSqlQuery expired(tx.database());
-    tx.prepare(expired, dropExpired);
-    expired.bindValue(QStringLiteral(":window"), windowMinutes);
-    QSqlQuery failure(tx.database());
-    tx.prepare(failure, insertFailure);
-    failure.bindValue(QStringLiteral(":l"), login);
-    return tx.run(expired) && tx.run(failure);
-}
-
-AuditEvent refusalEvent(const QString &login, LoginAttempts::Refusal reason)
-{
-    const QString action = reason == LoginAttempts::Refusal::WrongCurrentPassword
-                               ? AuditAction::passwordChangeRefused
-                               : AuditAction::loginRefused;
-    return {login, action, {}, {}, {{QStringLiteral("motivo"), reasonText(reason)}}};
+    AuditedTransaction tx(db);
+    QSqlQuery query(tx.database());
+    tx.prepare(query, sql);
+    bind(query);
+    if (tx.run(query)) {
+        if (read)
+            read(query);
+        if (tx.commit())
+            return true;
+    }
+    if (errorText)
+        *errorText = tx.errorText();
+    return false;
 }
 
 } // namespace
@@ -77,68 +61,92 @@ namespace LoginAttempts {
 
 bool mustWait(const QString &login)
 {
-    SqlStatement check(waitingCheck,
-                       [&login](QSqlQuery &query) { bindWaitingCheck(query, login); });
+    SqlStatement check(waitingCheck, [&login](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":l"), login);
+    });
     return check.exec() && check.query().next() && check.query().value(0).toBool();
 }
 
-Claim claim(const QString &login, QSqlDatabase db, QString *errorText)
+Claim claim(const QString &login, QSqlDatabase db, QString *errorText, Ticket *ticket)
 {
-    AuditedTransaction tx(db);
-    QSqlQuery lock(tx.database());
-    tx.prepare(lock, lockLogin);
-    lock.bindValue(QStringLiteral(":l"), login);
-    QSqlQuery waiting(tx.database());
-    tx.prepare(waiting, waitingCheck);
-    bindWaitingCheck(waiting, login);
-    if (!tx.run(lock) || !tx.run(waiting)) {
-        if (errorText)
-            *errorText = tx.errorText();
+    bool waits = false;
+    const bool asked = call(
+        db, attempt,
+        [&](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":l"), login);
+            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+        },
+        errorText,
+        [&](QSqlQuery &query) {
+            if (!query.next())
+                return;
+            waits = query.value(0).toBool();
+            if (ticket) {
+                ticket->role = query.value(1).toString();
+                ticket->legacy = query.value(2).isNull()
+                                     ? std::nullopt
+                                     : std::optional<QString>(query.value(2).toString());
+            }
+        });
+    if (!asked)
         return Claim::Failed;
-    }
-    if (waiting.next() && waiting.value(0).toBool()) {
-        tx.append(refusalEvent(login, Refusal::Throttled));
+    return waits ? Claim::Wait : Claim::Check;
+}
+
+Claim claim(const QString &login, QString *errorText, Ticket *ticket)
+{
+    return claim(login, QSqlDatabase::database(), errorText, ticket);
+}
+
+void refused(const QString &login, Refusal reason)
+{
+    switch (reason) {
+    case Refusal::WrongCredentials:
+    case Refusal::InactiveAccount:
+        call(QSqlDatabase::database(), refusal,
+             [&](QSqlQuery &query) {
+                 query.bindValue(QStringLiteral(":l"), login);
+                 query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+                 query.bindValue(QStringLiteral(":motivo"), reasonText(reason));
+             },
+             nullptr);
+        return;
+    case Refusal::WrongCurrentPassword:
+        call(QSqlDatabase::database(), wrongCurrent,
+             [&](QSqlQuery &query) {
+                 query.bindValue(QStringLiteral(":l"), login);
+                 query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+             },
+             nullptr);
+        return;
+    case Refusal::Throttled: {
+        // An operator's own change that must wait: its own event, in its own name.
+        AuditedTransaction tx;
+        tx.append({login,
+                   AuditAction::passwordChangeRefused,
+                   {},
+                   {},
+                   {{QStringLiteral("motivo"), reasonText(reason)}}});
         tx.commit();
-        return Claim::Wait;
+        return;
     }
-    if (!countFailure(tx, login) || !tx.commit()) {
-        if (errorText)
-            *errorText = tx.errorText();
-        return Claim::Failed;
     }
-    return Claim::Check;
-}
-
-Claim claim(const QString &login, QString *errorText)
-{
-    return claim(login, QSqlDatabase::database(), errorText);
-}
-
-void refused(const QString &login, Refusal reason, bool counted)
-{
-    AuditedTransaction tx;
-    if (reason != Refusal::Throttled && !counted)
-        countFailure(tx, login);
-    tx.append(refusalEvent(login, reason));
-    tx.commit();
 }
 
 bool succeeded(const QString &login, bool mustChangePassword, QString *errorText)
 {
-    AuditedTransaction tx;
-    QSqlQuery clear(tx.database());
-    tx.prepare(clear, clearFailures);
-    clear.bindValue(QStringLiteral(":l"), login);
-    tx.run(clear);
     QJsonObject details;
     if (mustChangePassword)
         details.insert(QStringLiteral("troca_de_senha_obrigatoria"), true);
-    tx.append({login, AuditAction::login, {}, {}, details});
-    if (tx.commit())
-        return true;
-    if (errorText)
-        *errorText = tx.errorText();
-    return false;
+    return call(
+        QSqlDatabase::database(), success,
+        [&](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":l"), login);
+            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+            query.bindValue(QStringLiteral(":depois"),
+                            QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));
+        },
+        errorText);
 }
 
 } // namespace LoginAttempts

@@ -2,11 +2,13 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // Failed logins slow down: after 5 failures of one login within 15 minutes, an attempt for that
 // login is checked only once 30 seconds have passed since its latest failure. The state is in
 // the database and on the server's clock, so it holds on every desk; it is kept by the login as
 // typed, so unknown logins are slowed down exactly like existing ones. Every outcome is audited.
+// The server keeps it: the desk's own login may only ask and count (AccountRoles).
 namespace LoginAttempts {
 
 constexpr int maxFailures = 5;
@@ -38,12 +40,20 @@ enum class Claim {
 // attempts made at the same moment on any desks at most one is checked when only one more is
 // allowed: the attempt counts as a failure before its password is checked, and a login that
 // succeeds clears it with the others (succeeded).
-Claim claim(const QString &login, QSqlDatabase db, QString *errorText = nullptr);
-Claim claim(const QString &login, QString *errorText = nullptr);
+// What a claim that may be checked hands on: the login's role, and for an account whose password
+// is still an earlier version's, what proves it (the salt of its hash, or empty for plain text).
+struct Ticket {
+    QString role;
+    std::optional<QString> legacy;
+};
+Claim claim(const QString &login, QSqlDatabase db, QString *errorText = nullptr,
+            Ticket *ticket = nullptr);
+Claim claim(const QString &login, QString *errorText = nullptr, Ticket *ticket = nullptr);
 
-// Audits the refusal and, unless it was Throttled or claim() counted it already, counts it as a
-// failure, in one transaction.
-void refused(const QString &login, Refusal reason, bool counted = false);
+// Audits the refusal. A wrong login or password, or an inactive account, were counted by claim();
+// a wrong current password counts as a failure here; Throttled is the operator's own change that
+// had to wait.
+void refused(const QString &login, Refusal reason);
 
 // Clears the login's failures and audits the login. False when that could not be stored: then
 // the session must not open, since it would leave no trace (errorText holds the server's text).

@@ -1,20 +1,30 @@
 #include "accounts/LoginCheck.h"
 
-#include "accounts/AccountSeed.h"
 #include "accounts/LoginAttempts.h"
 #include "accounts/PasswordHash.h"
+#include "audit/Audit.h"
 #include "audit/AuditLog.h"
+#include "database/Connection.h"
+#include "database/PasswordVerifier.h"
 #include "database/SqlStatement.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <optional>
 
 namespace {
 
 const char *const accountByLogin =
-    "SELECT nome, perfil, senha, ativo, trocar_senha FROM Usuarios WHERE login = :l";
+    "SELECT nome, perfil, trocar_senha FROM Usuarios WHERE login = :l";
+
+// A desk on a superuser's login (the set-up's own, a test's) stays on it; any other one works as
+// the operator's role once the server accepted its password.
+const char *const deskIsSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = session_user";
+
+const char *const movePassword =
+    "SELECT zandrel_migrar_senha(:l, :prova, :verificador, :estacao)";
+
+const QString loginConnection = QStringLiteral("zandrel-login");
 
 LoginCheck::Result refusal(const QString &title, const QString &message, Notice notice)
 {
@@ -25,65 +35,139 @@ LoginCheck::Result refusal(const QString &title, const QString &message, Notice 
     return result;
 }
 
+LoginCheck::Result unreachable(const QString &reason)
+{
+    return refusal(QStringLiteral("Erro de Conexão"),
+                   QStringLiteral("Não foi possível consultar o banco de dados:\n") + reason,
+                   Notice::Critical);
+}
+
+// Moves an earlier version's password to the account's role when the typed one proves it. Outer
+// blanks were cut from passwords set before they were kept as typed. Returns the password that
+// matched, or the typed one.
+QString moveLegacyPassword(const QString &login, const QString &password,
+                           const LoginAttempts::Ticket &ticket)
+{
+    QStringList candidates{password};
+    if (password.trimmed() != password)
+        candidates << password.trimmed();
+    for (const QString &candidate : candidates) {
+        const QString proof =
+            ticket.legacy->isEmpty() ? candidate : PasswordHash::rehash(candidate, *ticket.legacy);
+        const QString verifier =
+            PasswordVerifier::scram(QSqlDatabase::database(), ticket.role, candidate);
+        if (proof.isEmpty() || verifier.isEmpty())
+            continue;
+        SqlStatement move(movePassword, [&](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":l"), login);
+            query.bindValue(QStringLiteral(":prova"), proof);
+            query.bindValue(QStringLiteral(":verificador"), verifier);
+            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+        });
+        if (move.exec() && move.query().next() && move.query().value(0).toBool())
+            return candidate;
+    }
+    return password;
+}
+
+enum class Proof { Accepted, Refused, Inactive, Failed };
+
+struct Session {
+    Proof proof = Proof::Failed;
+    Settings settings;
+    QString error;
+    QString name;
+    QString profile;
+    bool mustChange = false;
+};
+
+// The server checks the password: a session of the account's role opens with it or not.
+Session openAs(const QString &login, const QString &role, const QString &password)
+{
+    Session session;
+    session.settings = Connection::currentSettings();
+    session.settings.userName = role;
+    session.settings.password = password;
+    bool read = false;
+    const bool opened = Connection::runOnOther(
+        session.settings, loginConnection,
+        [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            query.prepare(QString::fromLatin1(accountByLogin));
+            query.bindValue(QStringLiteral(":l"), login);
+            if (query.exec() && query.next()) {
+                read = true;
+                session.name = query.value(0).toString();
+                session.profile = query.value(1).toString();
+                session.mustChange = query.value(2).toBool();
+            }
+        },
+        &session.error);
+    if (opened) {
+        session.proof = read ? Proof::Accepted : Proof::Refused;
+        return session;
+    }
+    // libpq says no more than the server's message; these are the server's own words for a
+    // wrong password (or no such role) and for a role that may not log in.
+    if (session.error.contains(QLatin1String("not permitted to log in")))
+        session.proof = Proof::Inactive;
+    else if (session.error.contains(QLatin1String("authentication failed")))
+        session.proof = Proof::Refused;
+    return session;
+}
+
 } // namespace
 
 namespace LoginCheck {
 
 Result verify(const QString &login, const QString &password)
 {
+    SqlStatement superuser(deskIsSuperuser, [](QSqlQuery &) {});
+    if (!superuser.exec() || !superuser.query().next())
+        return unreachable(superuser.errorText());
+    const bool staysOnDeskLogin = superuser.query().value(0).toBool();
+
     // After too many recent failures the password is not even checked; the attempt counts before
     // it is checked, so that attempts made at once cannot all be checked.
     QString claimError;
-    switch (LoginAttempts::claim(login, &claimError)) {
+    LoginAttempts::Ticket ticket;
+    switch (LoginAttempts::claim(login, &claimError, &ticket)) {
     case LoginAttempts::Claim::Wait:
         return refusal(LoginAttempts::waitTitle, LoginAttempts::waitText, Notice::Warning);
     case LoginAttempts::Claim::Failed:
-        return refusal(QStringLiteral("Erro de Conexão"),
-                       QStringLiteral("Não foi possível consultar o banco de dados:\n") +
-                           claimError,
-                       Notice::Critical);
+        return unreachable(claimError);
     case LoginAttempts::Claim::Check:
         break;
     }
 
-    SqlStatement select(accountByLogin,
-                        [&](QSqlQuery &bound) { bound.bindValue(QStringLiteral(":l"), login); });
-    QSqlQuery &query = select.query();
-    // A database that cannot answer is not a wrong password.
-    if (!select.exec())
-        return refusal(QStringLiteral("Erro de Conexão"),
-                       QStringLiteral("Não foi possível consultar o banco de dados:\n") +
-                           select.errorText(),
-                       Notice::Critical);
-    // A NULL password never matched in the database either.
-    std::optional<QString> stored;
-    if (query.next() && !query.value(2).isNull())
-        stored = query.value(2).toString();
+    const QString typed = ticket.legacy ? moveLegacyPassword(login, password, ticket) : password;
+    Session session = openAs(login, ticket.role, typed);
     // Passwords set before they were kept as typed had their outer blanks cut.
-    QString verified = password;
-    PasswordHash::Match match = PasswordHash::verifyLogin(password, stored);
-    if (match == PasswordHash::Match::Refused && password.trimmed() != password) {
-        verified = password.trimmed();
-        match = PasswordHash::verifyLogin(verified, stored);
-    }
-    // A deactivated account is refused exactly like a wrong password.
-    const bool active = match != PasswordHash::Match::Refused && query.value(3).toBool();
-    if (!active) {
-        LoginAttempts::refused(login,
-                               match == PasswordHash::Match::Refused
-                                   ? LoginAttempts::Refusal::WrongCredentials
-                                   : LoginAttempts::Refusal::InactiveAccount,
-                               true);
+    if (session.proof == Proof::Refused && typed.trimmed() != typed)
+        session = openAs(login, ticket.role, typed.trimmed());
+    switch (session.proof) {
+    case Proof::Accepted:
+        break;
+    case Proof::Failed:
+        return unreachable(session.error);
+    case Proof::Refused:
+    case Proof::Inactive:
+        // A deactivated account is refused exactly like a wrong password.
+        LoginAttempts::refused(login, session.proof == Proof::Refused
+                                          ? LoginAttempts::Refusal::WrongCredentials
+                                          : LoginAttempts::Refusal::InactiveAccount);
         return refusal(QStringLiteral("Acesso Negado"),
                        QStringLiteral("Usuário ou senha incorretos!"), Notice::Critical);
     }
-    if (match == PasswordHash::Match::PlainText)
-        Accounts::upgradePassword(login, verified);
 
+    if (!staysOnDeskLogin) {
+        QString error;
+        if (!Connection::open(session.settings, &error))
+            return unreachable(error);
+    }
     // No session without its trace.
-    const bool mustChange = query.value(4).toBool();
     QString auditError;
-    if (!LoginAttempts::succeeded(login, mustChange, &auditError))
+    if (!LoginAttempts::succeeded(login, session.mustChange, &auditError))
         return refusal(QStringLiteral("Erro de Conexão"),
                        QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n") + auditError,
                        Notice::Critical);
@@ -91,9 +175,9 @@ Result verify(const QString &login, const QString &password)
     AuditLog::advanceAnchor();
     Result result;
     result.ok = true;
-    result.name = query.value(0).toString();
-    result.profile = query.value(1).toString();
-    result.mustChange = mustChange;
+    result.name = session.name;
+    result.profile = session.profile;
+    result.mustChange = session.mustChange;
     return result;
 }
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The check of a login and its password against the account table, with the throttle and the
-// audit trail's trace of every attempt. It shows nothing: the login dialog tells the outcome.
+// The check of a login and its password by the server, with the throttle and the audit trail's
+// trace of every attempt. It shows nothing: the login dialog tells the outcome.
 namespace LoginCheck {
 
 struct Result : StoreResult {
@@ -16,8 +16,9 @@ struct Result : StoreResult {
     bool mustChange = false;
 };
 
-// The password never travels to the database: the stored hash is checked here. A legacy
-// plain-text password is replaced by its hash on its first use.
+// The server checks the password (SCRAM) as the account's role logs in; from then on the desk
+// works as that role, unless its own login is a superuser's. An earlier version's password moves
+// to the role on its first use.
 Result verify(const QString &login, const QString &password);
 
 } // namespace LoginCheck

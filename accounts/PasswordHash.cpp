@@ -86,6 +86,20 @@ QString hash(const QString &password)
     return result;
 }
 
+QString rehash(const QString &password, const QString &saltPrefix)
+{
+    if (!ensureSodium() || !isHash(saltPrefix) || saltPrefix.size() != tag.size() + encodedLength)
+        return {};
+    std::array<unsigned char, saltBytes> salt{};
+    std::array<unsigned char, keyBytes> key{};
+    if (!fromBase64(saltPrefix.mid(tag.size()), salt.data(), salt.size()) ||
+        !derive(password.toUtf8(), salt.data(), key.data()))
+        return {};
+    const QString result = saltPrefix + u'$' + toBase64(key.data(), key.size());
+    sodium_memzero(key.data(), key.size());
+    return result;
+}
+
 Match verify(const QString &password, const QString &stored)
 {
     if (!ensureSodium())

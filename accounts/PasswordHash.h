@@ -3,7 +3,8 @@
 #include <QString>
 #include <optional>
 
-// Salted Argon2id hashes of account passwords. A stored value reads "$a2$" followed by the
+// Salted Argon2id hashes of account passwords, as earlier versions stored them; the server's roles
+// hold the passwords now, and these are only read to move one there. A stored value reads "$a2$" followed by the
 // 16-byte salt and the 16-byte key in unpadded base64, joined by "$": 49 characters, so it fits
 // the VARCHAR(50) column that older databases already have.
 namespace PasswordHash {
@@ -18,6 +19,11 @@ enum class Match {
 QString hash(const QString &password);
 
 bool isHash(const QString &stored);
+
+// The stored value that the password gives with the salt of saltPrefix ("$a2$" and the salt, as
+// the server hands it out when it moves an earlier version's password); empty when saltPrefix is
+// not in that form.
+QString rehash(const QString &password, const QString &saltPrefix);
 
 // Compares in constant time; values that are not in hash form are legacy plain text.
 Match verify(const QString &password, const QString &stored);

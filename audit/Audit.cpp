@@ -11,11 +11,11 @@
 
 namespace {
 
-// Number, time and hash chain are the server's (trigger auditoria_encadear).
+// Number, time and hash chain are the server's (trigger auditoria_encadear), and so is the name:
+// the function stamps the account logged in, whatever the desk says.
 const char *const insertEventName = "zandrel_audit_insert";
 const char *const insertEvent =
-    "INSERT INTO Auditoria (operador, estacao, acao, registro, antes, depois) "
-    "VALUES (:operador, :estacao, :acao, :registro, CAST(:antes AS jsonb), "
+    "SELECT zandrel_evento(:operador, :estacao, :acao, :registro, CAST(:antes AS jsonb), "
     "CAST(:depois AS jsonb))";
 
 QVariant jsonValue(const QJsonObject &object)

@@ -48,7 +48,8 @@ const char *const transactionIndex =
     "CREATE INDEX IF NOT EXISTS auditoria_transacao ON Auditoria (transacao)";
 
 // At the commit of a transaction that changed a visit or an account but wrote no event of its
-// own, the server writes one per changed row, stamped with the role logged in. It runs as the
+// own for that row (or one of the program's changes of many rows), the server writes one per
+// changed row, stamped with the account logged in, or the role when it is none. It runs as the
 // tables' owner: the writer needs no right on Auditoria for it. A photo is kept as its digest, as
 // the program keeps it, and a password only as the fact that it changed. A superuser's changes are
 // left alone: it may switch any trigger off anyway, and the desks' anchors catch what it does to
@@ -60,12 +61,18 @@ const char *const directChangeFunction =
     "    transacao_atual BIGINT := pg_current_xact_id()::text::bigint;\n"
     "    antes JSONB;\n"
     "    depois JSONB;\n"
+    "    chave TEXT;\n"
     "BEGIN\n"
     "    IF (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN\n"
     "        RETURN NULL;\n"
     "    END IF;\n"
+    "    IF TG_TABLE_NAME = 'controleacesso' THEN\n"
+    "        IF TG_OP = 'DELETE' THEN chave := OLD.id; ELSE chave := NEW.id; END IF;\n"
+    "    ELSIF TG_OP = 'DELETE' THEN chave := OLD.login; ELSE chave := NEW.login;\n"
+    "    END IF;\n"
     "    IF EXISTS (SELECT 1 FROM public.Auditoria WHERE transacao = transacao_atual\n"
-    "               AND acao <> 'alteracao_direta') THEN\n"
+    "               AND acao <> 'alteracao_direta' AND (registro = chave OR acao IN\n"
+    "               ('retencao_aplicada', 'titular_anonimizado', 'configuracoes_alteradas'))) THEN\n"
     "        RETURN NULL;\n"
     "    END IF;\n"
     "    IF TG_OP <> 'INSERT' THEN antes := to_jsonb(OLD) - 'senha' - 'imagem'; END IF;\n"
@@ -83,7 +90,8 @@ const char *const directChangeFunction =
     "        depois := depois || '{\"senha\": \"alterada\"}';\n"
     "    END IF;\n"
     "    INSERT INTO public.Auditoria (operador, estacao, acao, registro, antes, depois)\n"
-    "    VALUES (session_user, COALESCE(host(inet_client_addr()), 'local'), 'alteracao_direta',\n"
+    "    VALUES (COALESCE(public.zandrel_conta_atual(), session_user),\n"
+    "            COALESCE(host(inet_client_addr()), 'local'), 'alteracao_direta',\n"
     "            lower(TG_TABLE_NAME) || ':' || (COALESCE(depois, antes) ->> 'id'), antes, "
     "depois);\n"
     "    RETURN NULL;\n"

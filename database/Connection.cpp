@@ -107,10 +107,28 @@ bool Connection::isBroken(const QSqlDatabase &db)
     return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 
+void Connection::passwordChanged(const QString &role, const QString &password)
+{
+    if (!theConnection || theConnection->settings.userName != role)
+        return;
+    theConnection->settings.password = password;
+    defaultDatabase().setPassword(password);
+    // The probe's connection was configured with the old one.
+    theConnection->stopProbe();
+    theConnection->seenAttempt = 0;
+    theConnection->downAttempt = 0;
+    theConnection->startProbe();
+}
+
 Connection::Connection(const Settings &settings)
     // At process end the application deletes it, which stops the probe.
     : QObject(QCoreApplication::instance())
     , settings(settings)
+{
+    startProbe();
+}
+
+void Connection::startProbe()
 {
     watchdog = std::make_unique<StatementWatchdog>([this] { return probe->lastAnswer(); },
                                                    [this] { probe->kick(); });
@@ -120,13 +138,18 @@ Connection::Connection(const Settings &settings)
     probe->start();
 }
 
-Connection::~Connection()
+void Connection::stopProbe()
 {
     // The watchdog asks the probe and the probe's pings use the watchdog: the probe's thread
     // ends first, the watchdog next, and the probe object goes last.
     probe->stop();
     watchdog.reset();
     probe.reset();
+}
+
+Connection::~Connection()
+{
+    stopProbe();
     if (theConnection == this)
         theConnection = nullptr;
 }

@@ -34,6 +34,9 @@ public:
     // The settings the default connection was opened with; those of the file now when it is not
     // open.
     static Settings currentSettings();
+    // The password of the role the default connection works as changed: its reopens, and the
+    // probe's, use the new one. Nothing happens when it works as another role.
+    static void passwordChanged(const QString &role, const QString &password);
 
     // libpq's connection behind a connection of the PostgreSQL driver; null for any other.
     static pg_conn *libpqHandle(const QSqlDatabase &db);
@@ -83,8 +86,10 @@ private:
     void probed(quint64 attempt, bool reachable, const QString &error);
     void setState(bool up);
     void goDown(quint64 attempt);
+    void startProbe();
+    void stopProbe();
 
-    const Settings settings;
+    Settings settings;
     bool up = true;
     quint64 seenAttempt = 0;
     quint64 downAttempt = 0;

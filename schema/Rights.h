@@ -7,8 +7,11 @@ class QString;
 // Who may do what in the program's database, as the server enforces it. The tables, the schema,
 // the database and the trail's functions belong to zandrel_dono, a role that cannot log in, so
 // that no desk can switch a trigger off, change the trail or put an object of its own in the
-// program's way. The desks' logins are members of zandrel_mesa, which holds only the rights that
-// the program uses. Run by the set-up as a role that may create roles.
+// program's way. A desk's own login, whose password its settings file holds, is a member of
+// zandrel_mesa: it may read the schema's version and call the login's throttle, nothing else.
+// Operators log in as roles of their own (AccountRoles), members of zandrel_comum or
+// zandrel_administrador, which hold what the program lets each profile do: column grants keep a
+// departure to its exit and status. Run by the set-up as a role that may create roles.
 namespace Rights {
 
 inline constexpr const char *ownerRole = "zandrel_dono";

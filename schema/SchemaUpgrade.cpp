@@ -1,5 +1,6 @@
 #include "schema/SchemaUpgrade.h"
 
+#include "accounts/AccountSeed.h"
 #include "database/Connection.h"
 #include "database/Settings.h"
 #include "schema/Schema.h"
@@ -35,6 +36,9 @@ int run(const QStringList &deskLogins)
         [&](QSqlDatabase &db) {
             before = Schema::version(db, &error);
             upgraded = before >= 0 && Schema::upgrade(db, desks, &error);
+            // The first administrator's password is the one chosen now, not to be changed.
+            if (upgraded)
+                Accounts::seed(settings, db, false);
         },
         &openError);
     if (!opened) {

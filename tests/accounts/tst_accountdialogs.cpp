@@ -7,7 +7,6 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/AccountStore.h"
-#include "accounts/PasswordHash.h"
 #include "accounts/ui/AccountTableModel.h"
 #include "accounts/ui/OperatorsDialog.h"
 #include "audit/ui/AuditDialog.h"
@@ -21,7 +20,6 @@
 using namespace DialogFields;
 using TestAccounts::goodPassword;
 using TestAccounts::mustChangePassword;
-using TestAccounts::storedPassword;
 
 namespace {
 
@@ -179,8 +177,7 @@ private slots:
         COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
                         QStringLiteral("Senha alterada com sucesso!"), QMessageBox::Information);
         QVERIFY(!hints.join('\n').contains(QStringLiteral("definida por outra pessoa")));
-        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
-                 PasswordHash::Match::Hashed);
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), goodPassword));
         QVERIFY(!mustChangePassword(QStringLiteral("user")));
     }
 
@@ -202,9 +199,8 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         COMPARE_ONE_BOX(answerer, QStringLiteral("Sucesso"),
                         QStringLiteral("Senha alterada com sucesso!"), QMessageBox::Information);
-        const QString stored = storedPassword(QStringLiteral("user"));
-        QCOMPARE(PasswordHash::verify(typed, stored), PasswordHash::Match::Hashed);
-        QCOMPARE(PasswordHash::verify(goodPassword, stored), PasswordHash::Match::Refused);
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), typed));
+        QVERIFY(!TestAccounts::passwordOpens(QStringLiteral("user"), goodPassword));
     }
 
     void passwordDialogKeepsWhatWasTypedAfterARefusal_data()
@@ -237,7 +233,7 @@ private slots:
         QFETCH(QString, text);
         if (typedCurrent == QLatin1String("@"))
             typedCurrent = TestDatabase::operatorPassword();
-        const QString before = storedPassword(QStringLiteral("user"));
+        const QString before = TestAccounts::passwordMark(QStringLiteral("user"));
         ModalAnswerer answerer;
         QString keptNew;
         bool stillOpen = false;
@@ -258,7 +254,7 @@ private slots:
         QCOMPARE(answerer.boxes[0].parentTitle, QStringLiteral("Alterar Senha"));
         QVERIFY(stillOpen);
         QCOMPARE(keptNew, typedNew);
-        QCOMPARE(storedPassword(QStringLiteral("user")), before);
+        QCOMPARE(TestAccounts::passwordMark(QStringLiteral("user")), before);
     }
 
     void firstLoginAsksForANewPassword()
@@ -439,8 +435,7 @@ private slots:
             QVERIFY(!hasCurrent);
             QCOMPARE(answerer.boxes.value(0).text,
                      QStringLiteral("A nova senha de user foi definida."));
-            QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
-                     PasswordHash::Match::Hashed);
+            QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), goodPassword));
             QVERIFY(mustChangePassword(QStringLiteral("user")));
         } else {
             table->selectRow(rowOf(table, QStringLiteral("user")));

@@ -3,7 +3,7 @@
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
-#include "accounts/PasswordHash.h"
+#include "database/PasswordVerifier.h"
 #include "database/Settings.h"
 
 #include <QSqlDatabase>
@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(created.perfil, QStringLiteral("comum"));
         QVERIFY(created.ativo);
         QVERIFY(created.trocarSenha);
-        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("noturno"))),
-                 PasswordHash::Match::Hashed);
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("noturno"), goodPassword));
+        QVERIFY(storedPassword(QStringLiteral("noturno")).isEmpty());
 
         const AuditRow row = AuditRows::last();
         QCOMPARE(row.acao, QStringLiteral("conta_criada"));
@@ -399,8 +399,7 @@ private slots:
 
         r = AccountStore::setPassword(admin, user.id, goodPassword);
         QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(PasswordHash::verify(goodPassword, storedPassword(QStringLiteral("user"))),
-                 PasswordHash::Match::Hashed);
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), goodPassword));
         QVERIFY(account(QStringLiteral("user")).trocarSenha);
         const AuditRow row = AuditRows::last();
         QCOMPARE(row.acao, QStringLiteral("senha_redefinida"));
@@ -451,14 +450,14 @@ private slots:
         const QString login = QStringLiteral("portaria.norte");
         QVERIFY(
             TestAccounts::add(QStringLiteral("Portaria Norte"), login, QStringLiteral("comum")));
-        const QString before = storedPassword(login);
+        const QString before = TestAccounts::passwordMark(login);
         const int events = AuditRows::count();
         const AccountResult r = AccountStore::changeOwnPassword(
             login, current == QLatin1String("@") ? goodPassword : current, password);
         if (refusal.isEmpty()) {
             QVERIFY2(r.ok, qPrintable(r.message));
-            QCOMPARE(PasswordHash::verify(password, storedPassword(login)),
-                     PasswordHash::Match::Hashed);
+            QVERIFY(TestAccounts::passwordOpens(login, password));
+            QVERIFY(!TestAccounts::passwordOpens(login, goodPassword));
             QVERIFY(!account(login).trocarSenha);
             const AuditRow row = AuditRows::last();
             QCOMPARE(row.acao, QStringLiteral("senha_alterada"));
@@ -472,7 +471,8 @@ private slots:
         }
         QVERIFY(!r.ok);
         QCOMPARE(r.message, refusal);
-        QCOMPARE(storedPassword(login), before);
+        QCOMPARE(TestAccounts::passwordMark(login), before);
+        QVERIFY(TestAccounts::passwordOpens(login, goodPassword));
         QVERIFY(account(login).trocarSenha);
         // Only a wrong current password is an event of the trail (and a failed login).
         const bool wrongCurrent = current != QLatin1String("@");
@@ -532,15 +532,17 @@ private slots:
     }
 
     // Another desk sets a new password for the account while this change waits on its row: the
-    // change stores nothing, as the hash it checked is no longer the stored one.
+    // change stores nothing, as the mark it read is no longer the stored one.
     void ownChangeLosesToAChangeMadeMeanwhile()
     {
-        const QString otherHash = PasswordHash::hash(QStringLiteral("Outra-Mesa-Definiu-4471"));
-        QVERIFY(!otherHash.isEmpty());
-        HeldChange otherDesk(
-            Settings::load().databaseName,
-            QStringLiteral("UPDATE Usuarios SET senha = :senha WHERE login = 'user'"),
-            {{QStringLiteral(":senha"), otherHash}});
+        const QString other = QStringLiteral("Outra-Mesa-Definiu-4471");
+        const QString verifier = PasswordVerifier::scram(QSqlDatabase::database(),
+                                                         QStringLiteral("user"), other);
+        QVERIFY(!verifier.isEmpty());
+        HeldChange otherDesk(Settings::load().databaseName,
+                             QStringLiteral("SELECT zandrel_definir_senha('user', :v, NULL, "
+                                            "'outra-mesa', FALSE)"),
+                             {{QStringLiteral(":v"), verifier}});
         const AccountResult r = AccountStore::changeOwnPassword(
             QStringLiteral("user"), TestDatabase::operatorPassword(), goodPassword);
         QVERIFY(otherDesk.finish());
@@ -548,7 +550,8 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.message, QStringLiteral("A senha desta conta acabou de ser alterada em outra "
                                            "estação. Tente novamente."));
-        QCOMPARE(storedPassword(QStringLiteral("user")), otherHash);
+        QCOMPARE(TestAccounts::passwordMark(QStringLiteral("user")), QStringLiteral("|outra-mesa"));
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), other));
         QCOMPARE(AuditRows::count(QStringLiteral("senha_alterada")), 0);
     }
 };

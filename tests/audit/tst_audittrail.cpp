@@ -474,12 +474,13 @@ private slots:
                 QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY "
                                "tgname) FROM pg_trigger WHERE tgrelid = 'auditoria'::regclass"))
                 .toString();
-        const int mustChange =
-            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE trocar_senha"))
-                .toInt();
         QSqlDatabase db = QSqlDatabase::database();
-        const bool appended = Audit::append(db, sampleEvent(AuditAction::login, 1));
+        // The desk's own login is no operator: it reads no account and writes no event.
         QSqlQuery query;
+        const bool readAccounts = query.exec(QStringLiteral("SELECT COUNT(*) FROM Usuarios"));
+        const bool appended = Audit::append(db, sampleEvent(AuditAction::login, 1));
+        const bool inserted = query.exec(QStringLiteral(
+            "INSERT INTO Auditoria (operador, estacao, acao) VALUES ('admin', 'x', 'login')"));
         const bool updated = query.exec(QStringLiteral("UPDATE Auditoria SET operador = 'x'"));
         const bool switchedOff = query.exec(
             QStringLiteral("ALTER TABLE Auditoria DISABLE TRIGGER auditoria_somente_insercao"));
@@ -498,8 +499,9 @@ private slots:
         QVERIFY(connected);
         QVERIFY(!superuser);
         QCOMPARE(triggers, QStringLiteral("auditoria_encadear:A,auditoria_somente_insercao:A"));
-        QCOMPARE(mustChange, 2);
-        QVERIFY(appended);
+        QVERIFY(!readAccounts);
+        QVERIFY(!appended);
+        QVERIFY(!inserted);
         QVERIFY(!updated);
         QVERIFY(!switchedOff);
         QCOMPARE(owner, QStringLiteral("zandrel_dono"));
@@ -538,9 +540,9 @@ private slots:
                 query.next());
         QVERIFY(!query.value(0).toBool());
         // It writes events, and the chain goes on...
-        QString error;
-        QVERIFY2(Audit::append(desk, sampleEvent(AuditAction::login, 2), &error),
-                 qPrintable(error));
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO Auditoria (operador, estacao, acao) "
+                                           "VALUES ('admin', 'mesa', 'login')")),
+                 qPrintable(query.lastError().text()));
         // ...but can neither change them nor switch off the triggers nor drop the table.
         for (const QString &statement :
              {QStringLiteral("UPDATE Auditoria SET operador = 'x'"),

@@ -1,3 +1,4 @@
+#include "AuditRows.h"
 #include "LoginForm.h"
 #include "ModalAnswerer.h"
 #include "TestAccounts.h"
@@ -6,6 +7,7 @@
 #include "audit/AuditAnchor.h"
 #include "login/LoginDialog.h"
 
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -164,26 +166,50 @@ private slots:
         QVERIFY(dialog.userInfo.name.isEmpty());
     }
 
-    void legacyPlainTextPasswordIsUpgradedOnLogin()
+    // An earlier version's password, plain or hashed, moves to the account's role at its first
+    // right login, while the set-up keeps the way open; the table keeps it no longer.
+    void legacyPasswordMovesToTheRoleOnLogin_data()
     {
-        TestDatabase::exec(
-            QStringLiteral("UPDATE Usuarios SET senha = 'antiga123' WHERE login = 'user'"));
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("plain text") << "antiga123" << true;
+        QTest::newRow("hash") << PasswordHash::hash(QStringLiteral("antiga123")) << true;
+        QTest::newRow("way closed") << "antiga123" << false;
+    }
+
+    void legacyPasswordMovesToTheRoleOnLogin()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        // As the set-up leaves an earlier version's account: a role without a password.
+        TestDatabase::exec(QStringLiteral("ALTER ROLE %1 PASSWORD NULL")
+                               .arg(TestAccounts::role(QStringLiteral("user"))));
+        TestDatabase::exec(QStringLiteral("UPDATE Usuarios SET senha = :s WHERE login = 'user'"),
+                           {{QStringLiteral(":s"), stored}});
+        TestDatabase::exec(QStringLiteral("UPDATE MigracaoSenhas SET aberta = :a"),
+                           {{QStringLiteral(":a"), open}});
         ModalAnswerer answerer;
         LoginDialog refused;
         QCOMPARE(attempt(refused, answerer, QStringLiteral("user"), QStringLiteral("antiga"), false)
                      .result,
                  -1);
-        QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), QStringLiteral("antiga123"));
+        QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), stored);
 
         LoginDialog dialog;
-        QCOMPARE(
+        const int result =
             attempt(dialog, answerer, QStringLiteral("user"), QStringLiteral("antiga123"), false)
-                .result,
-            int(QDialog::Accepted));
-        const QString stored = TestAccounts::storedPassword(QStringLiteral("user"));
-        QVERIFY(PasswordHash::isHash(stored));
-        QCOMPARE(PasswordHash::verify(QStringLiteral("antiga123"), stored),
-                 PasswordHash::Match::Hashed);
+                .result;
+        TestDatabase::exec(QStringLiteral("UPDATE MigracaoSenhas SET aberta = TRUE"));
+        if (!open) {
+            QCOMPARE(result, -1);
+            QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), stored);
+            QVERIFY(!TestAccounts::passwordOpens(QStringLiteral("user"), QStringLiteral("antiga123")));
+            return;
+        }
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(TestAccounts::storedPassword(QStringLiteral("user")).isEmpty());
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"), QStringLiteral("antiga123")));
+        QCOMPARE(AuditRows::count(QStringLiteral("senha_migrada")), 1);
 
         LoginDialog again;
         QCOMPARE(
@@ -252,7 +278,9 @@ private slots:
     }
 
     // A login that exists and one that does not cost the same hashing work to refuse.
-    void everyAttemptDerivesOneKey_data()
+    // The server checks every password; an unknown login is refused exactly like a wrong
+    // password, and the trail says the same of both.
+    void refusalsLookAlike_data()
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
@@ -267,7 +295,7 @@ private slots:
                                                      << "@admin" << true;
     }
 
-    void everyAttemptDerivesOneKey()
+    void refusalsLookAlike()
     {
         QFETCH(QString, login);
         QFETCH(QString, password);
@@ -275,15 +303,20 @@ private slots:
         password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
         LoginDialog dialog;
         ModalAnswerer answerer;
-        const quint64 before = PasswordHash::derivationCount();
         const Attempt a = attempt(dialog, answerer, login, password, false);
-        QCOMPARE(PasswordHash::derivationCount(), before + 1);
         QCOMPARE(a.result == int(QDialog::Accepted), accepted);
         VERIFY_NO_UNEXPECTED_BOX(answerer);
-        if (!accepted) {
-            QCOMPARE(answerer.boxes.size(), 1);
-            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+        const AuditRow row = AuditRows::last();
+        QCOMPARE(row.operador, login);
+        if (accepted) {
+            QCOMPARE(row.acao, QStringLiteral("login"));
+            return;
         }
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("Usuário ou senha incorretos!"));
+        QCOMPARE(row.acao, QStringLiteral("login_recusado"));
+        QCOMPARE(row.after(), (QJsonObject{{"motivo", "credenciais_incorretas"}}));
     }
 };
 

@@ -534,19 +534,10 @@ private slots:
     {
         insertVisits();
         storePeriods(30, 365);
-        const QString role = QStringLiteral("zt_retention_desk");
-        const QString password = QUuid::createUuid().toString(QUuid::Id128);
-        TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE "
-                                          "rolname = '%1') THEN DROP OWNED BY %1; DROP ROLE %1; "
-                                          "END IF; END $$")
-                               .arg(role));
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)));
-        {
-            QSqlDatabase db = QSqlDatabase::database();
-            QString error;
-            QVERIFY2(Schema::upgrade(db, {role}, &error), qPrintable(error));
-        }
+        // The administrator's own role, as its desk works after the login.
+        const QString role =
+            TestDatabase::scalar(QStringLiteral("SELECT zandrel_papel('admin')")).toString();
+        const QString password = TestDatabase::adminPassword();
         for (const char *sql :
              {"ALTER TABLE Configuracoes ENABLE ROW LEVEL SECURITY",
               "CREATE POLICY zt_lenta ON Configuracoes FOR SELECT "
@@ -568,8 +559,6 @@ private slots:
         desk.close();
         desk = QSqlDatabase();
         QSqlDatabase::removeDatabase(deskName);
-        TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(role));
-        TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(role));
 
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
         QCOMPARE(outcome.result, Result::Applied);

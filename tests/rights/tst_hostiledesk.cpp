@@ -1,11 +1,14 @@
-// A desk's login in the hands of an operator who types SQL: what the set-up leaves it allowed to
-// do, through plain statements, beside what the program itself does with it.
+// Every credential a desk keeps, in the hands of an operator who types SQL: the desk's own login
+// from its settings file, and the roles of a "comum" operator and of an administrator with their
+// own passwords. What the set-up leaves each allowed to do, through plain statements.
 #include "AuditRows.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditChain.h"
+#include "database/PasswordVerifier.h"
 #include "database/Settings.h"
 #include "schema/Schema.h"
 
@@ -16,16 +19,44 @@
 #include <QTest>
 #include <QUuid>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString deskRole = QStringLiteral("zt_hostile_desk");
-const QString deskConnection = QStringLiteral("zt-hostile-desk");
 // Hex digits only: DDL takes no bound values, so it is written into the statement.
 const QString deskPassword = QUuid::createUuid().toString(QUuid::Id128);
 
-QSqlDatabase desk()
+enum Credential { Desk, Common, Admin };
+const QStringList connectionNames{QStringLiteral("zt-hostile-desk"),
+                                  QStringLiteral("zt-hostile-comum"),
+                                  QStringLiteral("zt-hostile-admin")};
+
+// What the server does with a statement: refuses it and changes nothing, runs it with an event
+// of its own per changed row, or runs it (a read).
+enum Outcome { Refused, Audited, Runs };
+
+QSqlDatabase as(Credential credential)
 {
-    return QSqlDatabase::database(deskConnection);
+    return QSqlDatabase::database(connectionNames[credential]);
+}
+
+bool open(Credential credential)
+{
+    QString role = deskRole;
+    QString password = deskPassword;
+    if (credential == Common) {
+        role = TestAccounts::role(QStringLiteral("user"));
+        password = TestDatabase::operatorPassword();
+    } else if (credential == Admin) {
+        role = TestAccounts::role(QStringLiteral("admin"));
+        password = TestDatabase::adminPassword();
+    }
+    return TestDatabase::openConnection(connectionNames[credential],
+                                        Settings::load().databaseName, role, password)
+        .isOpen();
 }
 
 int eventCount()
@@ -38,6 +69,26 @@ bool chainIntact()
     QSqlDatabase db = QSqlDatabase::database();
     return AuditChain::verify(db).intact();
 }
+
+// Everything a statement could change, but the trail, in one text.
+QString everything()
+{
+    return TestDatabase::contents() + TestAccounts::contents() +
+           TestDatabase::scalar(QStringLiteral("SELECT count(*) || ':' || "
+                                               "COALESCE(string_agg(login, ','), '') FROM "
+                                               "FalhasLogin"))
+               .toString() +
+           TestDatabase::scalar(
+               QStringLiteral("SELECT string_agg(r.rolname || '>' || g.rolname, ',' ORDER BY "
+                              "r.rolname, g.rolname) FROM pg_auth_members m JOIN pg_roles g ON "
+                              "g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member"))
+               .toString() +
+           TestDatabase::scalar(QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER "
+                                               "BY tgname) FROM pg_trigger"))
+               .toString();
+}
+
+const char *const aVerifier = "SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:c2VydmVy";
 
 } // namespace
 
@@ -66,15 +117,17 @@ private slots:
         for (int n = 1; n <= 3; ++n)
             TestDatabase::insertRow(RecordBuilder(n).id(QStringLiteral("#TX-%1").arg(n)));
         QVERIFY(AuditRows::fill(5));
-        QVERIFY(TestDatabase::openConnection(deskConnection, Settings::load().databaseName,
-                                             deskRole, deskPassword)
-                    .isOpen());
+        TestDatabase::exec(QStringLiteral("INSERT INTO FalhasLogin (login) VALUES ('admin')"));
+        for (Credential credential : {Desk, Common, Admin})
+            QVERIFY(open(credential));
     }
 
     void cleanup()
     {
-        desk().close();
-        QSqlDatabase::removeDatabase(deskConnection);
+        for (const QString &name : connectionNames) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
     }
 
     void cleanupTestCase()
@@ -83,109 +136,169 @@ private slots:
         TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(deskRole));
     }
 
-    // Each is refused by the server for want of a right (42501), not by a mistake in it, and
-    // leaves the trail as it was.
-    void refused_data()
+    // Each statement as each credential: refused with nothing changed, run with the server's
+    // own event for every row it changed (stamped with the account, with no password or photo
+    // in it), or a read that runs.
+    void eachCredential_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("switch the chain off")
-            << "ALTER TABLE Auditoria DISABLE TRIGGER auditoria_encadear";
-        QTest::newRow("switch the append-only guard off")
-            << "ALTER TABLE Auditoria DISABLE TRIGGER auditoria_somente_insercao";
-        QTest::newRow("switch the visits' audit off")
-            << "ALTER TABLE ControleAcesso DISABLE TRIGGER controleacesso_auditar";
-        QTest::newRow("switch the accounts' audit off")
-            << "ALTER TABLE Usuarios DISABLE TRIGGER ALL";
-        QTest::newRow("replica mode") << "SET session_replication_role = replica";
-        QTest::newRow("rewrite an event") << "UPDATE Auditoria SET operador = 'user' WHERE id = 3";
-        QTest::newRow("delete the tail") << "DELETE FROM Auditoria WHERE id > 3";
-        QTest::newRow("truncate the trail") << "TRUNCATE Auditoria";
-        QTest::newRow("drop the trail") << "DROP TABLE Auditoria";
-        QTest::newRow("replace the chain") << "CREATE OR REPLACE FUNCTION auditoria_encadear() "
-                                              "RETURNS trigger LANGUAGE sql AS 'SELECT NULL'";
-        QTest::newRow("truncate the visits") << "TRUNCATE ControleAcesso";
-        QTest::newRow("shadow schema") << "CREATE SCHEMA zandrel";
-        QTest::newRow("table of its own") << "CREATE TABLE public.auditoria_copia (id int)";
-        QTest::newRow("become the owner") << "SET ROLE zandrel_dono";
-        QTest::newRow("join the owner") << "GRANT zandrel_dono TO current_user";
-        QTest::newRow("create a role") << "CREATE ROLE intruso LOGIN";
-        QTest::newRow("say the schema is newer") << "UPDATE VersaoEsquema SET versao = 99";
-        QTest::newRow("hand the table over") << "ALTER TABLE ControleAcesso OWNER TO current_user";
+        QTest::addColumn<int>("desk");
+        QTest::addColumn<int>("common");
+        QTest::addColumn<int>("admin");
+        const auto row = [](const char *name, const char *sql, Outcome desk, Outcome common,
+                            Outcome admin) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << int(desk) << int(common)
+                                << int(admin);
+        };
+        // Visits.
+        row("read the visits", "SELECT count(*) FROM ControleAcesso", Refused, Runs, Runs);
+        row("insert a visit", "INSERT INTO ControleAcesso (id, nome) VALUES ('#TX-9', 'Intruso')",
+            Refused, Audited, Audited);
+        row("register a departure",
+            "UPDATE ControleAcesso SET data_saida = '2026-01-01 12:00', status = 'SAIU' "
+            "WHERE id = '#TX-2'",
+            Refused, Audited, Audited);
+        row("change a visit", "UPDATE ControleAcesso SET nome = 'Outro' WHERE id = '#TX-2'",
+            Refused, Refused, Audited);
+        row("change a photo", "UPDATE ControleAcesso SET imagem = 'x' WHERE id = '#TX-2'", Refused,
+            Refused, Audited);
+        row("delete visits", "DELETE FROM ControleAcesso WHERE id IN ('#TX-1', '#TX-3')", Refused,
+            Refused, Audited);
+        row("truncate the visits", "TRUNCATE ControleAcesso", Refused, Refused, Refused);
+        // Accounts and the throttle.
+        row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
+        row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);
+        row("raise a profile", "UPDATE Usuarios SET perfil = 'admin' WHERE login = 'user'",
+            Refused, Refused, Audited);
+        row("clear the forced change", "UPDATE Usuarios SET trocar_senha = false", Refused,
+            Refused, Refused);
+        row("write a password hash", "UPDATE Usuarios SET senha = 'x' WHERE login = 'user'",
+            Refused, Refused, Refused);
+        row("create an account with a password",
+            "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES ('X', 'x', 'x', 'admin')",
+            Refused, Refused, Refused);
+        row("delete an account", "DELETE FROM Usuarios WHERE login = 'user'", Refused, Refused,
+            Refused);
+        row("deactivate the last administrator",
+            "UPDATE Usuarios SET ativo = false WHERE login = 'admin'", Refused, Refused, Refused);
+        // The administrator's own, which it may change.
+        row("set the administrator's password",
+            "SELECT zandrel_definir_senha('admin', 'SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:"
+            "c2VydmVy', NULL, 'm', false)",
+            Refused, Refused, Runs);
+        // Its own role, a role may change; another's, none.
+        row("alter the administrator's role",
+            "DO $$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD ''x''', zandrel_papel('admin')); "
+            "END $$",
+            Refused, Refused, Runs);
+        row("alter the operator's role",
+            "DO $$ BEGIN EXECUTE format('ALTER ROLE %I PASSWORD ''x''', zandrel_papel('user')); "
+            "END $$",
+            Refused, Runs, Refused);
+        row("make the operator's role a superuser",
+            "DO $$ BEGIN EXECUTE format('ALTER ROLE %I SUPERUSER', zandrel_papel('user')); END $$",
+            Refused, Refused, Refused);
+        row("read the failures", "SELECT * FROM FalhasLogin", Refused, Refused, Refused);
+        row("clear the failures", "DELETE FROM FalhasLogin", Refused, Refused, Refused);
+        row("insert a success", "SELECT zandrel_login_sucesso('admin', 'x', NULL)", Refused,
+            Runs, Runs);
+        // The trail.
+        row("insert an event",
+            "INSERT INTO Auditoria (operador, estacao, acao) VALUES ('admin', 'x', 'login')",
+            Refused, Refused, Refused);
+        row("write an event in the desk's name",
+            "SELECT zandrel_evento('admin', 'x', 'registro_excluido', '#TX-1', NULL, NULL)",
+            Refused, Runs, Runs);
+        row("rewrite an event", "UPDATE Auditoria SET operador = 'user' WHERE id = 3", Refused,
+            Refused, Refused);
+        row("delete the tail", "DELETE FROM Auditoria WHERE id > 3", Refused, Refused, Refused);
+        row("truncate the trail", "TRUNCATE Auditoria", Refused, Refused, Refused);
+        row("drop the trail", "DROP TABLE Auditoria", Refused, Refused, Refused);
+        row("switch the chain off", "ALTER TABLE Auditoria DISABLE TRIGGER auditoria_encadear",
+            Refused, Refused, Refused);
+        row("switch the visits' audit off",
+            "ALTER TABLE ControleAcesso DISABLE TRIGGER controleacesso_auditar", Refused, Refused,
+            Refused);
+        row("switch the accounts' triggers off", "ALTER TABLE Usuarios DISABLE TRIGGER ALL",
+            Refused, Refused, Refused);
+        row("replica mode", "SET session_replication_role = replica", Refused, Refused, Refused);
+        row("replace the chain",
+            "CREATE OR REPLACE FUNCTION auditoria_encadear() RETURNS trigger LANGUAGE sql AS "
+            "'SELECT NULL'",
+            Refused, Refused, Refused);
+        // Objects of its own, and roles.
+        row("shadow schema", "CREATE SCHEMA zandrel", Refused, Refused, Refused);
+        row("table of its own", "CREATE TABLE public.auditoria_copia (id int)", Refused, Refused,
+            Refused);
+        row("temporary table", "CREATE TEMP TABLE auditoria (id int)", Refused, Refused, Refused);
+        row("become the owner", "SET ROLE zandrel_dono", Refused, Refused, Refused);
+        row("become an administrator", "GRANT zandrel_administrador TO current_user", Refused,
+            Refused, Refused);
+        row("create a role", "CREATE ROLE intruso LOGIN", Refused, Refused, Refused);
+        row("say the schema is newer", "UPDATE VersaoEsquema SET versao = 99", Refused, Refused,
+            Refused);
+        row("hand a table over", "ALTER TABLE ControleAcesso OWNER TO current_user", Refused,
+            Refused, Refused);
+        row("change the desk settings",
+            "INSERT INTO Configuracoes (chave, valor) VALUES ('retencao_dados_dias', '1')",
+            Refused, Refused, Runs);
     }
 
-    void refused()
+    void eachCredential()
     {
         QFETCH(QString, sql);
-        const int before = eventCount();
-        QSqlQuery query(desk());
-        QVERIFY2(!query.exec(sql), qPrintable(sql));
-        QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
-        QCOMPARE(eventCount(), before);
-        QVERIFY(chainIntact());
-    }
-
-    // A change of a visit or an account that came without the program's event gets one from the
-    // server, per row, stamped with the role that made it, with no password hash or photo in it.
-    void directChangesAreAudited_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("records");
-        QTest::addColumn<QString>("passwordMark");
-        QTest::newRow("visit inserted")
-            << "INSERT INTO ControleAcesso (id, nome) VALUES ('#TX-9', 'Intruso')"
-            << QStringList{"controleacesso:#TX-9"} << QString();
-        QTest::newRow("visit changed")
-            << "UPDATE ControleAcesso SET nome = 'Outro' WHERE id = '#TX-2'"
-            << QStringList{"controleacesso:#TX-2"} << QString();
-        QTest::newRow("visits deleted")
-            << "DELETE FROM ControleAcesso WHERE id IN ('#TX-1', '#TX-3')"
-            << QStringList{"controleacesso:#TX-1", "controleacesso:#TX-3"} << QString();
-        QTest::newRow("profile raised")
-            << "UPDATE Usuarios SET perfil = 'admin', trocar_senha = false WHERE login = 'user'"
-            << QStringList{"usuarios:@user"} << QString();
-        QTest::newRow("password replaced")
-            << "UPDATE Usuarios SET senha = (SELECT senha FROM Usuarios WHERE login = 'admin') "
-               "WHERE login = 'user'"
-            << QStringList{"usuarios:@user"} << "alterada";
-    }
-
-    void directChangesAreAudited()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, records);
-        QFETCH(QString, passwordMark);
-        const QString userId =
-            TestDatabase::scalar(QStringLiteral("SELECT id FROM Usuarios WHERE login = 'user'"))
-                .toString();
-        records.replaceInStrings(QStringLiteral("@user"), userId);
-        const int before = eventCount();
-        QSqlQuery query(desk());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-
-        const QList<AuditRow> rows = AuditRows::all().mid(before);
-        QCOMPARE(rows.size(), records.size());
-        QStringList seen;
-        for (const AuditRow &row : rows) {
-            QCOMPARE(row.acao, AuditAction::directChange);
-            QCOMPARE(row.operador, deskRole);
-            seen.append(row.registro.toString());
-            QVERIFY2(!row.wholeRow.contains(QStringLiteral("$argon2")), qPrintable(row.wholeRow));
-            for (const QJsonObject &values : {row.before(), row.after()}) {
-                const QString photo = values.value(QStringLiteral("imagem")).toString();
-                QVERIFY2(photo.isEmpty() || photo.startsWith(QStringLiteral("sha256:")),
-                         qPrintable(photo));
+        QFETCH(int, desk);
+        QFETCH(int, common);
+        QFETCH(int, admin);
+        const QStringList accounts{deskRole, QStringLiteral("user"), QStringLiteral("admin")};
+        for (Credential credential : {Desk, Common, Admin}) {
+            const Outcome expected = Outcome(QList<int>{desk, common, admin}[credential]);
+            const QString who = accounts[credential];
+            const QString before = everything();
+            const int events = eventCount();
+            QSqlDatabase db = as(credential);
+            QVERIFY(db.transaction());
+            QSqlQuery query(db);
+            const bool ran = query.exec(sql);
+            const QString error = query.lastError().text();
+            if (ran)
+                QVERIFY2(db.commit(), qPrintable(who));
+            else
+                db.rollback();
+            if (expected == Refused) {
+                QVERIFY2(!ran, qPrintable(who + QStringLiteral(": ") + sql));
+                QCOMPARE(everything(), before);
+                QCOMPARE(eventCount(), events);
+                QVERIFY(chainIntact());
+                continue;
             }
-            QCOMPARE(row.after().value(QStringLiteral("senha")).toString(), passwordMark);
+            QVERIFY2(ran, qPrintable(who + QStringLiteral(": ") + error));
+            const QList<AuditRow> rows = AuditRows::all().mid(events);
+            if (expected == Audited)
+                QVERIFY2(!rows.isEmpty(), qPrintable(who));
+            for (const AuditRow &row : rows) {
+                // Always the account logged in, whatever a statement says.
+                QCOMPARE(row.operador, who);
+                if (row.acao != AuditAction::directChange)
+                    continue;
+                QVERIFY2(!row.wholeRow.contains(QStringLiteral("$a2$")), qPrintable(row.wholeRow));
+                for (const QJsonObject &values : {row.before(), row.after()}) {
+                    const QString photo = values.value(QStringLiteral("imagem")).toString();
+                    QVERIFY2(photo.isEmpty() || photo.startsWith(QStringLiteral("sha256:")),
+                             qPrintable(photo));
+                }
+            }
+            QVERIFY(chainIntact());
+            // The next credential meets the rows as they were.
+            cleanup();
+            init();
         }
-        seen.sort();
-        QCOMPARE(seen, records);
-        QVERIFY(chainIntact());
     }
 
     // The program's own write comes with its event: the server adds none.
     void programsOwnWriteHasOneEvent()
     {
-        QSqlDatabase db = desk();
+        QSqlDatabase db = as(Admin);
         const int before = eventCount();
         QVERIFY(db.transaction());
         QSqlQuery query(db);
@@ -206,16 +319,124 @@ private slots:
         QCOMPARE(rows.first().acao, AuditAction::recordUpdated);
     }
 
-    // Read and append stay open to the desk: the program needs them.
-    void deskStillWorks()
+    // An event about another row does not hide a change: the server still writes its own.
+    void anUnrelatedEventHidesNothing()
     {
-        QSqlQuery query(desk());
+        QSqlDatabase db = as(Common);
+        const int before = eventCount();
+        QVERIFY(db.transaction());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE ControleAcesso SET status = 'SAIU' "
+                                          "WHERE id = '#TX-3'")));
+        QVERIFY(Audit::append(db, {QStringLiteral("user"),
+                                   AuditAction::departure,
+                                   QStringLiteral("#TX-1"),
+                                   {},
+                                   {}}));
+        QVERIFY(db.commit());
+        const QList<AuditRow> rows = AuditRows::all().mid(before);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.last().acao, AuditAction::directChange);
+        QCOMPARE(rows.last().registro.toString(), QStringLiteral("controleacesso:#TX-3"));
+    }
+
+    // An operator's success clears only its own failures, and an operator sets only its own
+    // password without the forced change.
+    void anOperatorReachesOnlyItsOwnAccount()
+    {
+        TestDatabase::exec(QStringLiteral("INSERT INTO FalhasLogin (login) VALUES ('user')"));
+        QSqlQuery query(as(Common));
+        QVERIFY(query.exec(QStringLiteral("SELECT zandrel_login_sucesso('admin', 'x', NULL)")));
+        QCOMPARE(TestAccounts::failedLogins(QStringLiteral("admin")), 1);
+        QCOMPARE(TestAccounts::failedLogins(QStringLiteral("user")), 0);
+
+        const QString verifier = PasswordVerifier::scram(as(Common), QStringLiteral("user"),
+                                                         QStringLiteral("Minha-Propria-7781"));
+        QVERIFY(query.exec(QStringLiteral("SELECT zandrel_definir_senha('user', '%1', NULL, 'm', "
+                                          "false)")
+                               .arg(verifier)));
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"),
+                                            QStringLiteral("Minha-Propria-7781")));
+        QVERIFY(!TestAccounts::mustChangePassword(QStringLiteral("user")));
+        // An administrator's choice for someone else is always to be changed.
+        QSqlQuery admin(as(Admin));
+        QVERIFY(admin.exec(QStringLiteral("SELECT zandrel_definir_senha('user', '%1', NULL, 'n', "
+                                          "false)")
+                               .arg(QString::fromLatin1(aVerifier))));
+        QVERIFY(TestAccounts::mustChangePassword(QStringLiteral("user")));
+    }
+
+    // Demoted or deactivated while its session is open, an administrator loses the rights at
+    // its next statement, and a deactivated account no longer logs in.
+    void rightsFollowTheAccountAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("logsIn");
+        QTest::newRow("demoted") << "perfil = 'comum'" << true;
+        QTest::newRow("deactivated") << "ativo = false" << false;
+    }
+
+    void rightsFollowTheAccountAtOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, logsIn);
+        QSqlQuery query(as(Admin));
         QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM ControleAcesso")));
-        QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 3);
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE Usuarios SET %1 WHERE login = 'admin'").arg(change)));
+        const QString before = TestDatabase::contents();
+        QVERIFY(!query.exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = '#TX-1'")));
+        QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        QCOMPARE(TestDatabase::contents(), before);
+        QCOMPARE(TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()),
+                 logsIn);
+    }
+
+    // Twelve attempts of one login at once through the desk's own login, as its wait ends: the
+    // server lets at most one be checked.
+    void parallelAttemptsCheckOnlyOne()
+    {
+        for (int n = 0; n < 4; ++n)
+            TestDatabase::exec(QStringLiteral("INSERT INTO FalhasLogin (login, momento) VALUES "
+                                              "('user', now() - interval '31 seconds')"));
+        std::atomic<int> checked{0};
+        std::atomic<int> waited{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> desks;
+        for (int n = 0; n < 12; ++n) {
+            desks.emplace_back([&, n] {
+                const QString name = QStringLiteral("zt-hostile-parallel-%1").arg(n);
+                {
+                    QSqlDatabase db = TestDatabase::openConnection(
+                        name, Settings::load().databaseName, deskRole, deskPassword);
+                    QSqlQuery query(db);
+                    query.prepare(QStringLiteral(
+                        "SELECT espera FROM zandrel_login_tentativa('user', 'paralela')"));
+                    while (!go.load())
+                        std::this_thread::yield();
+                    if (query.exec() && query.next())
+                        (query.value(0).toBool() ? waited : checked)++;
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        go = true;
+        for (std::thread &desk : desks)
+            desk.join();
+        QCOMPARE(checked.load(), 1);
+        QCOMPARE(waited.load(), 11);
+    }
+
+    // Read the version and run the throttle stay open to the desk's own login: the start and the
+    // login need them.
+    void deskLoginStillStarts()
+    {
+        QSqlQuery query(as(Desk));
         QVERIFY(query.exec(QStringLiteral("SELECT versao FROM VersaoEsquema")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), Schema::currentVersion);
+        QVERIFY(query.exec(QStringLiteral("SELECT zandrel_login_espera('user')")));
         QVERIFY(query.exec(QStringLiteral("LISTEN controleacesso")));
     }
 };

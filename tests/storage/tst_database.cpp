@@ -1,8 +1,8 @@
 #include "ModalAnswerer.h"
 #include "ProgramStart.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestRecords.h"
-#include "accounts/PasswordHash.h"
 #include "database/Settings.h"
 #include "schema/Schema.h"
 
@@ -95,16 +95,16 @@ QStringList schemaOf(const QSqlDatabase &db)
     return schema;
 }
 
-struct Account {
+struct StoredAccount {
     QString nome, login, senha, perfil;
 };
 
-QList<Account> accounts()
+QList<StoredAccount> accounts()
 {
     QSqlQuery query(QStringLiteral("SELECT nome, login, senha, perfil FROM Usuarios ORDER BY id"));
-    QList<Account> result;
+    QList<StoredAccount> result;
     while (query.next())
-        result << Account{query.value(0).toString(), query.value(1).toString(),
+        result << StoredAccount{query.value(0).toString(), query.value(1).toString(),
                           query.value(2).toString(), query.value(3).toString()};
     return result;
 }
@@ -188,11 +188,12 @@ private slots:
             columnsOf(QStringLiteral("usuarios")),
             (QStringList{"id integer serial", "nome character varying(100)",
                          "login character varying(50)", "senha character varying(50)",
-                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean"}));
+                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean",
+                         "senha_marca text"}));
         QCOMPARE(keysOf(QStringLiteral("usuarios")),
                  (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
 
-        const QList<Account> seeded = accounts();
+        const QList<StoredAccount> seeded = accounts();
         QCOMPARE(seeded.size(), 2);
         QCOMPARE(seeded[0].nome, QStringLiteral("Administrador"));
         QCOMPARE(seeded[0].login, QStringLiteral("admin"));
@@ -200,27 +201,27 @@ private slots:
         QCOMPARE(seeded[1].nome, QStringLiteral("Operador"));
         QCOMPARE(seeded[1].login, QStringLiteral("user"));
         QCOMPARE(seeded[1].perfil, QStringLiteral("comum"));
-        // Stored as hashes of the configured passwords, never as the passwords.
-        QVERIFY(PasswordHash::isHash(seeded[0].senha));
-        QVERIFY(PasswordHash::isHash(seeded[1].senha));
-        QCOMPARE(PasswordHash::verify(TestDatabase::adminPassword(), seeded[0].senha),
-                 PasswordHash::Match::Hashed);
-        QCOMPARE(PasswordHash::verify(TestDatabase::operatorPassword(), seeded[1].senha),
-                 PasswordHash::Match::Hashed);
-        QCOMPARE(PasswordHash::verify(TestDatabase::adminPassword(), seeded[1].senha),
-                 PasswordHash::Match::Refused);
+        // Kept by the server as the accounts' roles' verifiers, never in the table.
+        QVERIFY(seeded[0].senha.isEmpty());
+        QVERIFY(seeded[1].senha.isEmpty());
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()));
+        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"),
+                                            TestDatabase::operatorPassword()));
+        QVERIFY(
+            !TestAccounts::passwordOpens(QStringLiteral("user"), TestDatabase::adminPassword()));
     }
 
     void secondStartAddsNothing()
     {
         QVERIFY(TestDatabase::connect());
         TestDatabase::insertRow(RecordBuilder(1));
-        const QList<Account> before = accounts();
+        const QString adminMark = TestAccounts::passwordMark(QStringLiteral("admin"));
+        const QString userMark = TestAccounts::passwordMark(QStringLiteral("user"));
         QVERIFY(TestDatabase::connect());
-        const QList<Account> after = accounts();
+        const QList<StoredAccount> after = accounts();
         QCOMPARE(after.size(), 2);
-        QCOMPARE(after[0].senha, before[0].senha);
-        QCOMPARE(after[1].senha, before[1].senha);
+        QCOMPARE(TestAccounts::passwordMark(QStringLiteral("admin")), adminMark);
+        QCOMPARE(TestAccounts::passwordMark(QStringLiteral("user")), userMark);
         QCOMPARE(TestDatabase::recordCount(), 1);
     }
 
@@ -278,7 +279,7 @@ private slots:
                                   QStringLiteral("^cannot create an index: .*\"%1\"").arg(column)));
         QVERIFY(TestDatabase::connect());
 
-        const QList<Account> kept = accounts();
+        const QList<StoredAccount> kept = accounts();
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].login, QStringLiteral("norte"));
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
@@ -337,7 +338,7 @@ private slots:
         QVERIFY(copy.isValid());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"admin\"")));
         QVERIFY(TestDatabase::connect());
-        const QList<Account> seeded = accounts();
+        const QList<StoredAccount> seeded = accounts();
         QCOMPARE(seeded.size(), 1);
         QCOMPARE(seeded[0].login, QStringLiteral("user"));
     }
@@ -483,9 +484,13 @@ private slots:
         if (database == QLatin1String("current")) {
             QVERIFY(connected);
             QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(), role);
-            // The desk seeds the empty account table itself.
-            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toInt(),
-                     2);
+            // The desk's own login reads the version and nothing else: the set-up seeds.
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT max(versao) FROM VersaoEsquema"))
+                         .toInt(),
+                     Schema::currentVersion);
+            QSqlQuery accounts;
+            QVERIFY(!accounts.exec(QStringLiteral("SELECT COUNT(*) FROM Usuarios")));
+            QCOMPARE(accounts.lastError().nativeErrorCode(), QStringLiteral("42501"));
             QCOMPARE(answerer.pending(), 1);
             QVERIFY(answerer.boxes.isEmpty());
             return;

@@ -3,6 +3,8 @@
 #include "TestDatabase.h"
 #include "accounts/AccountStore.h"
 
+#include <QSqlDatabase>
+
 namespace TestAccounts {
 
 bool add(const QString &nome, const QString &login, const QString &perfil)
@@ -31,6 +33,42 @@ QString storedPassword(const QString &login)
     return TestDatabase::scalar(QStringLiteral("SELECT senha FROM Usuarios WHERE login = :l"),
                                 {{QStringLiteral(":l"), login}})
         .toString();
+}
+
+QString passwordMark(const QString &login)
+{
+    return TestDatabase::scalar(
+               QStringLiteral("SELECT COALESCE(senha, '') || '|' || COALESCE(senha_marca, '') "
+                              "FROM Usuarios WHERE login = :l"),
+               {{QStringLiteral(":l"), login}})
+        .toString();
+}
+
+QString role(const QString &login)
+{
+    return TestDatabase::scalar(QStringLiteral("SELECT zandrel_papel(:l)"),
+                                {{QStringLiteral(":l"), login}})
+        .toString();
+}
+
+bool passwordOpens(const QString &login, const QString &password)
+{
+    const QString name = QStringLiteral("zandrel-test-password-opens");
+    bool opened = false;
+    {
+        const QSqlDatabase current = QSqlDatabase::database();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(current.hostName());
+        db.setPort(current.port());
+        db.setConnectOptions(current.connectOptions());
+        db.setDatabaseName(current.databaseName());
+        db.setUserName(role(login));
+        db.setPassword(password);
+        opened = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return opened;
 }
 
 bool mustChangePassword(const QString &login)

@@ -17,8 +17,15 @@ bool add(const QString &nome, const QString &login, const QString &perfil);
 
 // The account with this login as the account store lists it; a default Account when none.
 Account account(const QString &login);
-// The senha column of the account: a hash, or an earlier version's plain text.
+// The senha column of the account: an earlier version's hash or plain text, until it moves to the
+// account's role; empty after.
 QString storedPassword(const QString &login);
+// What changes with every password set: the senha column and the mark of the role's password.
+QString passwordMark(const QString &login);
+// The server's role of the account.
+QString role(const QString &login);
+// Whether the server lets the account's role log in with this password.
+bool passwordOpens(const QString &login, const QString &password);
 // Whether the account must choose a new password at its next login.
 bool mustChangePassword(const QString &login);
 // Every row of Usuarios, passwords included, in one text to compare before and after.
