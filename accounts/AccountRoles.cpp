@@ -362,11 +362,34 @@ const QStringList functions = {
     QStringLiteral("zandrel_definir_senha(TEXT, TEXT, TEXT, TEXT, BOOLEAN)"),
 };
 
+QString clusterWide(const QString &statement)
+{
+    // Roles are the cluster's: set-ups of other databases may change the same row of the
+    // catalogue at the same moment, which one of them then fails ("tuple concurrently updated").
+    return QStringLiteral("DO $retry$\n"
+                          "DECLARE\n"
+                          "    tentativa INTEGER := 0;\n"
+                          "BEGIN\n"
+                          "    LOOP\n"
+                          "        BEGIN\n"
+                          "            %1;\n"
+                          "            RETURN;\n"
+                          "        EXCEPTION WHEN internal_error OR unique_violation THEN\n"
+                          "            tentativa := tentativa + 1;\n"
+                          "            IF tentativa >= 20 THEN RAISE; END IF;\n"
+                          "            PERFORM pg_sleep(0.01 * tentativa);\n"
+                          "        END;\n"
+                          "    END LOOP;\n"
+                          "END\n"
+                          "$retry$")
+        .arg(statement);
+}
+
 bool install(QSqlDatabase &db, QString *error)
 {
     QList<QString> steps{QString::fromUtf8(createGroups)};
     for (const char *step : groupSteps)
-        steps << QString::fromLatin1(step);
+        steps << clusterWide(QString::fromLatin1(step));
     for (const char *step : columnSteps)
         steps << QString::fromLatin1(step);
     for (const char *function :

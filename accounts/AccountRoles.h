@@ -15,6 +15,10 @@ namespace AccountRoles {
 // unless granted.
 extern const QStringList functions;
 
+// A statement on the cluster's roles, run again for a while when another database's set-up
+// changed the same role at the same moment.
+QString clusterWide(const QString &statement);
+
 // Part of the set-up's step: groups, functions, triggers, and a role for every account that has
 // none yet. False with the server's error.
 bool install(QSqlDatabase &db, QString *error);

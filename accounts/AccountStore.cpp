@@ -262,6 +262,9 @@ bool opensRole(const QString &role, const QString &password)
     if (password.trimmed() != password)
         candidates << password.trimmed();
     for (const QString &candidate : candidates) {
+        // libpq would take an empty one from the environment or its password file instead.
+        if (candidate.isEmpty())
+            continue;
         settings.password = candidate;
         if (Connection::runOnOther(settings, QStringLiteral("zandrel-password-check"),
                                    [](QSqlDatabase &) {}, nullptr))

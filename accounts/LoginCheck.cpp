@@ -85,6 +85,11 @@ struct Session {
 Session openAs(const QString &login, const QString &role, const QString &password)
 {
     Session session;
+    // libpq would take an empty password from the environment or its password file instead.
+    if (password.isEmpty()) {
+        session.proof = Proof::Refused;
+        return session;
+    }
     session.settings = Connection::currentSettings();
     session.settings.userName = role;
     session.settings.password = password;

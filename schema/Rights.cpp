@@ -126,8 +126,9 @@ bool install(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     if (!runAll(statements))
         return false;
     for (const QString &login : deskLogins) {
-        const QString grant = QStringLiteral("GRANT zandrel_mesa TO ") +
-                              db.driver()->escapeIdentifier(login, QSqlDriver::TableName);
+        const QString grant =
+            AccountRoles::clusterWide(QStringLiteral("GRANT zandrel_mesa TO ") +
+                                      db.driver()->escapeIdentifier(login, QSqlDriver::TableName));
         if (!query.exec(grant)) {
             *error = query.lastError().text();
             return false;

@@ -2,11 +2,13 @@
 # The local set-up that scripts/run.sh makes before it starts Zandrel:
 #   setup-local.sh ZANDREL_BINARY
 # When no settings file exists yet, it creates a PostgreSQL cluster of the user's own (socket
-# only, in the user's data folder) with its superuser zandrel_admin, the desk's role zandrel (no
-# superuser, owner of nothing) and a settings file with freshly generated passwords; later runs
+# only, in the user's data folder) with its superuser zandrel_admin, the desk's own login zandrel
+# (no superuser, owner of nothing, able only to start a desk and run its login) and a settings
+# file with its freshly generated password; the first administrator's password is asked, or read
+# from ZANDREL_ADMIN_PASSWORD, and kept by the server alone. Later runs
 # start that cluster when it is down. Each run then has the program create or upgrade the schema
-# as the superuser (Zandrel --upgrade-schema), which hands the database to zandrel_dono and gives
-# zandrel the desks' rights. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
+# as the superuser (Zandrel --upgrade-schema), which hands the database to zandrel_dono, makes every
+# operator account a role of the server and gives zandrel the desks' rights. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/pg-common.sh"
@@ -43,11 +45,36 @@ start_cluster() {
         shared_preload_libraries=auth_delay auth_delay.milliseconds=500
 }
 
+# The first administrator's password: ZANDREL_ADMIN_PASSWORD for scripted set-ups, else asked in
+# the terminal. It goes to the server as the account's role's verifier and into no file.
+ask_admin_password() {
+    if [[ -n "${ZANDREL_ADMIN_PASSWORD:-}" ]]; then
+        return 0
+    fi
+    if [[ ! -t 0 ]]; then
+        echo "Defina ZANDREL_ADMIN_PASSWORD com a senha do primeiro administrador (admin)." >&2
+        exit 1
+    fi
+    local first second
+    while true; do
+        read -r -s -p "Senha do administrador \"admin\" (ao menos 10 caracteres): " first
+        echo
+        read -r -s -p "Repita a senha: " second
+        echo
+        if [[ "$first" == "$second" && ${#first} -ge 10 ]]; then
+            break
+        fi
+        echo "As senhas não são iguais ou são curtas demais. Tente de novo." >&2
+    done
+    ZANDREL_ADMIN_PASSWORD=$first
+}
+
 # The schema of this version, made or upgraded in place by the program itself as the superuser;
-# the desk's role joins the desks' group.
+# the desk's role joins the desks' group, and an empty account table gets its first administrator.
 upgrade_schema() {
     if ! env ZANDREL_CONFIG="$config" ZANDREL_DB_USER="$superuser" \
-        PGPASSFILE="$superuser_pgpass" "$program" --upgrade-schema "$desk_role" >/dev/null; then
+        PGPASSFILE="$superuser_pgpass" ZANDREL_ADMIN_PASSWORD="${ZANDREL_ADMIN_PASSWORD:-}" \
+        "$program" --upgrade-schema "$desk_role" >/dev/null; then
         echo "Falha ao preparar o banco de dados ProjetoDb." >&2
         exit 1
     fi
@@ -59,6 +86,7 @@ if [[ ! -f "$config" ]]; then
         echo "Apague o cluster ou escreva a configuração (veja o README)." >&2
         exit 1
     fi
+    ask_admin_password
     super_password=$(random_secret)
     password=$(random_secret)
     # Passwords go through standard input and files readable by their owner alone, never through
@@ -84,16 +112,12 @@ port=5432
 name=ProjetoDb
 user=$desk_role
 password=$password
-
-[accounts]
-admin_password=$(random_secret)
-operator_password=$(random_secret)
 INI
     )
     chmod 600 "$config"
     upgrade_schema
     echo "Banco de dados local criado em $cluster."
-    echo "As senhas iniciais de \"admin\" e \"user\" estão em $config (seção [accounts])."
+    echo "Entre como \"admin\" com a senha escolhida."
     echo "A senha do superusuário $superuser do cluster está em $superuser_pgpass."
 elif [[ -d "$cluster/data" ]]; then
     # Only the cluster that the settings point at; earlier set-ups wrote the path unquoted.

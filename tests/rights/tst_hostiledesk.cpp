@@ -70,7 +70,8 @@ bool chainIntact()
     return AuditChain::verify(db).intact();
 }
 
-// Everything a statement could change, but the trail, in one text.
+// Everything a statement could change, but the trail, in one text: of the roles, only those of
+// this database's accounts, since other tests' run beside.
 QString everything()
 {
     return TestDatabase::contents() + TestAccounts::contents() +
@@ -81,7 +82,8 @@ QString everything()
            TestDatabase::scalar(
                QStringLiteral("SELECT string_agg(r.rolname || '>' || g.rolname, ',' ORDER BY "
                               "r.rolname, g.rolname) FROM pg_auth_members m JOIN pg_roles g ON "
-                              "g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member"))
+                              "g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member WHERE "
+                              "r.rolname IN (SELECT zandrel_papel(login) FROM Usuarios)"))
                .toString() +
            TestDatabase::scalar(QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER "
                                                "BY tgname) FROM pg_trigger"))

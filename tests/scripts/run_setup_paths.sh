@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/setup-local.sh, the set-up that run.sh makes, with a home folder and a cluster folder
 # whose paths hold a blank and a single quote: the settings file, the socket, the generated
-# passwords, the desk's role that owns nothing and holds only the desks' rights beside the
-# cluster's own superuser, the schema made by the program, and a second run that reuses the
+# password of the desk's own login, which owns nothing and may only start a desk and run its
+# login, beside the cluster's own superuser, the first administrator's password asked for and
+# kept by the server alone, the schema made by the program, and a second run that reuses the
 # cluster and starts it again.
 #   run_setup_paths.sh ZANDREL_BINARY
 set -euo pipefail
@@ -36,7 +37,24 @@ setup() {
         cd "$home"
         unset ZANDREL_CONFIG
         HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-            ZANDREL_CLUSTER_DIR="$cluster" bash "$top/scripts/setup-local.sh" "$program"
+            ZANDREL_CLUSTER_DIR="$cluster" ZANDREL_ADMIN_PASSWORD="$admin_password" \
+            bash "$top/scripts/setup-local.sh" "$program" </dev/null
+    )
+}
+
+# psql through the socket as the cluster's superuser.
+super() {
+    PGPASSFILE="$superuser_pgpass" psql -X -q -w -tA -h "$socket" -U zandrel_admin -d ProjetoDb "$@"
+}
+
+# The set-up asks for the first administrator's password; without a terminal, it must be given.
+admin_password=$(random_secret)
+unset_admin() {
+    (
+        cd "$home"
+        unset ZANDREL_CONFIG ZANDREL_ADMIN_PASSWORD
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+            ZANDREL_CLUSTER_DIR="$cluster" bash "$top/scripts/setup-local.sh" "$program" </dev/null
     )
 }
 
@@ -46,6 +64,10 @@ query() {
     shift
     PGPASSFILE="$pgpass" psql -X -q -w -tA -h "$socket" -U zandrel -d ProjetoDb "$@"
 }
+
+if out=$(unset_admin 2>&1); then fail "a set-up without the administrator's password went on"; fi
+[[ "$out" == *ZANDREL_ADMIN_PASSWORD* ]] || fail "the set-up does not say what is missing: $out"
+[[ ! -e "$config" && ! -e "$cluster/data" ]] || fail "a refused set-up left something behind"
 
 out=$(setup) || fail "first set-up failed"
 [[ "$out" == *"Banco de dados local criado em $cluster."* ]] || fail "no creation message: $out"
@@ -59,10 +81,8 @@ grep -qxF "user=zandrel" "$config" || fail "user missing"
 
 password=$(sed -n 's/^password=//p' "$config")
 [[ ${#password} -ge 16 ]] || fail "no generated database password"
-for key in admin_password operator_password; do
-    value=$(sed -n "s/^$key=//p" "$config")
-    [[ ${#value} -ge 16 && "$value" != "$password" ]] || fail "no generated $key"
-done
+! grep -q -e '^\[accounts\]' -e "$admin_password" "$config" ||
+    fail "an account's password is in the settings file"
 [[ ! -e "$cluster/pgpass" && ! -e "$cluster/pwfile" ]] || fail "password file left in $cluster"
 [[ "$out" == *"$cluster/superuser.pgpass"* ]] || fail "the superuser's password file is not named"
 superuser_pgpass="$cluster/superuser.pgpass"
@@ -92,8 +112,17 @@ printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
     fail "the audit trail does not belong to the owner role"
 [[ $(query "$base/pgpass" -c "SELECT pg_has_role('zandrel', 'zandrel_mesa', 'MEMBER')") == t ]] ||
     fail "the desk's role is not in the desks' group"
-[[ $(query "$base/pgpass" -c 'SELECT versao FROM VersaoEsquema') == 4 ]] ||
+[[ $(query "$base/pgpass" -c 'SELECT versao FROM VersaoEsquema') == 5 ]] ||
     fail "the schema was not made"
+if query "$base/pgpass" -c 'SELECT count(*) FROM Usuarios' >/dev/null 2>&1; then
+    fail "the desk's own login reads the accounts"
+fi
+# The first administrator logs in as its role with the password chosen, which it need not change.
+admin_role=$(query "$base/pgpass" -c "SELECT zandrel_papel('admin')")
+printf '*:*:*:%s:%s\n' "$admin_role" "$admin_password" >"$base/admin"
+[[ $(PGPASSFILE="$base/admin" psql -X -q -w -tA -h "$socket" -U "$admin_role" -d ProjetoDb \
+    -c "SELECT trocar_senha FROM Usuarios WHERE login = 'admin'") == f ]] ||
+    fail "the first administrator does not log in with the password chosen"
 [[ $(query "$base/pgpass" -c "SELECT rolconnlimit FROM pg_roles WHERE rolname = 'zandrel'") == 20 ]] ||
     fail "the desk's role has no connection limit"
 [[ $(PGPASSFILE="$superuser_pgpass" psql -X -q -w -tA -h "$socket" -U zandrel_admin -d ProjetoDb \
@@ -111,7 +140,7 @@ done
 if query "$base/wrong" -c 'SELECT 1' >/dev/null 2>&1; then
     fail "a wrong password was accepted"
 fi
-query "$base/pgpass" -c "INSERT INTO ControleAcesso (id, nome) VALUES ('#MARCA', '7')"
+super -c "INSERT INTO ControleAcesso (id, nome) VALUES ('#MARCA', '7')"
 before=$(sha256sum <"$config")
 
 # Second run with the server down: the same cluster comes back up and nothing is created.
@@ -120,11 +149,11 @@ pg_cluster_down "$cluster" fast
 out=$(setup) || fail "second set-up failed"
 [[ "$out" != *criado* ]] || fail "second run created again: $out"
 [[ $(sha256sum <"$config") == "$before" ]] || fail "second run changed the settings file"
-[[ $(query "$base/pgpass" -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
+[[ $(super -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
     fail "second run lost the data"
 
 # A third run with the server up leaves it as it is.
 out=$(setup) || fail "third set-up failed"
-[[ $(query "$base/pgpass" -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
+[[ $(super -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
     fail "third run lost the server"
 echo "ok"
