@@ -13,8 +13,23 @@
 
 namespace SchemaUpgrade {
 
-int run(const QStringList &deskLogins)
+namespace {
+
+const QString closeOption = QStringLiteral("--close-password-migration");
+
+// The accounts whose password an earlier version keeps: they move at their next login while the
+// way is open; once it is closed, an administrator sets them a new one.
+const char *const pendingAccounts =
+    "SELECT COALESCE(string_agg(login, ', ' ORDER BY login), '') FROM Usuarios "
+    "WHERE senha IS NOT NULL";
+const char *const closeMigration = "UPDATE MigracaoSenhas SET aberta = FALSE";
+
+} // namespace
+
+int run(const QStringList &arguments)
 {
+    QStringList deskLogins = arguments;
+    const bool closing = deskLogins.removeAll(closeOption) > 0;
     QTextStream out(stdout);
     QTextStream err(stderr);
     Settings settings = Settings::load();
@@ -34,6 +49,7 @@ int run(const QStringList &deskLogins)
     QString error;
     QString openError;
     QString weakAdmin;
+    QString waiting;
     const bool opened = Connection::runOnOther(
         settings, QStringLiteral("zandrel-upgrade"),
         [&](QSqlDatabase &db) {
@@ -61,6 +77,11 @@ int run(const QStringList &deskLogins)
             }
             if (upgraded)
                 Accounts::seed(settings, db, false);
+            QSqlQuery pending(db);
+            if (upgraded && pending.exec(QString::fromLatin1(pendingAccounts)) && pending.next())
+                waiting = pending.value(0).toString();
+            if (upgraded && closing)
+                pending.exec(QString::fromLatin1(closeMigration));
         },
         &openError);
     if (!opened) {
@@ -81,6 +102,13 @@ int run(const QStringList &deskLogins)
         << " (antes: " << before << ")." << Qt::endl;
     if (!desks.isEmpty())
         out << "Estações: " << desks.join(QStringLiteral(", ")) << "." << Qt::endl;
+    if (!waiting.isEmpty() && closing)
+        out << "Migração de senhas encerrada. Defina uma nova senha em \"👥 Operadores\" para: "
+            << waiting << "." << Qt::endl;
+    else if (!waiting.isEmpty())
+        out << "Senhas da versão anterior, migradas no próximo login de cada conta: " << waiting
+            << ". Depois, encerre a migração com Zandrel --upgrade-schema " << closeOption << "."
+            << Qt::endl;
     return 0;
 }
 

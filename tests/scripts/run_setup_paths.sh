@@ -156,4 +156,18 @@ out=$(setup) || fail "second set-up failed"
 out=$(setup) || fail "third set-up failed"
 [[ $(super -c "SELECT nome FROM ControleAcesso WHERE id = '#MARCA'") == 7 ]] ||
     fail "third run lost the server"
+# An earlier version's account waits for its login until the administrator closes the way.
+super -c "INSERT INTO Usuarios (nome, login, senha, perfil) VALUES ('Antiga', 'antiga', 'x', 'comum')"
+upgrade() {
+    env ZANDREL_CONFIG="$config" ZANDREL_DB_USER=zandrel_admin PGPASSFILE="$superuser_pgpass" \
+        "$program" --upgrade-schema "$@"
+}
+out=$(upgrade) || fail "the upgrade failed"
+[[ "$out" == *"migradas no próximo login de cada conta: antiga."* ]] ||
+    fail "the upgrade does not name the account that waits: $out"
+out=$(upgrade --close-password-migration) || fail "closing the migration failed"
+[[ "$out" == *"Migração de senhas encerrada."*antiga* ]] || fail "the way was not closed: $out"
+[[ $(super -c 'SELECT aberta FROM MigracaoSenhas') == f ]] || fail "the way is still open"
+[[ $(query "$base/pgpass" -c "SELECT legado IS NULL FROM zandrel_login_tentativa('antiga', 'x')") == t ]] ||
+    fail "the desk is still handed what moves the old password"
 echo "ok"
