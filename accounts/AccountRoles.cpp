@@ -334,6 +334,31 @@ const char *const setPassword =
     "END\n"
     "$$";
 
+// The schema's version, as a desk of this version reads it. A desk of an earlier version reads
+// the table itself, with a login that now opens nothing else: the policy below tells it so,
+// instead of letting it half-work.
+const char *const version =
+    "CREATE OR REPLACE FUNCTION zandrel_versao() RETURNS INTEGER "
+    "LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
+    "    SELECT COALESCE(max(versao), 0) FROM public.VersaoEsquema\n"
+    "$$";
+
+const char *const earlierDesk =
+    "CREATE OR REPLACE FUNCTION zandrel_estacao_antiga() RETURNS BOOLEAN "
+    "LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog AS $$\n"
+    "BEGIN\n"
+    "    RAISE EXCEPTION 'Esta estação usa uma versão anterior do Zandrel. Instale a versão atual "
+    "do programa para usar este banco de dados.' USING ERRCODE = 'insufficient_privilege';\n"
+    "END\n"
+    "$$";
+
+const char *const earlierDeskSteps[] = {
+    "ALTER TABLE VersaoEsquema ENABLE ROW LEVEL SECURITY",
+    "DROP POLICY IF EXISTS versaoesquema_estacao_antiga ON VersaoEsquema",
+    "CREATE POLICY versaoesquema_estacao_antiga ON VersaoEsquema FOR SELECT "
+    "TO zandrel_mesa, zandrel_comum USING (zandrel_estacao_antiga())",
+};
+
 // Every account without a role yet, an earlier version's, gets one (the trigger above makes it);
 // its password follows at its login.
 const char *const rolesForAccounts =
@@ -360,6 +385,8 @@ const QStringList functions = {
     QStringLiteral("zandrel_senha_atual_recusada(TEXT, TEXT)"),
     QStringLiteral("zandrel_evento(TEXT, TEXT, TEXT, TEXT, JSONB, JSONB)"),
     QStringLiteral("zandrel_definir_senha(TEXT, TEXT, TEXT, TEXT, BOOLEAN)"),
+    QStringLiteral("zandrel_versao()"),
+    QStringLiteral("zandrel_estacao_antiga()"),
 };
 
 QString clusterWide(const QString &statement)
@@ -395,13 +422,15 @@ bool install(QSqlDatabase &db, QString *error)
     for (const char *function :
          {roleName, isSuperuser, currentAccount, actor, followAccount, lastAdmin, mustWait,
           refusalEvent, attempt, refused, movePassword, succeeded, wrongCurrent, appendEvent,
-          setPassword})
+          setPassword, version, earlierDesk})
         steps << QString::fromUtf8(function);
     for (const char *step : followTriggers)
         steps << QString::fromLatin1(step);
     for (const char *step : lastAdminTriggers)
         steps << QString::fromLatin1(step);
     steps << QString::fromLatin1(rolesForAccounts);
+    for (const char *step : earlierDeskSteps)
+        steps << QString::fromLatin1(step);
     // Every function of the trail's and the accounts' belongs to the owner; none is anyone's by
     // default.
     for (const QString &function : functions) {

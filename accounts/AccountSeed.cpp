@@ -45,8 +45,7 @@ void seedAccount(QSqlDatabase db, const SeedAccount &account,
         PasswordVerifier::scram(db, QString::fromUtf8(account.login), *password);
     // An account that no password opens is of no use, and one without a verifier would be that.
     if (verifier.isEmpty()) {
-        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao proteger a senha.",
-                  account.login);
+        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao proteger a senha.", account.login);
         return;
     }
     db.transaction();

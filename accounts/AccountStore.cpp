@@ -34,9 +34,8 @@ const char *const loginTaken = "SELECT 1 FROM Usuarios WHERE login = :l";
 const char *const activeAdmin =
     "SELECT 1 FROM Usuarios WHERE login = :l AND perfil = :perfil AND ativo";
 
-const char *const insertAccount =
-    "INSERT INTO Usuarios (nome, login, perfil, ativo, trocar_senha) "
-    "VALUES (:nome, :login, :perfil, :ativo, :trocar) RETURNING id";
+const char *const insertAccount = "INSERT INTO Usuarios (nome, login, perfil, ativo, trocar_senha) "
+                                  "VALUES (:nome, :login, :perfil, :ativo, :trocar) RETURNING id";
 
 const char *const updateAccount =
     "UPDATE Usuarios SET nome = :nome, perfil = :perfil WHERE id = :id";
@@ -266,8 +265,8 @@ bool opensRole(const QString &role, const QString &password)
         if (candidate.isEmpty())
             continue;
         settings.password = candidate;
-        if (Connection::runOnOther(settings, QStringLiteral("zandrel-password-check"),
-                                   [](QSqlDatabase &) {}, nullptr))
+        if (Connection::runOnOther(
+                settings, QStringLiteral("zandrel-password-check"), [](QSqlDatabase &) {}, nullptr))
             return true;
     }
     return false;
@@ -358,12 +357,12 @@ AccountResult create(const QString &actor, const Account &account, const QString
     bool applied = false;
     if (!setRolePasswordIn(tx, created.login, fresh, QString(), true, &applied) || !applied)
         return AccountResult::failed(tx.errorText());
-    return finish(
-        tx, {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)}, [&] {
-            // The mark is this attempt's alone.
-            return storedColumn(storedMarkByLogin, QStringLiteral(":l"), created.login) ==
-                   fresh.mark;
-        });
+    return finish(tx, {actor, AuditAction::accountCreated, created.login, {}, auditValues(created)},
+                  [&] {
+                      // The mark is this attempt's alone.
+                      return storedColumn(storedMarkByLogin, QStringLiteral(":l"), created.login) ==
+                             fresh.mark;
+                  });
 }
 
 AccountResult update(const QString &actor, int id, const QString &nome, const QString &perfil)

@@ -18,8 +18,7 @@ const char *const attempt =
     "SELECT espera, papel, legado FROM zandrel_login_tentativa(:l, :estacao)";
 const char *const refusal = "SELECT zandrel_login_recusado(:l, :estacao, :motivo)";
 const char *const wrongCurrent = "SELECT zandrel_senha_atual_recusada(:l, :estacao)";
-const char *const success =
-    "SELECT zandrel_login_sucesso(:l, :estacao, CAST(:depois AS jsonb))";
+const char *const success = "SELECT zandrel_login_sucesso(:l, :estacao, CAST(:depois AS jsonb))";
 
 QString reasonText(LoginAttempts::Refusal reason)
 {
@@ -61,9 +60,8 @@ namespace LoginAttempts {
 
 bool mustWait(const QString &login)
 {
-    SqlStatement check(waitingCheck, [&login](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":l"), login);
-    });
+    SqlStatement check(
+        waitingCheck, [&login](QSqlQuery &query) { query.bindValue(QStringLiteral(":l"), login); });
     return check.exec() && check.query().next() && check.query().value(0).toBool();
 }
 
@@ -103,21 +101,23 @@ void refused(const QString &login, Refusal reason)
     switch (reason) {
     case Refusal::WrongCredentials:
     case Refusal::InactiveAccount:
-        call(QSqlDatabase::database(), refusal,
-             [&](QSqlQuery &query) {
-                 query.bindValue(QStringLiteral(":l"), login);
-                 query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
-                 query.bindValue(QStringLiteral(":motivo"), reasonText(reason));
-             },
-             nullptr);
+        call(
+            QSqlDatabase::database(), refusal,
+            [&](QSqlQuery &query) {
+                query.bindValue(QStringLiteral(":l"), login);
+                query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+                query.bindValue(QStringLiteral(":motivo"), reasonText(reason));
+            },
+            nullptr);
         return;
     case Refusal::WrongCurrentPassword:
-        call(QSqlDatabase::database(), wrongCurrent,
-             [&](QSqlQuery &query) {
-                 query.bindValue(QStringLiteral(":l"), login);
-                 query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
-             },
-             nullptr);
+        call(
+            QSqlDatabase::database(), wrongCurrent,
+            [&](QSqlQuery &query) {
+                query.bindValue(QStringLiteral(":l"), login);
+                query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+            },
+            nullptr);
         return;
     case Refusal::Throttled: {
         // An operator's own change that must wait: its own event, in its own name.
@@ -143,8 +143,9 @@ bool succeeded(const QString &login, bool mustChangePassword, QString *errorText
         [&](QSqlQuery &query) {
             query.bindValue(QStringLiteral(":l"), login);
             query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
-            query.bindValue(QStringLiteral(":depois"),
-                            QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));
+            query.bindValue(
+                QStringLiteral(":depois"),
+                QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));
         },
         errorText);
 }

@@ -21,8 +21,7 @@ const char *const accountByLogin =
 // the operator's role once the server accepted its password.
 const char *const deskIsSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = session_user";
 
-const char *const movePassword =
-    "SELECT zandrel_migrar_senha(:l, :prova, :verificador, :estacao)";
+const char *const movePassword = "SELECT zandrel_migrar_senha(:l, :prova, :verificador, :estacao)";
 
 const QString loginConnection = QStringLiteral("zandrel-login");
 

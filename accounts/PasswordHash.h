@@ -4,9 +4,9 @@
 #include <optional>
 
 // Salted Argon2id hashes of account passwords, as earlier versions stored them; the server's roles
-// hold the passwords now, and these are only read to move one there. A stored value reads "$a2$" followed by the
-// 16-byte salt and the 16-byte key in unpadded base64, joined by "$": 49 characters, so it fits
-// the VARCHAR(50) column that older databases already have.
+// hold the passwords now, and these are only read to move one there. A stored value reads "$a2$"
+// followed by the 16-byte salt and the 16-byte key in unpadded base64, joined by "$": 49
+// characters, so it fits the VARCHAR(50) column that older databases already have.
 namespace PasswordHash {
 
 enum class Match {

@@ -70,14 +70,10 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     liveRecords = new LiveRecords(
         recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this,
         [this] { showNewest(); });
-    // Applies the retention periods once the window is up, then every hour, on an
-    // administrator's desk: removing photos and anonymising visits are an administrator's
-    // rights on the server.
-    if (currentUser.profile == QLatin1String("admin")) {
-        auto *retention = new RetentionScheduler(currentUser.login, this);
-        connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);
-        retention->start();
-    }
+    // Applies the retention periods once the window is up, then every hour.
+    auto *retention = new RetentionScheduler(currentUser.login, this);
+    connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);
+    retention->start();
 }
 
 // The camera controller, a child, waits for an opening still under way.

@@ -11,19 +11,10 @@
 
 namespace {
 
-// A visit that still holds something of its visitor, so that a visit is anonymised only once.
+// A visit that still holds something of its visitor, so that a visit is anonymised only once; the
+// server's retention (RetentionSchema) anonymises the same ones.
 const char *const countOlder =
     "SELECT count(*) FROM ControleAcesso WHERE data_entrada < CAST(:corte AS TIMESTAMP) AND "
-    "(nome IS DISTINCT FROM :anonimo OR COALESCE(telefone, '') <> '' OR "
-    "COALESCE(email, '') <> '' OR COALESCE(placa, '') <> '' OR COALESCE(modelo, '') <> '' OR "
-    "imagem IS NOT NULL)";
-
-// The same visits as countOlder. Every column that identifies the visitor is cleared;
-// foto_expirada is computed from the photo as it was, before it is cleared.
-const char *const anonymiseOlder =
-    "UPDATE ControleAcesso SET nome = :anonimo, telefone = '', email = '', placa = '', "
-    "modelo = '', foto_expirada = (foto_expirada OR COALESCE(octet_length(imagem), 0) > 0), "
-    "imagem = NULL WHERE data_entrada < CAST(:corte AS TIMESTAMP) AND "
     "(nome IS DISTINCT FROM :anonimo OR COALESCE(telefone, '') <> '' OR "
     "COALESCE(email, '') <> '' OR COALESCE(placa, '') <> '' OR COALESCE(modelo, '') <> '' OR "
     "imagem IS NOT NULL)";
@@ -63,18 +54,6 @@ bool countOlderThan(const QVariant &cutoff, int *count, QString *error)
         return false;
     }
     *count = select.query().value(0).toInt();
-    return true;
-}
-
-bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *count)
-{
-    QSqlQuery query(tx.database());
-    tx.prepare(query, anonymiseOlder);
-    query.bindValue(QStringLiteral(":corte"), cutoff);
-    query.bindValue(QStringLiteral(":anonimo"), anonymisedName);
-    if (!tx.run(query))
-        return false;
-    *count = query.numRowsAffected();
     return true;
 }
 

@@ -23,10 +23,8 @@ bool isAnonymised(const AccessRecord &record);
 QVariant cutoff(const QDateTime &now, int days);
 
 // How many visits that entered before the cutoff still hold personal data, on the default
-// connection.
+// connection; the server's retention anonymises those.
 bool countOlderThan(const QVariant &cutoff, int *count, QString *error);
-// Anonymises them inside the caller's transaction.
-bool anonymiseOlderThan(AuditedTransaction &tx, const QVariant &cutoff, int *count);
 // Anonymises the visits with these ids inside the caller's transaction; the ids of those found
 // go to anonymised (a visit deleted meanwhile is not among them).
 bool anonymiseIds(AuditedTransaction &tx, const QStringList &ids, QStringList *anonymised);

@@ -20,11 +20,6 @@ const char *const waitLock = "SELECT pg_advisory_xact_lock(CAST(:chave AS BIGINT
 const char *const selectLastRun = "SELECT (SELECT valor FROM Configuracoes WHERE chave = :chave), "
                                   "CAST(floor(extract(epoch FROM now())) AS BIGINT)";
 
-const char *const noteRun =
-    "INSERT INTO Configuracoes (chave, valor) "
-    "VALUES (:chave, CAST(CAST(floor(extract(epoch FROM now())) AS BIGINT) AS TEXT)) "
-    "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
-
 // The server's clock on the desk's wall, by the desk's zone when the server knows it, otherwise
 // by the desk's present offset from UTC.
 const char *const serverWallClock =
@@ -51,10 +46,10 @@ const char *const countPhotos =
     "AND data_entrada < CAST(:fotos AS TIMESTAMP) "
     "AND (data_entrada < CAST(:dados AS TIMESTAMP)) IS NOT TRUE";
 
-// Runs after the anonymisation, whose visits have no photo left.
-const char *const removePhotos =
-    "UPDATE ControleAcesso SET imagem = NULL, foto_expirada = TRUE "
-    "WHERE octet_length(imagem) > 0 AND data_entrada < CAST(:fotos AS TIMESTAMP)";
+// The server applies them (RetentionSchema), under the periods it stores.
+const char *const applyPeriods =
+    "SELECT fotos, anonimizados FROM zandrel_aplicar_retencao(CAST(:fotos AS TIMESTAMP), "
+    "CAST(:dados AS TIMESTAMP))";
 
 const QString scheduledTrigger = QStringLiteral("agendada");
 
@@ -212,22 +207,14 @@ bool RetentionJob::apply(AuditedTransaction &tx, const QString &login,
     *counts = {};
     const QVariant photoCutoff = Anonymisation::cutoff(now, periods.photoDays);
     const QVariant dataCutoff = Anonymisation::cutoff(now, periods.dataDays);
-    if (!dataCutoff.isNull() &&
-        !Anonymisation::anonymiseOlderThan(tx, dataCutoff, &counts->recordsAnonymised))
+    QSqlQuery apply(tx.database());
+    tx.prepare(apply, applyPeriods);
+    apply.bindValue(QStringLiteral(":fotos"), photoCutoff);
+    apply.bindValue(QStringLiteral(":dados"), dataCutoff);
+    if (!tx.run(apply) || !apply.next())
         return false;
-    if (!photoCutoff.isNull()) {
-        QSqlQuery remove(tx.database());
-        tx.prepare(remove, removePhotos);
-        remove.bindValue(QStringLiteral(":fotos"), photoCutoff);
-        if (!tx.run(remove))
-            return false;
-        counts->photosRemoved = remove.numRowsAffected();
-    }
-    QSqlQuery note(tx.database());
-    tx.prepare(note, noteRun);
-    note.bindValue(QStringLiteral(":chave"), lastRunKey);
-    if (!tx.run(note))
-        return false;
+    counts->photosRemoved = apply.value(0).toInt();
+    counts->recordsAnonymised = apply.value(1).toInt();
     if (!counts->any())
         return true;
     return tx.append(

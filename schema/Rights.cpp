@@ -65,7 +65,8 @@ const char *const steps[] = {
     "GRANT SELECT ON VersaoEsquema TO zandrel_mesa, zandrel_comum",
     "GRANT EXECUTE ON FUNCTION zandrel_login_tentativa(TEXT, TEXT), "
     "zandrel_login_recusado(TEXT, TEXT, TEXT), zandrel_migrar_senha(TEXT, TEXT, TEXT, TEXT), "
-    "zandrel_login_espera(TEXT), zandrel_papel(TEXT), zandrel_superusuario() TO zandrel_mesa",
+    "zandrel_login_espera(TEXT), zandrel_papel(TEXT), zandrel_superusuario(), zandrel_versao(), "
+    "zandrel_estacao_antiga() TO zandrel_mesa",
     // Every operator: reads visits, registers one, lets a visitor out (the exit and the status
     // only), reads the accounts without their passwords, the desk settings and the trail, and
     // writes events in its own name.
@@ -89,7 +90,8 @@ const char *const steps[] = {
     "GRANT EXECUTE ON FUNCTION zandrel_evento(TEXT, TEXT, TEXT, TEXT, JSONB, JSONB), "
     "zandrel_login_sucesso(TEXT, TEXT, JSONB), zandrel_senha_atual_recusada(TEXT, TEXT), "
     "zandrel_definir_senha(TEXT, TEXT, TEXT, TEXT, BOOLEAN), zandrel_login_espera(TEXT), "
-    "zandrel_papel(TEXT), zandrel_superusuario(), zandrel_conta_atual() TO zandrel_comum",
+    "zandrel_papel(TEXT), zandrel_superusuario(), zandrel_conta_atual(), zandrel_versao(), "
+    "zandrel_estacao_antiga() TO zandrel_comum",
     // Administrators: correct and delete visits, manage accounts (their roles follow the rows),
     // change the desk settings.
     "GRANT UPDATE, DELETE ON ControleAcesso TO zandrel_administrador",

@@ -5,6 +5,7 @@
 #include "audit/AuditSchema.h"
 #include "database/Settings.h"
 #include "privacy/PrivacySchema.h"
+#include "retention/RetentionSchema.h"
 #include "schema/Rights.h"
 #include "storage/Database.h"
 
@@ -34,6 +35,9 @@ const char *const createVersionTable =
     "atualizado TIMESTAMPTZ NOT NULL DEFAULT now())";
 const char *const versionTableExists = "SELECT to_regclass('versaoesquema') IS NOT NULL";
 const char *const readVersion = "SELECT COALESCE(max(versao), 0) FROM VersaoEsquema";
+// From version 5 on a desk's login reads it through the owner's function only.
+const char *const versionFunctionExists = "SELECT to_regprocedure('zandrel_versao()') IS NOT NULL";
+const char *const readVersionThroughFunction = "SELECT zandrel_versao()";
 const char *const clearVersion = "DELETE FROM VersaoEsquema";
 const char *const writeVersion = "INSERT INTO VersaoEsquema (versao) VALUES (:versao)";
 const char *const isSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = current_user";
@@ -64,7 +68,11 @@ int version(QSqlDatabase &db, QString *error)
     }
     if (!query.value(0).toBool())
         return 0;
-    if (!query.exec(QString::fromLatin1(readVersion)) || !query.next()) {
+    const bool throughFunction = query.exec(QString::fromLatin1(versionFunctionExists)) &&
+                                 query.next() && query.value(0).toBool();
+    if (!query.exec(
+            QString::fromLatin1(throughFunction ? readVersionThroughFunction : readVersion)) ||
+        !query.next()) {
         if (error)
             *error = query.lastError().text();
         return -1;
@@ -89,7 +97,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     }
     done = done && AuditSchema::watchDirectChanges(db, &failure) &&
            AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
-           Rights::install(db, deskLogins, &failure);
+           Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

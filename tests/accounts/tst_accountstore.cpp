@@ -536,8 +536,8 @@ private slots:
     void ownChangeLosesToAChangeMadeMeanwhile()
     {
         const QString other = QStringLiteral("Outra-Mesa-Definiu-4471");
-        const QString verifier = PasswordVerifier::scram(QSqlDatabase::database(),
-                                                         QStringLiteral("user"), other);
+        const QString verifier =
+            PasswordVerifier::scram(QSqlDatabase::database(), QStringLiteral("user"), other);
         QVERIFY(!verifier.isEmpty());
         HeldChange otherDesk(Settings::load().databaseName,
                              QStringLiteral("SELECT zandrel_definir_senha('user', :v, NULL, "

@@ -203,7 +203,8 @@ private slots:
         if (!open) {
             QCOMPARE(result, -1);
             QCOMPARE(TestAccounts::storedPassword(QStringLiteral("user")), stored);
-            QVERIFY(!TestAccounts::passwordOpens(QStringLiteral("user"), QStringLiteral("antiga123")));
+            QVERIFY(
+                !TestAccounts::passwordOpens(QStringLiteral("user"), QStringLiteral("antiga123")));
             return;
         }
         QCOMPARE(result, int(QDialog::Accepted));

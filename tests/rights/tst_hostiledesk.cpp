@@ -54,8 +54,8 @@ bool open(Credential credential)
         role = TestAccounts::role(QStringLiteral("admin"));
         password = TestDatabase::adminPassword();
     }
-    return TestDatabase::openConnection(connectionNames[credential],
-                                        Settings::load().databaseName, role, password)
+    return TestDatabase::openConnection(connectionNames[credential], Settings::load().databaseName,
+                                        role, password)
         .isOpen();
 }
 
@@ -85,8 +85,9 @@ QString everything()
                               "g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member WHERE "
                               "r.rolname IN (SELECT zandrel_papel(login) FROM Usuarios)"))
                .toString() +
-           TestDatabase::scalar(QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER "
-                                               "BY tgname) FROM pg_trigger"))
+           TestDatabase::scalar(
+               QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER "
+                              "BY tgname) FROM pg_trigger"))
                .toString();
 }
 
@@ -149,8 +150,7 @@ private slots:
         QTest::addColumn<int>("admin");
         const auto row = [](const char *name, const char *sql, Outcome desk, Outcome common,
                             Outcome admin) {
-            QTest::newRow(name) << QString::fromUtf8(sql) << int(desk) << int(common)
-                                << int(admin);
+            QTest::newRow(name) << QString::fromUtf8(sql) << int(desk) << int(common) << int(admin);
         };
         // Visits.
         row("read the visits", "SELECT count(*) FROM ControleAcesso", Refused, Runs, Runs);
@@ -170,10 +170,10 @@ private slots:
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);
-        row("raise a profile", "UPDATE Usuarios SET perfil = 'admin' WHERE login = 'user'",
-            Refused, Refused, Audited);
-        row("clear the forced change", "UPDATE Usuarios SET trocar_senha = false", Refused,
-            Refused, Refused);
+        row("raise a profile", "UPDATE Usuarios SET perfil = 'admin' WHERE login = 'user'", Refused,
+            Refused, Audited);
+        row("clear the forced change", "UPDATE Usuarios SET trocar_senha = false", Refused, Refused,
+            Refused);
         row("write a password hash", "UPDATE Usuarios SET senha = 'x' WHERE login = 'user'",
             Refused, Refused, Refused);
         row("create an account with a password",
@@ -202,8 +202,8 @@ private slots:
             Refused, Refused, Refused);
         row("read the failures", "SELECT * FROM FalhasLogin", Refused, Refused, Refused);
         row("clear the failures", "DELETE FROM FalhasLogin", Refused, Refused, Refused);
-        row("insert a success", "SELECT zandrel_login_sucesso('admin', 'x', NULL)", Refused,
-            Runs, Runs);
+        row("insert a success", "SELECT zandrel_login_sucesso('admin', 'x', NULL)", Refused, Runs,
+            Runs);
         // The trail.
         row("insert an event",
             "INSERT INTO Auditoria (operador, estacao, acao) VALUES ('admin', 'x', 'login')",
@@ -228,6 +228,10 @@ private slots:
             "CREATE OR REPLACE FUNCTION auditoria_encadear() RETURNS trigger LANGUAGE sql AS "
             "'SELECT NULL'",
             Refused, Refused, Refused);
+        // Retention beyond the stored periods (none: keep for ever).
+        row("apply retention of its own",
+            "SELECT * FROM zandrel_aplicar_retencao(CAST(now() AS TIMESTAMP), NULL)", Refused,
+            Refused, Refused);
         // Objects of its own, and roles.
         row("shadow schema", "CREATE SCHEMA zandrel", Refused, Refused, Refused);
         row("table of its own", "CREATE TABLE public.auditoria_copia (id int)", Refused, Refused,
@@ -242,8 +246,8 @@ private slots:
         row("hand a table over", "ALTER TABLE ControleAcesso OWNER TO current_user", Refused,
             Refused, Refused);
         row("change the desk settings",
-            "INSERT INTO Configuracoes (chave, valor) VALUES ('retencao_dados_dias', '1')",
-            Refused, Refused, Runs);
+            "INSERT INTO Configuracoes (chave, valor) VALUES ('retencao_dados_dias', '1')", Refused,
+            Refused, Runs);
     }
 
     void eachCredential()
@@ -330,11 +334,8 @@ private slots:
         QSqlQuery query(db);
         QVERIFY(query.exec(QStringLiteral("UPDATE ControleAcesso SET status = 'SAIU' "
                                           "WHERE id = '#TX-3'")));
-        QVERIFY(Audit::append(db, {QStringLiteral("user"),
-                                   AuditAction::departure,
-                                   QStringLiteral("#TX-1"),
-                                   {},
-                                   {}}));
+        QVERIFY(Audit::append(
+            db, {QStringLiteral("user"), AuditAction::departure, QStringLiteral("#TX-1"), {}, {}}));
         QVERIFY(db.commit());
         const QList<AuditRow> rows = AuditRows::all().mid(before);
         QCOMPARE(rows.size(), 2);
@@ -390,8 +391,9 @@ private slots:
         QVERIFY(!query.exec(QStringLiteral("DELETE FROM ControleAcesso WHERE id = '#TX-1'")));
         QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
         QCOMPARE(TestDatabase::contents(), before);
-        QCOMPARE(TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()),
-                 logsIn);
+        QCOMPARE(
+            TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()),
+            logsIn);
     }
 
     // Twelve attempts of one login at once through the desk's own login, as its wait ends: the
@@ -430,12 +432,28 @@ private slots:
         QCOMPARE(waited.load(), 11);
     }
 
+    // A desk of an earlier version reads the version from the table, and is told why it cannot
+    // go on, whichever of the desk's credentials it holds.
+    void earlierDeskIsToldToUpgrade()
+    {
+        for (Credential credential : {Desk, Common, Admin}) {
+            QSqlQuery query(as(credential));
+            QVERIFY(
+                !query.exec(QStringLiteral("SELECT COALESCE(max(versao), 0) FROM VersaoEsquema")));
+            QVERIFY2(query.lastError().text().contains(
+                         QStringLiteral("Esta estação usa uma versão anterior do Zandrel. Instale "
+                                        "a versão atual do programa para usar este banco de "
+                                        "dados.")),
+                     qPrintable(query.lastError().text()));
+        }
+    }
+
     // Read the version and run the throttle stay open to the desk's own login: the start and the
     // login need them.
     void deskLoginStillStarts()
     {
         QSqlQuery query(as(Desk));
-        QVERIFY(query.exec(QStringLiteral("SELECT versao FROM VersaoEsquema")));
+        QVERIFY(query.exec(QStringLiteral("SELECT zandrel_versao()")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), Schema::currentVersion);
         QVERIFY(query.exec(QStringLiteral("SELECT zandrel_login_espera('user')")));

@@ -106,10 +106,10 @@ private slots:
         }
         AccessRecord stored;
         QString error;
-        QCOMPARE(int(DepartureStore::record(QStringLiteral("user"), QStringLiteral("#TX-1"),
-                                            QStringLiteral("2026-01-02 18:00:00"), &stored,
-                                            &error)),
-                 int(DepartureStore::Outcome::Recorded));
+        QCOMPARE(
+            int(DepartureStore::record(QStringLiteral("user"), QStringLiteral("#TX-1"),
+                                       QStringLiteral("2026-01-02 18:00:00"), &stored, &error)),
+            int(DepartureStore::Outcome::Recorded));
         QCOMPARE(stored.status, VisitStatus::departed);
         QVERIFY(TestDatabase::connect());
         QCOMPARE(AuditRows::count(QStringLiteral("registro_inserido")), 1);
@@ -117,6 +117,34 @@ private slots:
         QCOMPARE(AuditRows::count(AuditAction::directChange), 0);
         for (const AuditRow &row : AuditRows::all())
             QVERIFY2(row.operador == QLatin1String("user"), qPrintable(row.acao));
+    }
+
+    // Any operator's desk applies the periods that an administrator stored, as the server
+    // allows them and no further.
+    void commonDeskAppliesTheStoredPeriods()
+    {
+        TestDatabase::insertRow(RecordBuilder(5, entryDaysAgo(40)).id(QStringLiteral("VIS-5")),
+                                QByteArray("foto antiga"));
+        TestDatabase::insertRow(RecordBuilder(6, entryDaysAgo(2)).id(QStringLiteral("VIS-6")),
+                                QByteArray("foto nova"));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Configuracoes (chave, valor) VALUES ('retencao_fotos_dias', '30')")));
+        QVERIFY(logIn(QStringLiteral("user"), TestDatabase::operatorPassword()));
+        const RetentionJob::Outcome outcome =
+            RetentionJob(QStringLiteral("user")).runScheduled(QDateTime::currentDateTime());
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(outcome.result, RetentionJob::Result::Applied);
+        QCOMPARE(outcome.counts.photosRemoved, 1);
+        // Beyond the stored period the server refuses, whatever the desk asks.
+        QSqlQuery further;
+        QVERIFY(!further.exec(QStringLiteral(
+            "SELECT * FROM zandrel_aplicar_retencao(CAST(now() AS TIMESTAMP), NULL)")));
+        QCOMPARE(further.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        QVERIFY(TestDatabase::connect());
+        QVERIFY(TestDatabase::column(QStringLiteral("imagem"), QStringLiteral("VIS-5")).isNull());
+        QVERIFY(!TestDatabase::column(QStringLiteral("imagem"), QStringLiteral("VIS-6")).isNull());
+        QCOMPARE(AuditRows::count(QStringLiteral("retencao_aplicada")), 1);
+        QCOMPARE(AuditRows::count(AuditAction::directChange), 0);
     }
 
     // An administrator corrects and deletes, manages an account that then logs in, and runs the
@@ -129,8 +157,8 @@ private slots:
             WindowFixture f;
             ModalAnswerer answerer;
             answerer.click(QStringLiteral("Entendi"));
-            QVERIFY(f.window->updateRecord(RecordBuilder(1).id(QStringLiteral("#TX-1"))
-                                               .name(QStringLiteral("Corrigido"))));
+            QVERIFY(f.window->updateRecord(
+                RecordBuilder(1).id(QStringLiteral("#TX-1")).name(QStringLiteral("Corrigido"))));
             VERIFY_ALL_ANSWERED(answerer);
         }
         Account account;
@@ -172,9 +200,8 @@ private slots:
             super.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("zt-super"));
-        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso"))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM ControleAcesso")).toInt(), 1);
         QCOMPARE(sessionRole(), TestAccounts::role(QStringLiteral("user")));
         QVERIFY(!logIn(QStringLiteral("user"), TestDatabase::operatorPassword()));
         QVERIFY(logIn(QStringLiteral("user"), fresh));

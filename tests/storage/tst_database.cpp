@@ -105,7 +105,7 @@ QList<StoredAccount> accounts()
     QList<StoredAccount> result;
     while (query.next())
         result << StoredAccount{query.value(0).toString(), query.value(1).toString(),
-                          query.value(2).toString(), query.value(3).toString()};
+                                query.value(2).toString(), query.value(3).toString()};
     return result;
 }
 
@@ -184,12 +184,11 @@ private slots:
         QCOMPARE(columnsOf(QStringLiteral("configuracoes")),
                  (QStringList{"chave text", "valor text"}));
         QCOMPARE(keysOf(QStringLiteral("configuracoes")), QStringList{"PRIMARY KEY(chave)"});
-        QCOMPARE(
-            columnsOf(QStringLiteral("usuarios")),
-            (QStringList{"id integer serial", "nome character varying(100)",
-                         "login character varying(50)", "senha character varying(50)",
-                         "perfil character varying(20)", "ativo boolean", "trocar_senha boolean",
-                         "senha_marca text"}));
+        QCOMPARE(columnsOf(QStringLiteral("usuarios")),
+                 (QStringList{"id integer serial", "nome character varying(100)",
+                              "login character varying(50)", "senha character varying(50)",
+                              "perfil character varying(20)", "ativo boolean",
+                              "trocar_senha boolean", "senha_marca text"}));
         QCOMPARE(keysOf(QStringLiteral("usuarios")),
                  (QStringList{"PRIMARY KEY(id)", "UNIQUE(login)"}));
 
@@ -204,9 +203,10 @@ private slots:
         // Kept by the server as the accounts' roles' verifiers, never in the table.
         QVERIFY(seeded[0].senha.isEmpty());
         QVERIFY(seeded[1].senha.isEmpty());
-        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()));
-        QVERIFY(TestAccounts::passwordOpens(QStringLiteral("user"),
-                                            TestDatabase::operatorPassword()));
+        QVERIFY(
+            TestAccounts::passwordOpens(QStringLiteral("admin"), TestDatabase::adminPassword()));
+        QVERIFY(
+            TestAccounts::passwordOpens(QStringLiteral("user"), TestDatabase::operatorPassword()));
         QVERIFY(
             !TestAccounts::passwordOpens(QStringLiteral("user"), TestDatabase::adminPassword()));
     }
@@ -485,8 +485,7 @@ private slots:
             QVERIFY(connected);
             QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(), role);
             // The desk's own login reads the version and nothing else: the set-up seeds.
-            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT max(versao) FROM VersaoEsquema"))
-                         .toInt(),
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT zandrel_versao()")).toInt(),
                      Schema::currentVersion);
             QSqlQuery accounts;
             QVERIFY(!accounts.exec(QStringLiteral("SELECT COUNT(*) FROM Usuarios")));
