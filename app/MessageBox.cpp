@@ -79,6 +79,10 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text,
     // The only no-role button is the box's escape button: Escape and closing answer no.
     QPushButton *noButton = box.addButton(no.text, QMessageBox::NoRole);
     noButton->setStyleSheet(buttonSheet(no.colour));
+    // Enter, like Escape, answers what changes nothing: a question is never answered yes by a
+    // key pressed out of habit.
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
     box.exec();
     return box.clickedButton() == yesButton;
 }

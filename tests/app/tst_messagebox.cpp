@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QHash>
 #include <QTest>
 
 class TestMessageBox : public QObject {
@@ -60,6 +62,10 @@ private slots:
         QTest::newRow("Cancelar") << "Cancelar" << false;
         QTest::newRow("Escape") << "" << false;
         QTest::newRow("close button") << "close" << false;
+        // Keys pressed out of habit answer what changes nothing.
+        QTest::newRow("Return") << "return" << false;
+        QTest::newRow("Enter") << "enter" << false;
+        QTest::newRow("Space") << "space" << false;
     }
 
     void askConfirmation()
@@ -68,10 +74,20 @@ private slots:
         QFETCH(bool, confirmed);
         QWidget parent;
         ModalAnswerer answerer;
+        const QHash<QString, Qt::Key> keys{{QStringLiteral("return"), Qt::Key_Return},
+                                           {QStringLiteral("enter"), Qt::Key_Enter},
+                                           {QStringLiteral("space"), Qt::Key_Space}};
         if (answer == QLatin1String("close")) {
             answerer.then([&](QWidget *modal) {
                 answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
                 modal->close();
+            });
+        } else if (keys.contains(answer)) {
+            answerer.then([&](QWidget *modal) {
+                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
+                // To the button that has the focus, as a person's key goes.
+                QWidget *focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : modal, keys.value(answer));
             });
         } else {
             answerer.click(answer);
