@@ -11,13 +11,17 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
 namespace {
 
 const char *const dialogStyle =
@@ -38,6 +42,38 @@ const char *const dialogStyle =
 
 const QString redBorder = Theme::sheet(QStringLiteral("border: 1px solid @invalid;"));
 const QString waitingText = QStringLiteral("Aguardando\nCâmera...");
+const QString noExitText = QStringLiteral("—");
+
+// A time typed in shows no seconds, and keeps none: 10:00 is 10:00:00. The values set by the
+// form itself (a stored visit's) keep theirs.
+void dropUnseenSeconds(QDateTimeEdit *edit, const QDateTime &value)
+{
+    const QTime time = value.time();
+    if (!edit->hasFocus() || (time.second() == 0 && time.msec() == 0))
+        return;
+    edit->setTime(QTime(time.hour(), time.minute()));
+}
+
+bool hasLetter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// An empty masked phone is no phone; ten digits are a landline's, shown as such; anything else
+// stays as typed.
+QString phoneToStore(const QString &shown)
+{
+    QString digits;
+    for (const QChar c : shown) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    if (digits.isEmpty())
+        return {};
+    if (digits.size() == 10)
+        return QStringLiteral("(%1) %2-%3").arg(digits.left(2), digits.mid(2, 4), digits.mid(6));
+    return shown;
+}
 const QString unavailableText = QStringLiteral("Câmera indisponível");
 
 // The lengths of the columns the fields are stored in, so that no text is refused by the store.
@@ -144,14 +180,29 @@ void RegistrationDialog::setupUi()
     modelEdit = new QLineEdit;
     modelEdit->setMaxLength(modelLength);
     addRow(4, QStringLiteral("Modelo:"), modelEdit);
-    // The server's clock: a desk whose own clock is wrong proposes the right times.
-    const QDateTime now = ServerClock::now();
+    // The server's clock: a desk whose own clock is wrong proposes the right times. The editors
+    // show no seconds, so the time proposed has none either.
+    QDateTime now = ServerClock::now();
+    now.setTime(QTime(now.time().hour(), now.time().minute()));
     entryEdit = new QDateTimeEdit(now);
     addRow(5, QStringLiteral("Data/Hora Entrada:"), entryEdit);
-    exitEdit = new QDateTimeEdit(now.addSecs(3600));
+    // A visit has no exit until one happens: the editor's lowest value stands for none.
+    exitEdit = new QDateTimeEdit;
+    exitEdit->setSpecialValueText(noExitText);
+    exitEdit->setDateTime(exitEdit->minimumDateTime());
+    exitEdit->installEventFilter(this);
+    // A click lands on the editor's line, inside it.
+    if (auto *line = exitEdit->findChild<QLineEdit *>())
+        line->installEventFilter(this);
     addRow(6, QStringLiteral("Data/Hora Saída:"), exitEdit);
+    for (QDateTimeEdit *edit : {entryEdit, exitEdit})
+        connect(edit, &QDateTimeEdit::dateTimeChanged, this,
+                [edit](const QDateTime &value) { dropUnseenSeconds(edit, value); });
 
     auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
+    // Enter on Cancel cancels; on the capture button, as in a field, it saves.
+    cancelButton->setAutoDefault(true);
+    captureButton->setAutoDefault(false);
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     cancelButton->setFixedSize(120, 40);
     auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
@@ -171,6 +222,22 @@ void RegistrationDialog::setupUi()
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(captureButton, &QPushButton::clicked, this, &RegistrationDialog::toggleCapture);
+    // The photo is taken without leaving the field being typed in.
+    captureButton->setToolTip(QStringLiteral("Atalhos: F3 ou Alt+C"));
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F3), QKeySequence(Qt::ALT | Qt::Key_C)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
+            if (captureButton->isEnabled())
+                toggleCapture();
+        });
+    // The order in which the form is filled, the buttons last.
+    QWidget *previous = nameEdit;
+    for (QWidget *next :
+         std::initializer_list<QWidget *>{phoneEdit, emailEdit, plateEdit, modelEdit, entryEdit,
+                                          exitEdit, captureButton, cancelButton, saveButton}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    nameEdit->setFocus(Qt::OtherFocusReason);
     connect(cancelButton, &QPushButton::clicked, this, &RegistrationDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &RegistrationDialog::validateAndAccept);
 }
@@ -290,8 +357,10 @@ void RegistrationDialog::toggleCapture()
 
 void RegistrationDialog::validateAndAccept()
 {
-    if (nameEdit->text().isEmpty()) {
+    // Blanks alone, or a name of no letter at all, are no name.
+    if (!hasLetter(nameEdit->text())) {
         nameEdit->setStyleSheet(redBorder);
+        nameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QString email = emailEdit->text();
@@ -303,6 +372,28 @@ void RegistrationDialog::validateAndAccept()
         return;
     }
     emailEdit->setStyleSheet(QString());
+    // Dates an edit leaves as they were go back as stored, whatever the editors could show of
+    // them: only a date the operator set is checked.
+    const bool datesSet = !editMode || entryEdit->dateTime() != entrada.shown ||
+                          exitEdit->dateTime() != saida.shown;
+    if (datesSet && hasExit() && exitEdit->dateTime() < entryEdit->dateTime()) {
+        showMessage(this, QStringLiteral("Data Inválida"),
+                    QStringLiteral("A saída não pode ser anterior à entrada."),
+                    QMessageBox::Warning);
+        exitEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A typing slip in the date is asked about; the server's clock is the one that counts.
+    if (entryEdit->dateTime() != entrada.shown &&
+        entryEdit->dateTime() > ServerClock::now().addSecs(5 * 60) &&
+        !askQuestion(this, QStringLiteral("Entrada no Futuro"),
+                     QStringLiteral("A entrada está marcada para %1. Salvar assim mesmo?")
+                         .arg(entryEdit->dateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                     {QStringLiteral("Salvar Assim Mesmo"), ButtonColour::Green},
+                     {QStringLiteral("Cancelar"), ButtonColour::Neutral})) {
+        entryEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (photoCaptured) {
         accept();
         return;
@@ -329,17 +420,26 @@ AccessRecord RegistrationDialog::getRecord()
         return editMode && edit->text() == field.shown ? field.stored : edit->text();
     };
     const auto dateTime = [this](const QDateTimeEdit *edit, const Prefilled<QDateTime> &field) {
-        return editMode && edit->dateTime() == field.shown
-                   ? field.stored
-                   : edit->dateTime().toString(RecordFormat::dateTimeFormat);
+        if (editMode && edit->dateTime() == field.shown)
+            return field.stored;
+        // The lowest value is the exit's "none".
+        if (edit == exitEdit && !hasExit())
+            return QString();
+        return edit->dateTime().toString(RecordFormat::dateTimeFormat);
     };
 
     AccessRecord rec;
     rec.id = editMode ? editRecordId : RecordId::draw(QDateTime::currentMSecsSinceEpoch());
-    rec.nome = text(nameEdit, nome);
-    rec.telefone = text(phoneEdit, telefone);
+    // What the operator typed, without the blanks around and between words; the plate in capitals.
+    rec.nome =
+        editMode && nameEdit->text() == nome.shown ? nome.stored : nameEdit->text().simplified();
+    rec.telefone = editMode && phoneEdit->text() == telefone.shown
+                       ? telefone.stored
+                       : phoneToStore(phoneEdit->text());
     rec.email = text(emailEdit, email);
-    rec.placa = text(plateEdit, placa);
+    rec.placa = editMode && plateEdit->text() == placa.shown
+                    ? placa.stored
+                    : plateEdit->text().trimmed().toUpper();
     rec.modelo = text(modelEdit, modelo);
     rec.data_entrada = dateTime(entryEdit, entrada);
     rec.data_saida = dateTime(exitEdit, saida);
@@ -347,6 +447,31 @@ AccessRecord RegistrationDialog::getRecord()
     rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     return rec;
+}
+
+bool RegistrationDialog::hasExit() const
+{
+    return exitEdit->dateTime() != exitEdit->minimumDateTime();
+}
+
+// An exit editor that shows "none" starts at the entry's time as soon as it is clicked or a digit
+// is typed in it.
+bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == exitEdit || watched->parent() == exitEdit) && !hasExit()) {
+        bool starts = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            starts = (!key->text().isEmpty() && key->text().at(0).isDigit()) ||
+                     key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        }
+        if (starts) {
+            exitEdit->setDateTime(entryEdit->dateTime());
+            // The click or the digit has started it; the digit is not typed over the date.
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool RegistrationDialog::photoChanged() const

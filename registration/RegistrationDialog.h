@@ -47,6 +47,9 @@ public:
     // Closing a form that holds changes asks first; an unchanged one closes at once.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void updateLiveFeed(const QImage &img);
 
@@ -59,6 +62,8 @@ private:
     void fillFromVisit(const AccessRecord &visit);
     void showCameraState();
     QVariantList formState() const;
+    // Whether the exit editor holds a time, not its "—".
+    bool hasExit() const;
 
     // A field of the edited record that getRecord returns unless the operator changed what the
     // form showed of it.

@@ -110,10 +110,15 @@ private slots:
         for (QLineEdit *edit : {form->name, form->email, form->plate, form->model})
             QVERIFY(edit->text().isEmpty());
 
+        // The minute of the opening, with no second that the editor would not show.
         const QDateTime entry = form->entry->dateTime();
-        QVERIFY2(entry >= openedFrom.addMSecs(-999) && entry <= openedTo,
+        QVERIFY2(entry > openedFrom.addSecs(-60) && entry <= openedTo,
                  qPrintable(entry.toString(Qt::ISODateWithMs)));
-        QCOMPARE(entry.secsTo(form->exit->dateTime()), 3600);
+        QCOMPARE(entry.time().second(), 0);
+        QCOMPARE(entry.time().msec(), 0);
+        // No exit has happened: the editor says so, and the record carries none.
+        QCOMPARE(form->exit->text(), QStringLiteral("—"));
+        QVERIFY(dialog->getRecord().data_saida.isEmpty());
     }
 
     void editDialogShowsTheRecord_data()
@@ -168,12 +173,11 @@ private slots:
         if (entry.isValid())
             QCOMPARE(shownEntry, entry);
         else
-            QVERIFY(shownEntry >= before && shownEntry <= after);
-        if (exit.isValid()) {
+            QVERIFY(shownEntry > before.addSecs(-60) && shownEntry <= after);
+        if (exit.isValid())
             QCOMPARE(shownExit, exit);
-        } else {
-            QVERIFY(shownExit >= before.addSecs(3600) && shownExit <= after.addSecs(3600));
-        }
+        else
+            QCOMPARE(shown.exit->text(), QStringLiteral("—"));
 
         if (photoHeld) {
             QCOMPARE(shown.capture->text(), retakeText);
@@ -326,22 +330,32 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << QString() << QStringLiteral("() -");
-        QTest::newRow("full number")
-            << QStringLiteral("11987654321") << QStringLiteral("(11) 98765-4321");
-        QTest::newRow("part of a number") << QStringLiteral("119") << QStringLiteral("(11) 9-");
-        QTest::newRow("letters refused") << QStringLiteral("ab") << QStringLiteral("() -");
-        QTest::newRow("too many digits")
-            << QStringLiteral("119876543210") << QStringLiteral("(11) 98765-4321");
+        QTest::addColumn<QString>("stored");
+        // An empty field stores no phone, not the mask's punctuation.
+        QTest::newRow("nothing") << QString() << QStringLiteral("() -") << QString();
+        QTest::newRow("full number") << QStringLiteral("11987654321")
+                                     << QStringLiteral("(11) 98765-4321")
+                                     << QStringLiteral("(11) 98765-4321");
+        QTest::newRow("landline") << QStringLiteral("1133334444")
+                                  << QStringLiteral("(11) 33334-444")
+                                  << QStringLiteral("(11) 3333-4444");
+        QTest::newRow("part of a number")
+            << QStringLiteral("119") << QStringLiteral("(11) 9-") << QStringLiteral("(11) 9-");
+        QTest::newRow("letters refused") << QStringLiteral("ab") << QStringLiteral("() -")
+                                         << QString();
+        QTest::newRow("too many digits") << QStringLiteral("119876543210")
+                                         << QStringLiteral("(11) 98765-4321")
+                                         << QStringLiteral("(11) 98765-4321");
     }
 
     void phoneField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, text);
+        QFETCH(QString, stored);
         typeText(form->phone, typed);
         QCOMPARE(form->phone->text(), text);
-        QCOMPARE(dialog->getRecord().telefone, text);
+        QCOMPARE(dialog->getRecord().telefone, stored);
     }
 
     void saveChecks_data()
@@ -367,7 +381,9 @@ private slots:
         row("both, in any order, at sign last", "Visitante Um", "exemplo.com@", true, true, false,
             false, false);
         row("empty e-mail", "Visitante Um", "", true, true, false, false, false);
-        row("blank name", "   ", "a@b.c", true, true, false, false, false);
+        // Blanks, or no letter at all, are no name.
+        row("blank name", "   ", "a@b.c", true, false, true, false, false);
+        row("only punctuation", ".-'", "a@b.c", true, false, true, false, false);
         row("valid, no photo", "Visitante Um", "a@b.c", false, false, false, false, true);
     }
 
@@ -422,7 +438,7 @@ private slots:
         }
         if (accepted) {
             const AccessRecord rec = dialog->getRecord();
-            QCOMPARE(rec.nome, name);
+            QCOMPARE(rec.nome, name.simplified());
             QCOMPARE(rec.email, email);
         }
     }
@@ -507,10 +523,12 @@ private slots:
 
         const qint64 drawn = drawnAfter(rec.id, from);
         QVERIFY2(drawn >= 0 && drawn <= to - from, qPrintable(rec.id));
-        QCOMPARE(rec.nome, QStringLiteral("  Visitante Um  "));
+        // The name without the blanks around and between its words; the plate trimmed and in
+        // capitals; the rest as typed.
+        QCOMPARE(rec.nome, QStringLiteral("Visitante Um"));
         QCOMPARE(rec.telefone, QStringLiteral("(11) 98765-"));
         QCOMPARE(rec.email, QStringLiteral(" Visitante@Exemplo.COM "));
-        QCOMPARE(rec.placa, QStringLiteral(" abc1d23"));
+        QCOMPARE(rec.placa, QStringLiteral("ABC1D23"));
         QCOMPARE(rec.modelo, QStringLiteral("Carro Teste "));
         QCOMPARE(rec.data_entrada, QStringLiteral("2024-02-29 23:59:58"));
         QCOMPARE(rec.data_saida, QStringLiteral("2024-03-01 00:00:05"));
@@ -667,7 +685,7 @@ private slots:
         QFETCH(QString, shown);
         typeText(form->name, typed);
         QCOMPARE(form->name->text(), shown);
-        QCOMPARE(dialog->getRecord().nome, shown);
+        QCOMPARE(dialog->getRecord().nome, shown.simplified());
     }
 
     void fieldsStopAtTheirColumnLength_data()
@@ -744,6 +762,10 @@ private slots:
         QTest::newRow("in the e-mail field") << QStringLiteral("email") << visitor << true;
         QTest::newRow("in the model field") << QStringLiteral("model") << visitor << true;
         QTest::newRow("in the entry date") << QStringLiteral("entry") << visitor << true;
+        // The photo taken, Enter on the capture button saves too; it never undoes the capture.
+        QTest::newRow("on the capture button") << QStringLiteral("capture") << visitor << true;
+        QTest::newRow("on the capture button, empty name")
+            << QStringLiteral("capture") << QString() << false;
         QTest::newRow("empty name: the checks still apply")
             << QStringLiteral("name") << QString() << false;
         QTest::newRow("empty name, in the e-mail field")
@@ -758,8 +780,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QVERIFY(form->save->isDefault());
-        // The other buttons take Enter only while they have the focus.
-        QVERIFY(form->capture->autoDefault());
+        // "Cancelar" takes Enter while it has the focus; the capture button never does.
+        QVERIFY(!form->capture->autoDefault());
         QVERIFY(form->cancel->autoDefault());
 
         ModalAnswerer answerer;
@@ -773,8 +795,9 @@ private slots:
             QWidget *target = focus == QLatin1String("name")    ? form->name
                               : focus == QLatin1String("phone") ? form->phone
                               : focus == QLatin1String("email") ? form->email
-                              : focus == QLatin1String("model")
-                                  ? form->model
+                              : focus == QLatin1String("model")   ? form->model
+                              : focus == QLatin1String("capture")
+                                  ? static_cast<QWidget *>(form->capture)
                                   : static_cast<QWidget *>(form->entry);
             target->setFocus();
             // Twice: the first saves or marks the name; the second must not drop the photo.
@@ -805,12 +828,8 @@ private slots:
         QTest::addColumn<bool>("photo");     // a photo taken first
         QTest::addColumn<QString>("answer"); // to the discard question; "-": none, empty: Escape
         QTest::addColumn<bool>("closed");
-        const QString capture = QStringLiteral("capture");
         const QString cancel = QStringLiteral("Cancelar");
         const QString none = QStringLiteral("-");
-        QTest::newRow("capture button, photo and name") << capture << true << true << none << false;
-        QTest::newRow("capture button, photo, empty name")
-            << capture << false << true << none << false;
         QTest::newRow("Cancelar, unchanged form: closes at once")
             << cancel << false << false << none << true;
         QTest::newRow("Cancelar, photo and name, Descartar")
@@ -821,9 +840,8 @@ private slots:
             << cancel << true << false << QString() << false;
     }
 
-    // Enter on a focused button presses that button, as an operator expects: the capture button
-    // drops or takes the photo, "Cancelar" cancels and asks first about a changed form. Neither
-    // saves, even a form that would pass every check.
+    // Enter on a focused "Cancelar" presses it, as an operator expects: it cancels and asks first
+    // about a changed form, and does not save even a form that would pass every check.
     void enterOnAFocusedButtonPressesIt()
     {
         QFETCH(QString, button);
@@ -831,15 +849,13 @@ private slots:
         QFETCH(bool, photo);
         QFETCH(QString, answer);
         QFETCH(bool, closed);
-        const bool onCapture = button == QLatin1String("capture");
+        QCOMPARE(button, QStringLiteral("Cancelar"));
         const bool asks = answer != QLatin1String("-");
 
         ModalAnswerer answerer;
         bool closedByEnter = false;
         QString captureAfterEnter;
         bool photoAfterEnter = false;
-        QString captureAfterSecondEnter;
-        bool photoAfterSecondEnter = false;
         answerer.thenOrClose([&](QWidget *modal) {
             QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
             dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
@@ -847,18 +863,11 @@ private slots:
                 QTest::mouseClick(form->capture, Qt::LeftButton);
             if (named)
                 typeText(form->name, QStringLiteral("Visitante Um"));
-            QPushButton *target = onCapture ? form->capture : form->cancel;
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key_Return);
+            form->cancel->setFocus();
+            QTest::keyClick(form->cancel, Qt::Key_Return);
             closedByEnter = !dialog->isVisible();
             captureAfterEnter = form->capture->text();
             photoAfterEnter = !dialog->getRecord().imagem.isNull();
-            if (onCapture && dialog->isVisible()) {
-                // The keypad's Enter as well: the photo is taken again from the last frame.
-                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
-                captureAfterSecondEnter = form->capture->text();
-                photoAfterSecondEnter = !dialog->getRecord().imagem.isNull();
-            }
             if (dialog->isVisible())
                 dialog->done(QDialog::Rejected);
         });
@@ -872,16 +881,9 @@ private slots:
         QCOMPARE(form->name->styleSheet(), QString());
         QCOMPARE(form->capture->styleSheet(), QString());
         QCOMPARE(form->name->text(), named ? QStringLiteral("Visitante Um") : QString());
-        if (onCapture) {
-            QCOMPARE(captureAfterEnter, captureText);
-            QVERIFY(!photoAfterEnter);
-            QCOMPARE(captureAfterSecondEnter, undoText);
-            QVERIFY(photoAfterSecondEnter);
-        } else {
-            // Cancelling leaves the photo as it was.
-            QCOMPARE(captureAfterEnter, photo ? undoText : captureText);
-            QCOMPARE(photoAfterEnter, photo);
-        }
+        // Cancelling leaves the photo as it was.
+        QCOMPARE(captureAfterEnter, photo ? undoText : captureText);
+        QCOMPARE(photoAfterEnter, photo);
 
         if (!asks) {
             QVERIFY(answerer.boxes.isEmpty());

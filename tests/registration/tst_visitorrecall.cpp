@@ -368,8 +368,10 @@ private slots:
                                 "AUTHORIZED"));
         const QDateTime entry =
             TestDatabase::column(QStringLiteral("data_entrada"), id).toDateTime();
-        QVERIFY2(entry >= before && entry <= QDateTime::currentDateTime(),
+        // The minute of the opening: the editor shows no seconds.
+        QVERIFY2(entry > before.addSecs(-60) && entry <= QDateTime::currentDateTime(),
                  qPrintable(entry.toString(Qt::ISODate)));
+        QVERIFY(TestDatabase::column(QStringLiteral("data_saida"), id).isNull());
         const QImage photo =
             QImage::fromData(TestDatabase::column(QStringLiteral("imagem"), id).toByteArray());
         QCOMPARE(photo.size(), QSize(64, 48));
