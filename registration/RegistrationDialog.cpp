@@ -191,6 +191,7 @@ void RegistrationDialog::setupUi()
     exitEdit->setSpecialValueText(noExitText);
     exitEdit->setDateTime(exitEdit->minimumDateTime());
     exitEdit->installEventFilter(this);
+    entryEdit->installEventFilter(this);
     // A click lands on the editor's line, inside it.
     if (auto *line = exitEdit->findChild<QLineEdit *>())
         line->installEventFilter(this);
@@ -374,8 +375,8 @@ void RegistrationDialog::validateAndAccept()
     emailEdit->setStyleSheet(QString());
     // Dates an edit leaves as they were go back as stored, whatever the editors could show of
     // them: only a date the operator set is checked.
-    const bool datesSet = !editMode || entryEdit->dateTime() != entrada.shown ||
-                          exitEdit->dateTime() != saida.shown;
+    const bool datesSet =
+        !editMode || entryEdit->dateTime() != entrada.shown || exitEdit->dateTime() != saida.shown;
     if (datesSet && hasExit() && exitEdit->dateTime() < entryEdit->dateTime()) {
         showMessage(this, QStringLiteral("Data Inválida"),
                     QStringLiteral("A saída não pode ser anterior à entrada."),
@@ -458,6 +459,17 @@ bool RegistrationDialog::hasExit() const
 // is typed in it.
 bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Tab leaves a date editor for the next field, as in the rest of the form; the editor's
+    // sections are reached by typing on or with the arrows.
+    if ((watched == entryEdit || watched == exitEdit) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                               !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if ((watched == exitEdit || watched->parent() == exitEdit) && !hasExit()) {
         bool starts = event->type() == QEvent::MouseButtonPress;
         if (event->type() == QEvent::KeyPress) {

@@ -4,9 +4,11 @@
 #include "TestRecords.h"
 #include "registration/RegistrationDialog.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -333,19 +335,19 @@ private slots:
         QTest::addColumn<QString>("stored");
         // An empty field stores no phone, not the mask's punctuation.
         QTest::newRow("nothing") << QString() << QStringLiteral("() -") << QString();
-        QTest::newRow("full number") << QStringLiteral("11987654321")
-                                     << QStringLiteral("(11) 98765-4321")
-                                     << QStringLiteral("(11) 98765-4321");
+        QTest::newRow("full number")
+            << QStringLiteral("11987654321") << QStringLiteral("(11) 98765-4321")
+            << QStringLiteral("(11) 98765-4321");
         QTest::newRow("landline") << QStringLiteral("1133334444")
                                   << QStringLiteral("(11) 33334-444")
                                   << QStringLiteral("(11) 3333-4444");
         QTest::newRow("part of a number")
             << QStringLiteral("119") << QStringLiteral("(11) 9-") << QStringLiteral("(11) 9-");
-        QTest::newRow("letters refused") << QStringLiteral("ab") << QStringLiteral("() -")
-                                         << QString();
-        QTest::newRow("too many digits") << QStringLiteral("119876543210")
-                                         << QStringLiteral("(11) 98765-4321")
-                                         << QStringLiteral("(11) 98765-4321");
+        QTest::newRow("letters refused")
+            << QStringLiteral("ab") << QStringLiteral("() -") << QString();
+        QTest::newRow("too many digits")
+            << QStringLiteral("119876543210") << QStringLiteral("(11) 98765-4321")
+            << QStringLiteral("(11) 98765-4321");
     }
 
     void phoneField()
@@ -795,7 +797,7 @@ private slots:
             QWidget *target = focus == QLatin1String("name")    ? form->name
                               : focus == QLatin1String("phone") ? form->phone
                               : focus == QLatin1String("email") ? form->email
-                              : focus == QLatin1String("model")   ? form->model
+                              : focus == QLatin1String("model") ? form->model
                               : focus == QLatin1String("capture")
                                   ? static_cast<QWidget *>(form->capture)
                                   : static_cast<QWidget *>(form->entry);
@@ -819,6 +821,173 @@ private slots:
         QCOMPARE(form->name->styleSheet(), accepted ? QString() : redBorder);
         if (accepted)
             QCOMPARE(dialog->getRecord().nome, name);
+    }
+
+    // A registration typed from the first key to Enter, photo included, without the mouse: the
+    // focus starts in the name, Tab runs down the form to the buttons, F3 takes the photo
+    // without leaving the field, and Enter saves with the photo kept.
+    void typedFromTheFirstKeyToEnter()
+    {
+        ModalAnswerer answerer;
+        QStringList order;
+        bool focusStayed = false;
+        answerer.thenOrClose([&](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            const QList<QWidget *> expected{form->name,   form->phone, form->email, form->plate,
+                                            form->model,  form->entry, form->exit,  form->capture,
+                                            form->cancel, form->save,  form->name};
+            const QStringList names{"name", "phone",   "e-mail",   "plate",  "model", "entry",
+                                    "exit", "capture", "Cancelar", "Salvar", "name"};
+            for (int n = 0; n < expected.size(); ++n) {
+                QWidget *focused = QApplication::focusWidget();
+                // A date editor's focus is on its line inside.
+                if (focused && focused->parentWidget() == form->entry)
+                    focused = form->entry;
+                if (focused && focused->parentWidget() == form->exit)
+                    focused = form->exit;
+                order << (focused == expected[n] ? names[n] : QStringLiteral("?") + names[n]);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            // Round the form once: the focus is back in the name.
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->phone));
+            QTest::keyClick(form->phone, Qt::Key_Backtab);
+            typeText(form->name, QStringLiteral("Visitante Teclado"));
+            QTest::keyClick(form->name, Qt::Key_Tab);
+            typeText(form->phone, QStringLiteral("11987654321"));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::keyClick(form->phone, Qt::Key_F3);
+            focusStayed = QApplication::focusWidget() == form->phone;
+            QTest::keyClick(form->phone, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(order, (QStringList{"name", "phone", "e-mail", "plate", "model", "entry", "exit",
+                                     "capture", "Cancelar", "Salvar", "name"}));
+        QVERIFY(focusStayed);
+        const AccessRecord rec = dialog->getRecord();
+        QCOMPARE(rec.nome, QStringLiteral("Visitante Teclado"));
+        QCOMPARE(rec.telefone, QStringLiteral("(11) 98765-4321"));
+        QVERIFY(!rec.imagem.isNull());
+        QVERIFY(rec.data_saida.isEmpty());
+        QVERIFY(form->capture->toolTip().contains(QStringLiteral("F3")));
+    }
+
+    // Both shortcuts take the photo and, pressed again, drop it; neither while no frame came.
+    void captureShortcuts_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("F3") << QKeySequence(Qt::Key_F3);
+        QTest::newRow("Alt+C") << QKeySequence(Qt::ALT | Qt::Key_C);
+    }
+
+    void captureShortcuts()
+    {
+        QFETCH(QKeySequence, keys);
+        ModalAnswerer answerer;
+        QStringList captions;
+        answerer.thenOrClose([&](QWidget *modal) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QTest::keySequence(form->email, keys);
+            captions << form->capture->text();
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::keySequence(form->email, keys);
+            captions << form->capture->text();
+            QTest::keySequence(form->email, keys);
+            captions << form->capture->text();
+            dialog->done(QDialog::Rejected);
+        });
+        dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(captions, (QStringList{captureText, undoText, captureText}));
+    }
+
+    // The exit of a new visit is none until the operator starts it, at the entry's time; one
+    // before the entry is refused, and an entry typed into the future is asked about.
+    void exitAndEntryChecks_data()
+    {
+        QTest::addColumn<int>("exitMinutes");  // after the entry; 0: left as none
+        QTest::addColumn<int>("entryMinutes"); // from now
+        QTest::addColumn<QString>("answer");   // to the future-entry question; "-": none
+        QTest::addColumn<QString>("box");      // the box shown, if any
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no exit") << 0 << 0 << "-"
+                                 << "" << true;
+        QTest::newRow("exit after the entry") << 30 << 0 << "-"
+                                              << "" << true;
+        QTest::newRow("exit before the entry") << -30 << 0 << "-"
+                                               << "Data Inválida" << false;
+        QTest::newRow("entry in the future, saved") << 0 << 60 << "Salvar Assim Mesmo"
+                                                    << "Entrada no Futuro" << true;
+        QTest::newRow("entry in the future, cancelled") << 0 << 60 << "Cancelar"
+                                                        << "Entrada no Futuro" << false;
+        QTest::newRow("entry in the future, Enter") << 0 << 60 << "enter"
+                                                    << "Entrada no Futuro" << false;
+        QTest::newRow("entry four minutes ahead") << 0 << 4 << "-"
+                                                  << "" << true;
+    }
+
+    void exitAndEntryChecks()
+    {
+        QFETCH(int, exitMinutes);
+        QFETCH(int, entryMinutes);
+        QFETCH(QString, answer);
+        QFETCH(QString, box);
+        QFETCH(bool, accepted);
+        ModalAnswerer answerer;
+        QDateTime startedExit;
+        answerer.thenOrClose([&](QWidget *) {
+            typeText(form->name, QStringLiteral("Visitante Um"));
+            dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
+            QTest::mouseClick(form->capture, Qt::LeftButton);
+            if (entryMinutes != 0) {
+                form->entry->setFocus();
+                form->entry->setDateTime(QDateTime::currentDateTime().addSecs(entryMinutes * 60));
+            }
+            if (exitMinutes != 0) {
+                // A click on the empty editor starts it at the entry.
+                QTest::mouseClick(form->exit->findChild<QLineEdit *>(), Qt::LeftButton);
+                startedExit = form->exit->dateTime();
+                form->exit->setDateTime(form->entry->dateTime().addSecs(exitMinutes * 60));
+            }
+            QTest::mouseClick(form->save, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        if (answer == QLatin1String("enter"))
+            answerer.then([](QWidget *modal) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
+                                Qt::Key_Return);
+            });
+        else if (answer != QLatin1String("-"))
+            answerer.click(answer);
+        else if (!box.isEmpty())
+            answerer.click(QStringLiteral("Entendi"));
+        const int result = dialog->exec();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(result == QDialog::Accepted, accepted);
+        if (exitMinutes != 0)
+            QCOMPARE(startedExit, form->entry->dateTime());
+        if (box.isEmpty()) {
+            QVERIFY(answerer.boxes.isEmpty());
+        } else if (answer == QLatin1String("-")) {
+            COMPARE_ONE_BOX(answerer, box,
+                            QStringLiteral("A saída não pode ser anterior à entrada."),
+                            QMessageBox::Warning);
+        } else if (answer != QLatin1String("enter")) {
+            QCOMPARE(answerer.boxes.size(), 1);
+            QCOMPARE(answerer.boxes[0].title, box);
+            QCOMPARE(
+                answerer.boxes[0].text,
+                QStringLiteral("A entrada está marcada para %1. Salvar assim mesmo?")
+                    .arg(form->entry->dateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+        }
+        if (accepted)
+            QCOMPARE(dialog->getRecord().data_saida.isEmpty(), exitMinutes == 0);
     }
 
     void enterOnAFocusedButtonPressesIt_data()
