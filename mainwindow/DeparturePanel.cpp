@@ -53,6 +53,7 @@ DeparturePanel::DeparturePanel(Zandrel *window, RecordListEditor *records, QTabl
 void DeparturePanel::showRecord(const AccessRecord &record)
 {
     recordId = record.id;
+    visitorName = record.nome;
     const bool inside = record.status == VisitStatus::inside;
     departureButton->setEnabled(inside);
     if (inside) {
@@ -87,6 +88,17 @@ void DeparturePanel::refreshStay()
     const QString stay = entry.isValid() ? VisitStay::elapsedText(entry.secsTo(DeskClock::now()))
                                          : QStringLiteral("-");
     stayLabel->setText(QStringLiteral("<b>No local há:</b> ") + stay);
+}
+
+void DeparturePanel::registerAfterAsking()
+{
+    if (!departureButton->isEnabled() || recordId.isEmpty())
+        return;
+    if (askQuestion(window, QStringLiteral("Registrar Saída"),
+                    QStringLiteral("Registrar a saída de %1?").arg(visitorName),
+                    {QStringLiteral("Registrar Saída"), ButtonColour::Green},
+                    {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
+        registerDeparture();
 }
 
 void DeparturePanel::registerDeparture()

@@ -28,6 +28,10 @@ public:
     void noSelection();
     // The empty details panel.
     void clear();
+    // The keyboard's departure: asks first, since no button was looked at ("Cancelar" is the
+    // default), then lets the visitor shown out as the button does.
+    void registerAfterAsking();
+    QPushButton *button() const { return departureButton; }
 
 private:
     void registerDeparture();
@@ -43,5 +47,6 @@ private:
     QPushButton *departureButton = nullptr;
     QTimer *stayTimer = nullptr;
     QString recordId;
+    QString visitorName;
     QDateTime entry; // of the visitor shown while inside; invalid when not known
 };

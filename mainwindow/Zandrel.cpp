@@ -14,6 +14,7 @@
 #include "mainwindow/RecordsHeader.h"
 #include "mainwindow/RecordsTableModel.h"
 #include "mainwindow/SearchBar.h"
+#include "mainwindow/WindowShortcuts.h"
 #include "privacy/DeskSettings.h"
 #include "privacy/ui/PrivacyButtons.h"
 #include "retention/ui/RetentionScheduler.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -249,19 +251,39 @@ QTableView *Zandrel::createRecordsTable()
 
 void Zandrel::createConnections()
 {
-    // The row buttons act on their own row's record, whatever row is selected.
-    connect(actionsDelegate, &RecordActionsDelegate::editClicked, this, [this](int row) {
+    // The row buttons act on their own row's record, whatever row is selected; the keys on the
+    // selected row's.
+    const auto onRow = [this](int row, bool edit) {
         const int source = recordsFilter->sourceRow(row);
-        if (source >= 0 && source < recordList->records().size())
-            openEditRecordDialog(QString(recordList->records().at(source).id),
-                                 QString(recordList->records().at(source).data_entrada));
-    });
-    connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this, [this](int row) {
-        const int source = recordsFilter->sourceRow(row);
-        if (source >= 0 && source < recordList->records().size())
-            deleteRecord(QString(recordList->records().at(source).id),
-                         QString(recordList->records().at(source).data_entrada));
-    });
+        if (source < 0 || source >= recordList->records().size())
+            return;
+        const QString id = recordList->records().at(source).id;
+        const QString entry = recordList->records().at(source).data_entrada;
+        if (edit)
+            openEditRecordDialog(id, entry);
+        else
+            deleteRecord(id, entry);
+    };
+    connect(actionsDelegate, &RecordActionsDelegate::editClicked, this,
+            [onRow](int row) { onRow(row, true); });
+    connect(actionsDelegate, &RecordActionsDelegate::deleteClicked, this,
+            [onRow](int row) { onRow(row, false); });
+    const auto onSelected = [this, onRow](bool edit) {
+        const QModelIndexList rows = recordsTable->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            onRow(rows.first().row(), edit);
+    };
+    WindowShortcuts::Actions keys;
+    keys.newRecord = newRecordButton;
+    keys.searchField = findChild<QLineEdit *>(QStringLiteral("SearchField"));
+    keys.departure = departurePanel->button();
+    if (currentUser.profile == QLatin1String("admin")) {
+        keys.editSelected = [onSelected] { onSelected(true); };
+        keys.deleteSelected = [onSelected] { onSelected(false); };
+    }
+    keys.departSelected = [this] { departurePanel->registerAfterAsking(); };
+    keys.reload = [this] { loadRecords(); };
+    new WindowShortcuts(this, recordsTable, keys);
     // A new search keeps the selected record while it is still shown.
     connect(recordsFilter, &RecordsFilterModel::filterChanged, this, [this] {
         if (recordsTable->selectionModel()->selection().isEmpty())
