@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QLoggingCategory>
 
 int main(int argc, char *argv[])
 {
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return SchemaUpgrade::run(app.arguments().mid(2));
     }
+    // Warnings and errors only, unless the environment asks for more.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zandrel.png")));
     // The interface is Brazilian Portuguese whatever the machine's locale: the date-time

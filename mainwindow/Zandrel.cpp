@@ -360,8 +360,14 @@ void Zandrel::updateDetails()
     // Visitor data is plain text, never markup: only the captions are bold.
     nameLabel->setText(QStringLiteral("<b>Nome:</b> ") + rec.nome.toHtmlEscaped() +
                        QStringLiteral("  |  <b>Tel:</b> ") + rec.telefone.toHtmlEscaped());
-    vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + rec.modelo.toHtmlEscaped() +
-                          QStringLiteral(" (") + rec.placa.toHtmlEscaped() + QStringLiteral(")"));
+    // Model and plate as far as the visit has them; a visit on foot has none.
+    const QString model = rec.modelo.trimmed().toHtmlEscaped();
+    const QString plate = rec.placa.trimmed().toHtmlEscaped();
+    const QString vehicle = model.isEmpty() && plate.isEmpty() ? QStringLiteral("—")
+                            : plate.isEmpty()                  ? model
+                            : model.isEmpty()                  ? plate
+                                              : model + QStringLiteral(" (") + plate + u')';
+    vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + vehicle);
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
     departurePanel->showRecord(rec);
 

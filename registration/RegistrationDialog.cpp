@@ -252,6 +252,7 @@ void RegistrationDialog::holdRecordPhoto(const QImage &photo)
     captureButton->setText(QStringLiteral("🔄 Refazer Foto"));
     captureButton->setObjectName(QStringLiteral("BtnCaptureRetake"));
     setStyleSheet(styleSheet());
+    showCameraState();
 }
 
 // The returning visitor's data from the last visit; the dates stay those of now.
@@ -288,6 +289,12 @@ void RegistrationDialog::showCameraState()
 {
     if (previewLabel->pixmap().isNull())
         previewLabel->setText(cameraAvailable ? waitingText : unavailableText);
+    // No photo can be taken without a camera; one held may still be dropped.
+    captureButton->setEnabled(cameraAvailable || photoCaptured);
+    captureButton->setToolTip(cameraAvailable || photoCaptured
+                                  ? QStringLiteral("Atalhos: F3 ou Alt+C")
+                                  : QStringLiteral("A câmera não está disponível: verifique se "
+                                                   "ela está conectada."));
 }
 
 // Everything the operator can change, to tell whether closing would lose any of it.

@@ -513,4 +513,6 @@ wait "$reaper_pid" || fail "the process watcher failed"
 reaper_pid=
 [[ -z $(prefix_pids) ]] || fail "Zandrel processes remain: $(prefix_pids | tr '\n' ' ')"
 
+# A start that makes the schema says nothing of its statements.
+! grep -q 'NOTICE' "$work/program.log" || fail "the program printed the server's notices"
 echo "ok: login, records, registration dialog and log-off of $program; screenshots in $shots"

@@ -193,10 +193,11 @@ private slots:
         QCOMPARE(f.photoLabel->pixmap().size(), QSize(280, 210));
         QVERIFY(f.photoLabel->pixmap().toImage().pixelColor(140, 105).red() > 240);
 
-        // No photo stored: the grey placeholder, not "Sem Foto"; empty texts stay empty.
+        // No photo stored: the grey placeholder, not "Sem Foto"; an empty phone stays empty.
         f.table->selectRow(1);
         QCOMPARE(f.nameLabel->text(), QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> "));
-        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("<b>Veículo:</b>  ()"));
+        // A visit on foot has no vehicle: a dash, not an empty pair of brackets.
+        QCOMPARE(f.vehicleLabel->text(), QStringLiteral("<b>Veículo:</b> —"));
         QCOMPARE(f.photoLabel->pixmap().size(), QSize(280, 210));
         QCOMPARE(f.photoLabel->pixmap().toImage().pixelColor(10, 10),
                  QColor(QStringLiteral("#30363d")));

@@ -1213,17 +1213,24 @@ private slots:
     {
         dialog->setCameraAvailable(false);
         QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+        // Nothing to capture: the button says why instead of doing nothing.
+        QVERIFY(!form->capture->isEnabled());
+        QVERIFY(form->capture->toolTip().contains(QStringLiteral("câmera não está disponível")));
         dialog->setCameraAvailable(true);
         QCOMPARE(form->preview->text(), waiting);
+        QVERIFY(form->capture->isEnabled());
 
         // A record's photo stays on view; once dropped, no frame will replace it.
         openEdit(storedRecord());
         dialog->setCameraAvailable(false);
         QVERIFY(sameColour(form->previewColour(), Qt::blue));
+        // The photo held may still be dropped; then there is nothing left to capture.
+        QVERIFY(form->capture->isEnabled());
         QTest::mouseClick(form->capture, Qt::LeftButton);
         QCOMPARE(form->capture->text(), captureText);
         QVERIFY(form->preview->pixmap().isNull());
         QCOMPARE(form->preview->text(), QStringLiteral("Câmera indisponível"));
+        QVERIFY(!form->capture->isEnabled());
     }
 
     void savingWithoutCamera_data()
