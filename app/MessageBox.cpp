@@ -63,8 +63,8 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, QMe
     box.exec();
 }
 
-bool askQuestion(QWidget *parent, const QString &title, const QString &text,
-                 const QuestionButton &yes, const QuestionButton &no)
+int askChoice(QWidget *parent, const QString &title, const QString &text,
+              const QList<QuestionButton> &answers)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
@@ -74,17 +74,29 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text,
     box.setStyleSheet(boxRules + QStringLiteral("QPushButton { border: none; border-radius: 4px; "
                                                 "padding: 8px 20px; font-weight: bold; "
                                                 "min-width: 80px; }"));
-    QPushButton *yesButton = box.addButton(yes.text, QMessageBox::YesRole);
-    yesButton->setStyleSheet(buttonSheet(yes.colour));
-    // The only no-role button is the box's escape button: Escape and closing answer no.
-    QPushButton *noButton = box.addButton(no.text, QMessageBox::NoRole);
-    noButton->setStyleSheet(buttonSheet(no.colour));
-    // Enter, like Escape, answers what changes nothing: a question is never answered yes by a
-    // key pressed out of habit.
-    box.setDefaultButton(noButton);
-    box.setEscapeButton(noButton);
+    QList<QPushButton *> buttons;
+    for (int n = 0; n < answers.size(); ++n) {
+        // The last is the only no-role button, the box's escape button: Escape and closing
+        // answer it.
+        const bool last = n == answers.size() - 1;
+        QPushButton *button =
+            box.addButton(answers[n].text, last ? QMessageBox::NoRole : QMessageBox::YesRole);
+        button->setStyleSheet(buttonSheet(answers[n].colour));
+        buttons << button;
+    }
+    // Enter, like Escape, answers what changes nothing: a question is never answered by a key
+    // pressed out of habit.
+    box.setDefaultButton(buttons.last());
+    box.setEscapeButton(buttons.last());
     box.exec();
-    return box.clickedButton() == yesButton;
+    const int clicked = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    return clicked < 0 ? int(buttons.size()) - 1 : clicked;
+}
+
+bool askQuestion(QWidget *parent, const QString &title, const QString &text,
+                 const QuestionButton &yes, const QuestionButton &no)
+{
+    return askChoice(parent, title, text, {yes, no}) == 0;
 }
 
 bool askConfirmation(QWidget *parent, const QString &title, const QString &text)

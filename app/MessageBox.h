@@ -2,6 +2,7 @@
 
 #include "database/StoreResult.h"
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -23,6 +24,11 @@ struct QuestionButton {
     QString text;
     ButtonColour colour;
 };
+
+// A question with these answers, in the look of the delete question; the last one changes nothing
+// and is what Enter, Escape and the close button answer. The index of the answer.
+int askChoice(QWidget *parent, const QString &title, const QString &text,
+              const QList<QuestionButton> &answers);
 
 // A yes/no question in the look of the delete question: true only when the operator clicked
 // the first button; the second, Escape and the close button answer false.

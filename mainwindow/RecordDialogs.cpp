@@ -3,6 +3,7 @@
 #include "mainwindow/LiveRecords.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
+#include "registration/OpenVisitQuestion.h"
 #include "registration/RegistrationDialog.h"
 #include "storage/RecordPhoto.h"
 #include "sync/RecordChanges.h"
@@ -46,6 +47,17 @@ void Zandrel::openNewRecordDialog()
     // stores the visit once.
     const QUuid key = QUuid::createUuid();
     runUntilStored(dialog, [this, &key](const AccessRecord &newRecord) {
+        // Someone still inside is asked about first; "Cancelar" goes back to the form.
+        QString openId;
+        switch (OpenVisitQuestion::ask(this, newRecord, &openId)) {
+        case OpenVisitQuestion::Answer::Cancel:
+            return false;
+        case OpenVisitQuestion::Answer::DepartAndEnter:
+            return insertRecord(newRecord, key, openId);
+        case OpenVisitQuestion::Answer::NotInside:
+        case OpenVisitQuestion::Answer::EnterAnyway:
+            break;
+        }
         return insertRecord(newRecord, key);
     });
 }

@@ -50,7 +50,9 @@ public:
     bool insertRecord(const AccessRecord &record);
     // With the visit's key, drawn when its form opened: saved again after an outcome that was not
     // known, the visit is stored once.
-    bool insertRecord(const AccessRecord &record, const QUuid &key);
+    // departing: the same visitor's open visit, let out now in the same transaction.
+    bool insertRecord(const AccessRecord &record, const QUuid &key,
+                      const QString &departing = QString());
     // With a version (the row's xmin when the edit opened), the update is refused when another
     // client changed the row since; the version then becomes the current one, so that saving
     // again overwrites deliberately.

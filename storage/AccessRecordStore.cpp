@@ -2,6 +2,7 @@
 // and returns its outcome; these members tell the operator and change the list.
 #include "app/MessageBox.h"
 #include "database/PreparedStatement.h"
+#include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
 #include "storage/RecordOrder.h"
@@ -58,15 +59,26 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return insertRecord(record, QUuid::createUuid());
 }
 
-bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key)
+bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key, const QString &departing)
 {
-    const RecordStore::Write write = RecordStore::insert(record, currentUser.login, key);
+    const QString exitTime =
+        departing.isEmpty() ? QString() : DeskClock::now().toString(RecordFormat::dateTimeFormat);
+    const RecordStore::Write write =
+        RecordStore::insert(record, currentUser.login, key, departing, exitTime);
     if (!write.ok)
         return reportFailedWrite(write);
     JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));
     showMessage(this, write.title, write.message, write.notice);
     storedPhoto.serve();
-    showNewestAfter(write.stored.id, [&] { recordList->insert(write.stored); });
+    if (write.reload) {
+        loadRecords();
+        return true;
+    }
+    showNewestAfter(write.stored.id, [&] {
+        if (write.departed)
+            recordList->update(*write.departed, write.departed->data_entrada);
+        recordList->insert(write.stored);
+    });
     return true;
 }
 

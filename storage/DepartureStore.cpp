@@ -82,73 +82,78 @@ QString alreadyText(const AccessRecord &stored, const QString &byLogin)
     return text + u'.';
 }
 
+bool departIn(QSqlDatabase &db, const QString &login, const QString &id, const QString &exitTime,
+              Step *step, QSqlError *error)
+{
+    QSqlQuery before(db);
+    if (!before.prepare(QLatin1String(beforeStatement))) {
+        *error = before.lastError();
+        return false;
+    }
+    before.bindValue(QStringLiteral(":id"), id);
+    if (!before.exec()) {
+        *error = before.lastError();
+        return false;
+    }
+    step->found = before.next();
+    if (!step->found)
+        return true;
+    const AccessRecord current = storedRecord(before);
+    step->open = current.status == VisitStatus::inside;
+    if (!step->open) {
+        // Another desk let the visitor out first: nothing is written, the row is shown.
+        step->stored = current;
+        QSqlQuery by(db);
+        by.prepare(QLatin1String(departedBy));
+        by.bindValue(QStringLiteral(":id"), id);
+        by.bindValue(QStringLiteral(":acao"), AuditAction::departure);
+        if (!by.exec()) {
+            *error = by.lastError();
+            return false;
+        }
+        step->byLogin = by.next() ? by.value(0).toString() : QString();
+        return true;
+    }
+    const QJsonObject was{{QStringLiteral("id"), id},
+                          {QStringLiteral("data_saida"), current.data_saida},
+                          {QStringLiteral("status"), current.status}};
+
+    QSqlQuery update(db);
+    if (!update.prepare(QLatin1String(departureStatement))) {
+        *error = update.lastError();
+        return false;
+    }
+    update.bindValue(QStringLiteral(":data_saida"), exitTime);
+    update.bindValue(QStringLiteral(":status"), VisitStatus::departed);
+    update.bindValue(QStringLiteral(":id"), id);
+    update.bindValue(QStringLiteral(":aberto"), VisitStatus::inside);
+    if (!update.exec()) {
+        *error = update.lastError();
+        return false;
+    }
+    step->found = update.next();
+    if (!step->found)
+        return true;
+    step->stored = storedRecord(update);
+    const QJsonObject now{{QStringLiteral("id"), id},
+                          {QStringLiteral("data_saida"), step->stored.data_saida},
+                          {QStringLiteral("status"), step->stored.status}};
+    QString text;
+    if (!Audit::append(db, RecordAudit::departed(login, was, now), &text)) {
+        *error = QSqlError(QString(), text, QSqlError::StatementError);
+        return false;
+    }
+    return true;
+}
+
 Outcome record(const QString &login, const QString &id, const QString &exitTime,
                AccessRecord *stored, QString *errorText, QString *byLogin)
 {
-    bool found = false;
-    bool open = false;
+    Step step;
     // The departure and its audit event are stored together or not at all.
     AuditedWrite departure([&](QSqlDatabase &db, QSqlError *error) {
-        QSqlQuery before(db);
-        if (!before.prepare(QLatin1String(beforeStatement))) {
-            *error = before.lastError();
-            return false;
-        }
-        before.bindValue(QStringLiteral(":id"), id);
-        if (!before.exec()) {
-            *error = before.lastError();
-            return false;
-        }
-        found = before.next();
-        if (!found)
-            return true;
-        const AccessRecord current = storedRecord(before);
-        open = current.status == VisitStatus::inside;
-        if (!open) {
-            // Another desk let the visitor out first: nothing is written, the row is shown.
-            *stored = current;
-            QSqlQuery by(db);
-            by.prepare(QLatin1String(departedBy));
-            by.bindValue(QStringLiteral(":id"), id);
-            by.bindValue(QStringLiteral(":acao"), AuditAction::departure);
-            if (!by.exec()) {
-                *error = by.lastError();
-                return false;
-            }
-            if (byLogin)
-                *byLogin = by.next() ? by.value(0).toString() : QString();
-            return true;
-        }
-        const QJsonObject was{{QStringLiteral("id"), id},
-                              {QStringLiteral("data_saida"), current.data_saida},
-                              {QStringLiteral("status"), current.status}};
-
-        QSqlQuery update(db);
-        if (!update.prepare(QLatin1String(departureStatement))) {
-            *error = update.lastError();
-            return false;
-        }
-        update.bindValue(QStringLiteral(":data_saida"), exitTime);
-        update.bindValue(QStringLiteral(":status"), VisitStatus::departed);
-        update.bindValue(QStringLiteral(":id"), id);
-        update.bindValue(QStringLiteral(":aberto"), VisitStatus::inside);
-        if (!update.exec()) {
-            *error = update.lastError();
-            return false;
-        }
-        found = update.next();
-        if (!found)
-            return true;
-        *stored = storedRecord(update);
-        const QJsonObject now{{QStringLiteral("id"), id},
-                              {QStringLiteral("data_saida"), stored->data_saida},
-                              {QStringLiteral("status"), stored->status}};
-        QString text;
-        if (!Audit::append(db, RecordAudit::departed(login, was, now), &text)) {
-            *error = QSqlError(QString(), text, QSqlError::StatementError);
-            return false;
-        }
-        return true;
+        step = Step();
+        return departIn(db, login, id, exitTime, &step, error);
     });
     if (!departure.exec()) {
         if (departure.uncertain() && departureLanded(login, id, exitTime, stored))
@@ -156,9 +161,12 @@ Outcome record(const QString &login, const QString &id, const QString &exitTime,
         *errorText = departure.errorText();
         return Outcome::Failed;
     }
-    if (!found)
+    *stored = step.stored;
+    if (byLogin)
+        *byLogin = step.byLogin;
+    if (!step.found)
         return Outcome::Vanished;
-    return open ? Outcome::Recorded : Outcome::Already;
+    return step.open ? Outcome::Recorded : Outcome::Already;
 }
 
 } // namespace DepartureStore

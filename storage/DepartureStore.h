@@ -2,6 +2,9 @@
 
 #include "storage/AccessRecord.h"
 
+class QSqlDatabase;
+class QSqlError;
+
 // The write of a visitor's departure: the exit time and the departed status, nothing else.
 namespace DepartureStore {
 
@@ -19,6 +22,19 @@ enum class Outcome {
 // runs once more after a reconnect that lost it.
 Outcome record(const QString &login, const QString &id, const QString &exitTime,
                AccessRecord *stored, QString *errorText, QString *byLogin = nullptr);
+
+// The same departure as one step of the caller's transaction on db, for a write that lets a
+// visitor out with something else. False at a failed statement, with its error; found and open
+// tell what became of the visit, stored holds its row (as left when it was no longer open, with
+// byLogin who let it out).
+struct Step {
+    bool found = false;
+    bool open = false;
+    AccessRecord stored;
+    QString byLogin;
+};
+bool departIn(QSqlDatabase &db, const QString &login, const QString &id, const QString &exitTime,
+              Step *step, QSqlError *error);
 
 // "Saída já Registrada" and its text, for a visit that Already left.
 QString alreadyTitle();

@@ -136,7 +136,7 @@ const QString notStoredText =
     QStringLiteral("a conexão caiu durante a confirmação, e o cadastro não foi gravado");
 
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain, QByteArray *photo, const QUuid &visitKey)
+            bool *uncertain, QByteArray *photo, const QUuid &visitKey, const Before &before)
 {
     const QString key =
         (visitKey.isNull() ? QUuid::createUuid() : visitKey).toString(QUuid::WithoutBraces);
@@ -152,6 +152,8 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
     const AuditedWrite *self = nullptr;
     AuditedWrite write([&](QSqlDatabase &db, QSqlError *failure) {
         inserted = false;
+        if (before && !before(db, failure))
+            return false;
         PreparedStatement insert(drawn ? drawnInsertName : givenInsertName,
                                  drawn ? insertWithFreeNumber : insertAsGiven);
         bindRecordFields(insert, record, PhotoUpdate::Keep);

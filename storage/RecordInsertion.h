@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <QUuid>
+#include <functional>
+
+class QSqlDatabase;
+class QSqlError;
 
 // The insert of a new record, one statement however full the id space is, and its audit event.
 namespace RecordInsertion {
@@ -29,8 +33,12 @@ constexpr qint64 drawnSpace = 1000000;
 // is stored with the visit (a null one draws its own). After any failure the server is asked
 // for it: a visit stored by a run whose answer was lost is the one stored, not stored twice; a
 // commit whose answer was lost and whose key is not there stored nothing (notStoredText).
+// before, when given, runs first in the same transaction (a departure the insert goes with): if it
+// fails, nothing is stored.
+using Before = std::function<bool(QSqlDatabase &db, QSqlError *error)>;
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain = nullptr, QByteArray *photo = nullptr, const QUuid &key = QUuid());
+            bool *uncertain = nullptr, QByteArray *photo = nullptr, const QUuid &key = QUuid(),
+            const Before &before = {});
 
 extern const QString notStoredText;
 

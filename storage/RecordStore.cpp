@@ -4,6 +4,7 @@
 #include "audit/AuditedWrite.h"
 #include "database/PreparedStatement.h"
 #include "database/SqlStatement.h"
+#include "storage/DepartureStore.h"
 #include "storage/RecordAudit.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
@@ -183,16 +184,29 @@ bool load(QList<AccessRecord> *records, QString *error)
     return false;
 }
 
-Write insert(const AccessRecord &record, const QString &login, const QUuid &key)
+Write insert(const AccessRecord &record, const QString &login, const QUuid &key,
+             const QString &departing, const QString &exitTime)
 {
     Write write = writeTitled(QStringLiteral("Erro ao Salvar"));
     QString error;
     bool uncertain = false;
+    DepartureStore::Step departure;
+    RecordInsertion::Before before;
+    if (!departing.isEmpty())
+        before = [&](QSqlDatabase &db, QSqlError *failure) {
+            departure = DepartureStore::Step();
+            return DepartureStore::departIn(db, login, departing, exitTime, &departure, failure);
+        };
     // The table shows what the server holds, whatever became of the commit.
     if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo,
-                                 key))
+                                 key, before))
         return failed(write, QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                       uncertain);
+    if (departure.found && departure.open)
+        write.departed = departure.stored;
+    // The visit let out meanwhile elsewhere, or a run of before a reconnect: the list reads it.
+    if (!departing.isEmpty() && !write.departed)
+        write.reload = true;
     return succeeded(write, QStringLiteral("Novo cadastro salvo com sucesso!"));
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <optional>
 
 // The store operations on table ControleAcesso, each write with its audit event under the
 // operator's login in one transaction. They show nothing: each returns the outcome that the
@@ -24,6 +25,9 @@ struct Write : StoreResult {
     QString oldEntry;
     // On success: the photo's bytes as stored, when the write stored them.
     QByteArray photo;
+    // On success of an insert that let the same visitor out first: that visit as stored, when it
+    // was still open and so was let out.
+    std::optional<AccessRecord> departed;
 };
 
 // Every record, newest first, through the same guard and reconnect as a statement. On failure
@@ -31,7 +35,10 @@ struct Write : StoreResult {
 bool load(QList<AccessRecord> *records, QString *error);
 // key: the visit's, drawn before the first attempt and kept while the form may be saved again
 // (RecordInsertion::insert); a null one draws its own.
-Write insert(const AccessRecord &record, const QString &login, const QUuid &key = QUuid());
+// departing: the id of the same visitor's open visit, let out at exitTime in the same transaction
+// (both stored or neither).
+Write insert(const AccessRecord &record, const QString &login, const QUuid &key = QUuid(),
+             const QString &departing = QString(), const QString &exitTime = QString());
 // With a version (the row's xmin when the edit opened), the update is refused when another
 // client changed the row since; the version then becomes the current one, so that saving again
 // overwrites deliberately. An id that is gone fails.

@@ -346,13 +346,16 @@ private slots:
                 form.saveAndExpectClosed();
             })
             .click(yes)
+            // The last visit is still open: the visitor is registered again all the same.
+            .click(QStringLiteral("Nova Entrada Mesmo Assim"))
             .click(QStringLiteral("Entendi"));
         f.clickNew();
         QVERIFY(answerer.waitUntilDone());
         VERIFY_ALL_ANSWERED(answerer);
-        QCOMPARE(answerer.boxes.size(), 2);
+        QCOMPARE(answerer.boxes.size(), 3);
         QCOMPARE(answerer.boxes.at(0).title, title);
-        QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Sucesso"));
+        QCOMPARE(answerer.boxes.at(1).title, QStringLiteral("Visitante no Local"));
+        QCOMPARE(answerer.boxes.at(2).title, QStringLiteral("Sucesso"));
 
         QCOMPARE(TestDatabase::recordCount(), 4);
         QString id;
