@@ -33,6 +33,14 @@ RecordsTableModel::RecordsTableModel(int overstayHours, QObject *parent)
     clockTimer->start();
 }
 
+void RecordsTableModel::setOverstayHours(int hours)
+{
+    if (hours == overstayHours)
+        return;
+    overstayHours = hours;
+    followTheClock();
+}
+
 void RecordsTableModel::followTheClock()
 {
     overstayBefore = DeskClock::now()

@@ -27,13 +27,16 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // A new limit, from the settings as stored now: the colours follow at once.
+    void setOverstayHours(int hours);
+
 private:
     friend class RecordListEditor;
 
     // Reads the desk's clock and announces the status column's colours as changed.
     void followTheClock();
 
-    const int overstayHours;
+    int overstayHours;
     const QBrush statusBrush;
     const QBrush departedBrush;
     const QBrush overstayBrush;

@@ -19,6 +19,7 @@
 #include "privacy/ui/PrivacyButtons.h"
 #include "retention/ui/RetentionScheduler.h"
 #include "storage/RecordPhoto.h"
+#include "sync/SettingsChanges.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -291,6 +292,9 @@ void Zandrel::createConnections()
     });
 
     connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    // A limit saved at any desk shows here at once.
+    connect(new SettingsChanges(this), &SettingsChanges::changed, this,
+            [this] { recordsModel->setOverstayHours(DeskSettings::overstayHours()); });
     // Whatever changed while the server was out of reach shows once it is back.
     if (Connection *connection = Connection::instance())
         connect(connection, &Connection::restored, this, &Zandrel::loadRecords);

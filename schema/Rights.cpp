@@ -49,6 +49,7 @@ const char *const steps[] = {
     "ALTER FUNCTION auditoria_somente_insercao() OWNER TO zandrel_dono",
     "ALTER FUNCTION auditoria_alteracao_direta() OWNER TO zandrel_dono",
     "ALTER FUNCTION controleacesso_notificar() OWNER TO zandrel_dono",
+    "ALTER FUNCTION configuracoes_notificar() OWNER TO zandrel_dono",
     "ALTER FUNCTION zandrel_chave_busca(TEXT) OWNER TO zandrel_dono",
     // No desk role reaches a table but through what follows: no TRUNCATE, TRIGGER or
     // REFERENCES anywhere, no password hash, and the trail and the failed logins only through

@@ -1,14 +1,13 @@
 #include "sync/RecordChanges.h"
 
-#include "database/Connection.h"
 #include "database/SqlStatement.h"
 #include "storage/RecordNotifications.h"
 #include "storage/StoredRecord.h"
+#include "sync/Notifications.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -25,44 +24,20 @@ const char *const selectByIds =
 RecordChanges::RecordChanges(QObject *parent)
     : QObject(parent)
 {
-    subscribe();
-    // The driver forgets its subscriptions when the connection closes.
-    if (Connection *connection = Connection::instance())
-        connect(connection, &Connection::reconnected, this, &RecordChanges::subscribe);
+    Notifications::listen(this, RecordNotifications::channel,
+                          [this](const QString &payload, bool fromThisDesk) {
+                              // The desk's own writes have changed its list already.
+                              if (fromThisDesk)
+                                  return;
+                              const QString id = RecordNotifications::idOf(payload);
+                              if (!id.isEmpty())
+                                  emit changed(id);
+                          });
 }
 
 RecordChanges::~RecordChanges()
 {
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (db.isOpen() && db.driver())
-        db.driver()->unsubscribeFromNotification(RecordNotifications::channel);
-}
-
-void RecordChanges::subscribe()
-{
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (!db.isOpen() || !db.driver())
-        return;
-    QSqlDriver *driver = db.driver();
-    // A new driver after a reopen; the old one's connection went with it.
-    disconnect(driver, &QSqlDriver::notification, this, nullptr);
-    if (!driver->subscribedToNotifications().contains(RecordNotifications::channel) &&
-        !driver->subscribeToNotification(RecordNotifications::channel))
-        qWarning("cannot listen to the changes of other desks: %s",
-                 qPrintable(driver->lastError().text()));
-    connect(driver, &QSqlDriver::notification, this,
-            [this](const QString &name, QSqlDriver::NotificationSource source,
-                   const QVariant &payload) { notified(name, int(source), payload); });
-}
-
-void RecordChanges::notified(const QString &name, int source, const QVariant &payload)
-{
-    // The desk's own writes have changed its list already.
-    if (name != RecordNotifications::channel || source == QSqlDriver::SelfSource)
-        return;
-    const QString id = RecordNotifications::idOf(payload.toString());
-    if (!id.isEmpty())
-        emit changed(id);
+    Notifications::stop(RecordNotifications::channel);
 }
 
 bool RecordChanges::read(const QStringList &ids, QHash<QString, AccessRecord> *stored)

@@ -24,8 +24,4 @@ public:
 signals:
     // Another client inserted, changed or deleted the record with this id.
     void changed(const QString &id);
-
-private:
-    void subscribe();
-    void notified(const QString &name, int source, const QVariant &payload);
 };

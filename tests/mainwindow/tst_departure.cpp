@@ -9,10 +9,12 @@
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
+#include "database/Settings.h"
 #include "mainwindow/DeskClock.h"
 #include "storage/DepartureStore.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -408,6 +410,26 @@ private slots:
         QCOMPARE(first.at(0).toModelIndex(), f->recordsModel()->index(0, 3));
         QCOMPARE(first.at(1).toModelIndex(), f->recordsModel()->index(2, 3));
         QCOMPARE(first.at(2).value<QList<int>>(), QList<int>{Qt::ForegroundRole});
+    }
+
+    // A limit saved at another desk reaches this one's table within two seconds, through the
+    // server's notification.
+    void limitSavedElsewhereShowsAtOnce()
+    {
+        TestDatabase::insertRow(RecordBuilder(1, before(2 * 3600)));
+        QVERIFY(openWindow());
+        QCOMPARE(f->foreground(0, 3), green);
+        {
+            QSqlDatabase other = TestDatabase::openConnection(QStringLiteral("zt-other-desk"),
+                                                              Settings::load().databaseName);
+            QSqlQuery save(other);
+            QVERIFY(save.exec(QStringLiteral(
+                "INSERT INTO Configuracoes (chave, valor) VALUES ('permanencia_longa_horas', '1') "
+                "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("zt-other-desk"));
+        QVERIFY(QTest::qWaitFor([&] { return f->foreground(0, 3) == yellow; }, 2000));
     }
 
     // The form has no status: correcting a visitor who left keeps "FINALIZADO" and the exit the
