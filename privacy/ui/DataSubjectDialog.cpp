@@ -1,5 +1,7 @@
 #include "privacy/ui/DataSubjectDialog.h"
 
+#include "storage/VisitStatus.h"
+
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
 #include "privacy/SubjectRequest.h"
@@ -16,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 namespace {
 
 using Key = DataSubjectSearch::Key;
@@ -292,6 +295,18 @@ void DataSubjectDialog::anonymiseFound()
         reasonEdit->setFocus();
         return;
     }
+    // A visitor still inside is asked about first: the desk would lose who is in the building.
+    const auto inside = std::count_if(
+        model->records().cbegin(), model->records().cend(), [](const AccessRecord &record) {
+            return record.status == VisitStatus::inside && record.data_saida.isEmpty();
+        });
+    if (inside > 0 &&
+        !askQuestion(this, QStringLiteral("Visitante no Local"),
+                     QStringLiteral("%1 das visitas ainda estão no local. Anonimizar assim mesmo?")
+                         .arg(inside),
+                     {QStringLiteral("Anonimizar Mesmo Assim"), ButtonColour::Red},
+                     {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
+        return;
     if (!askQuestion(this, QStringLiteral("Anonimizar Registros"),
                      anonymiseQuestion(int(ids.size())),
                      {QStringLiteral("Anonimizar"), ButtonColour::Red},

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
 using namespace DialogFields;
@@ -560,6 +561,50 @@ private slots:
         QVERIFY(!dialog.changedRecords());
         QCOMPARE(edit(&dialog, QStringLiteral("Motivo:"))->text(),
                  QStringLiteral("Pedido do titular"));
+    }
+
+    // A visitor still inside: asked first, "Cancelar" the default; the answer that goes on
+    // leads to the usual question.
+    void anonymisingSomeoneInsideAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("Anonimizar Mesmo Assim") << "Anonimizar Mesmo Assim" << true;
+        QTest::newRow("Cancelar") << "Cancelar" << false;
+        QTest::newRow("Enter") << "enter" << false;
+    }
+
+    void anonymisingSomeoneInsideAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, goesOn);
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "UPDATE ControleAcesso SET status = 'AUTHORIZED', data_saida = NULL "
+            "WHERE id IN ('VIS-1', 'VIS-2')")));
+        const auto before = allRows();
+        DataSubjectDialog dialog(admin);
+        dialog.show();
+        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("José Teste"));
+        edit(&dialog, QStringLiteral("Motivo:"))->setText(QStringLiteral("Pedido do titular"));
+        ModalAnswerer answerer;
+        if (answer == QLatin1String("enter"))
+            answerer.then([&](QWidget *modal) {
+                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        else
+            answerer.click(answer);
+        if (goesOn)
+            answerer.click(QStringLiteral("Cancelar"));
+        QVERIFY(click(&dialog, QStringLiteral("Anonimizar")));
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.size(), goesOn ? 2 : 1);
+        COMPARE_BOX(answerer.boxes[0], QStringLiteral("Visitante no Local"),
+                    QStringLiteral("2 das visitas ainda estão no local. Anonimizar assim mesmo?"),
+                    QMessageBox::Warning);
+        if (goesOn)
+            QCOMPARE(answerer.boxes[1].title, QStringLiteral("Anonimizar Registros"));
+        QCOMPARE(allRows(), before);
     }
 
     void anonymisesExactlyThoseVisits_data()
