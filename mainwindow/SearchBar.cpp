@@ -69,6 +69,7 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
     onSiteButton->setChecked(filter->onSiteOnly());
     connect(onSiteButton, &QPushButton::toggled, filter, &RecordsFilterModel::setOnSiteOnly);
     connect(filter, &RecordsFilterModel::countsChanged, this, &SearchBar::showCounts);
+    connect(filter, &RecordsFilterModel::filterChanged, this, &SearchBar::showCounts);
     showCounts();
 
     if (canExport) {
@@ -110,8 +111,16 @@ void SearchBar::clearSearch()
 
 void SearchBar::showCounts()
 {
-    allButton->setText(QStringLiteral("Todos (%1)").arg(filter->allCount()));
-    onSiteButton->setText(QStringLiteral("No local agora (%1)").arg(filter->onSiteCount()));
+    // While a search is active, the chosen filter tells how many of its records it found.
+    const bool searching = !filter->searchText().trimmed().isEmpty();
+    const auto count = [&](QPushButton *button, int total) {
+        return searching && button->isChecked()
+                   ? QStringLiteral("%1 de %2").arg(filter->rowCount()).arg(total)
+                   : QString::number(total);
+    };
+    allButton->setText(QStringLiteral("Todos (%1)").arg(count(allButton, filter->allCount())));
+    onSiteButton->setText(
+        QStringLiteral("No local agora (%1)").arg(count(onSiteButton, filter->onSiteCount())));
 }
 
 void SearchBar::exportShown()

@@ -7,6 +7,7 @@
 #include "database/Connection.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
+#include "mainwindow/EmptyTableNote.h"
 #include "mainwindow/LiveRecords.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
@@ -247,6 +248,7 @@ QTableView *Zandrel::createRecordsTable()
     recordsTable->setShowGrid(false);
 
     actionsDelegate = new RecordActionsDelegate(recordsTable, actionsColumn);
+    new EmptyTableNote(recordsTable, recordsFilter);
     return recordsTable;
 }
 

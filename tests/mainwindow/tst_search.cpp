@@ -320,9 +320,19 @@ private slots:
         QTRY_VERIFY(bar.searched(typed));
         QCOMPARE(shownNames(f), names);
         QCOMPARE(names, expectedNames(typed, false));
-        // The counts are of the whole list, whatever the search shows.
-        QCOMPARE(bar.all->text(), QStringLiteral("Todos (5)"));
+        // The chosen filter tells how many of its records the search found; the other keeps the
+        // whole list's count.
+        QCOMPARE(bar.all->text(), typed.trimmed().isEmpty()
+                                      ? QStringLiteral("Todos (5)")
+                                      : QStringLiteral("Todos (%1 de 5)").arg(names.size()));
         QCOMPARE(bar.onSite->text(), QStringLiteral("No local agora (3)"));
+        // A search that finds nothing says so over the table.
+        auto *note = f.window->findChild<QLabel *>(QStringLiteral("EmptyTableNote"));
+        QVERIFY(note);
+        QCOMPARE(!note->isHidden(), names.isEmpty());
+        if (names.isEmpty())
+            QCOMPARE(note->text(),
+                     QStringLiteral("Nenhum visitante encontrado para “%1”.").arg(typed.trimmed()));
     }
 
     void searchWaitsForAPauseInTheTyping()
@@ -416,7 +426,9 @@ private slots:
             QCOMPARE(bar.field->text(), QStringLiteral("teste"));
             QVERIFY(bar.onSite->isChecked());
             QCOMPARE(bar.all->text(), QStringLiteral("Todos (%1)").arg(all));
-            QCOMPARE(bar.onSite->text(), QStringLiteral("No local agora (%1)").arg(onSite));
+            // The chosen filter tells how many of its records the search shows.
+            QCOMPARE(bar.onSite->text(),
+                     QStringLiteral("No local agora (%1 de %2)").arg(f.rowCount()).arg(onSite));
             QCOMPARE(int(accessRecords.size()), all);
             QCOMPARE(onSiteInList(), onSite);
             QCOMPARE(shownNames(f), expectedNames(QStringLiteral("teste"), true));
