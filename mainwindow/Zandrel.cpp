@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,6 +39,15 @@ constexpr int rowHeight = 45;
 const char *const windowStyle =
     "QMainWindow { background-color: @canvas; }"
     "QWidget#Sidebar { background-color: @surface; border-right: 1px solid @line; }"
+    "QScrollArea#SidebarScroll { background-color: @surface; border: none; }"
+    "QScrollArea#SidebarScroll QScrollBar:vertical { background-color: @surface; width: 10px; "
+    "margin: 0; border: none; }"
+    "QScrollArea#SidebarScroll QScrollBar::handle:vertical { background-color: @line; "
+    "border-radius: 4px; min-height: 30px; }"
+    "QScrollArea#SidebarScroll QScrollBar::add-line:vertical, "
+    "QScrollArea#SidebarScroll QScrollBar::sub-line:vertical { height: 0; border: none; }"
+    "QScrollArea#SidebarScroll QScrollBar::add-page:vertical, "
+    "QScrollArea#SidebarScroll QScrollBar::sub-page:vertical { background: none; }"
     "QWidget#DetailsPanel { background-color: @canvas; border: 1px solid @line; "
     "border-radius: 8px; }"
     "QLabel { color: @text; font-family: 'Segoe UI', sans-serif; }"
@@ -95,7 +105,16 @@ void Zandrel::setupUi()
     mainLayout->setSpacing(0);
     // The content first: the details panel's departure acts on the records table.
     QWidget *content = createContent();
-    mainLayout->addWidget(createSidebar());
+    // On a laptop's screen the sidebar scrolls rather than push its last controls off the screen.
+    auto *sidebarScroll = new QScrollArea;
+    sidebarScroll->setObjectName(QStringLiteral("SidebarScroll"));
+    sidebarScroll->setWidget(createSidebar());
+    sidebarScroll->setWidgetResizable(true);
+    sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebarScroll->setFrameShape(QFrame::NoFrame);
+    // As wide as the sidebar: a scroll bar, when one is needed, covers its right margin.
+    sidebarScroll->setFixedWidth(sidebarScroll->widget()->width());
+    mainLayout->addWidget(sidebarScroll);
     mainLayout->addWidget(content, 1);
 
     createConnections();

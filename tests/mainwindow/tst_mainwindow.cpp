@@ -7,11 +7,13 @@
 #include "WindowFixture.h"
 #include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordActionsDelegate.h"
+#include "registration/RegistrationDialog.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -99,6 +101,30 @@ private slots:
         QTRY_VERIFY(t->columnWidth(0) > before);
         QCOMPARE(sidebar->width(), 340);
         QCOMPARE(t->columnWidth(4), 160);
+    }
+
+    // The window and the registration dialog fit the smallest common laptop screen, 1280 x 720;
+    // the sidebar scrolls to its departure button there.
+    void fitsALaptopScreen()
+    {
+        for (int n = 1; n <= 3; ++n)
+            TestDatabase::insertRow(RecordBuilder(n));
+        WindowFixture f;
+        const QSize window = f.window->minimumSizeHint().expandedTo(f.window->minimumSize());
+        QVERIFY2(window.width() <= 1280 && window.height() <= 720,
+                 qPrintable(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height())));
+        RegistrationDialog dialog(f.window.get());
+        const QSize form = dialog.sizeHint();
+        QVERIFY2(form.width() <= 1280 && form.height() <= 720,
+                 qPrintable(QStringLiteral("%1 x %2").arg(form.width()).arg(form.height())));
+        f.window->resize(1280, 720);
+        QVERIFY(f.show());
+        auto *scroll = f.window->findChild<QScrollArea *>(QStringLiteral("SidebarScroll"));
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(f.departureButton);
+        const QRect shown(f.departureButton->mapTo(f.window.get(), QPoint(0, 0)),
+                          f.departureButton->size());
+        QVERIFY(f.window->rect().contains(shown));
     }
 
     void actionsColumnOnlyForAdmin_data()

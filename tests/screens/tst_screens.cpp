@@ -10,11 +10,11 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "accounts/ui/OperatorsDialog.h"
-#include "login/PasswordDialog.h"
 #include "app/MessageBox.h"
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SettingsDialog.h"
@@ -50,6 +50,9 @@ enum class Scene {
     MainWithRecords,
     MainDeparted,
     MainEmpty,
+    // The window with records on the commonest laptop screens, maximised there.
+    MainLaptop,
+    MainSmallLaptop,
     RegistrationNew,
     RegistrationEdit,
     DeleteQuestion,
@@ -212,6 +215,8 @@ private slots:
         QTest::newRow("main-records") << Scene::MainWithRecords;
         QTest::newRow("main-departed") << Scene::MainDeparted;
         QTest::newRow("main-empty") << Scene::MainEmpty;
+        QTest::newRow("main-1366x768") << Scene::MainLaptop;
+        QTest::newRow("main-1280x720") << Scene::MainSmallLaptop;
         QTest::newRow("registration-new") << Scene::RegistrationNew;
         QTest::newRow("registration-edit") << Scene::RegistrationEdit;
         QTest::newRow("delete-question") << Scene::DeleteQuestion;
@@ -338,11 +343,15 @@ QImage TestScreens::render(Scene scene)
     }
     case Scene::MainWithRecords:
     case Scene::MainDeparted:
+    case Scene::MainLaptop:
+    case Scene::MainSmallLaptop:
     case Scene::MainEmpty: {
         if (scene != Scene::MainEmpty)
             insertThreeRecords();
         WindowFixture f;
-        f.window->resize(1280, 800);
+        f.window->resize(scene == Scene::MainLaptop        ? QSize(1366, 768)
+                         : scene == Scene::MainSmallLaptop ? QSize(1280, 720)
+                                                           : QSize(1280, 800));
         if (scene != Scene::MainEmpty) {
             if (f.rowCount() != 3) {
                 QTest::qFail("the three records are not listed", __FILE__, __LINE__);

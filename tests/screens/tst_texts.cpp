@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPaintEngine>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 
@@ -174,6 +175,10 @@ void collectWidget(QWidget *widget, QStringList &out)
             collectRowButtons(table, out);
     } else if (qobject_cast<QDateTimeEdit *>(widget)) {
         // It shows a date-time, no words.
+    } else if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        // What scrolls shows where it is, in its own order.
+        if (scroll->widget())
+            collectWidget(scroll->widget(), out);
     } else if (widget->layout()) {
         collect(widget->layout(), out);
     }
