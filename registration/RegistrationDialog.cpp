@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -157,6 +158,7 @@ void RegistrationDialog::setupUi()
 
     auto *form = new QGridLayout;
     form->setVerticalSpacing(10);
+    int row = 0;
     const auto addRow = [form](int row, const QString &label, QWidget *field) {
         form->addWidget(new QLabel(label), row, 0);
         form->addWidget(field, row, 1);
@@ -167,25 +169,44 @@ void RegistrationDialog::setupUi()
     // Letters of every script with their combining marks, and what names join them with.
     nameEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^[\\p{L}\\p{M}\\s'\u2019.\\-]+$")), this));
-    addRow(0, QStringLiteral("Nome Completo:"), nameEdit);
+    addRow(row++, QStringLiteral("Nome Completo:"), nameEdit);
+    // Under the name, what is wrong with it: missing, or a character it does not take.
+    nameHint = new QLabel;
+    nameHint->setObjectName(QStringLiteral("NameHint"));
+    nameHint->setStyleSheet(Theme::sheet(QStringLiteral("color: @invalid; font-size: 12px;")));
+    nameHint->hide();
+    form->addWidget(nameHint, row++, 1);
+    nameHintTimer = new QTimer(this);
+    nameHintTimer->setSingleShot(true);
+    nameHintTimer->setInterval(2000);
+    connect(nameHintTimer, &QTimer::timeout, this, [this] { showNameHint(QString()); });
+    nameEdit->installEventFilter(this);
+    connect(nameEdit, &QLineEdit::inputRejected, this, [this] {
+        showNameHint(
+            refusedKey.isEmpty()
+                ? QStringLiteral("Caractere não aceito no nome.")
+                : QStringLiteral("O caractere “%1” não é aceito no nome.").arg(refusedKey));
+        nameHintTimer->start();
+    });
     phoneEdit = new QLineEdit;
     phoneEdit->setInputMask(QStringLiteral("(99) 99999-9999;_"));
-    addRow(1, QStringLiteral("Telefone:"), phoneEdit);
+    phoneEdit->installEventFilter(this);
+    addRow(row++, QStringLiteral("Telefone:"), phoneEdit);
     emailEdit = new QLineEdit;
     emailEdit->setMaxLength(emailLength);
-    addRow(2, QStringLiteral("E-mail:"), emailEdit);
+    addRow(row++, QStringLiteral("E-mail:"), emailEdit);
     plateEdit = new QLineEdit;
     plateEdit->setMaxLength(plateLength);
-    addRow(3, QStringLiteral("Placa do Veículo:"), plateEdit);
+    addRow(row++, QStringLiteral("Placa do Veículo:"), plateEdit);
     modelEdit = new QLineEdit;
     modelEdit->setMaxLength(modelLength);
-    addRow(4, QStringLiteral("Modelo:"), modelEdit);
+    addRow(row++, QStringLiteral("Modelo:"), modelEdit);
     // The server's clock: a desk whose own clock is wrong proposes the right times. The editors
     // show no seconds, so the time proposed has none either.
     QDateTime now = ServerClock::now();
     now.setTime(QTime(now.time().hour(), now.time().minute()));
     entryEdit = new QDateTimeEdit(now);
-    addRow(5, QStringLiteral("Data/Hora Entrada:"), entryEdit);
+    addRow(row++, QStringLiteral("Data/Hora Entrada:"), entryEdit);
     // A visit has no exit until one happens: the editor's lowest value stands for none.
     exitEdit = new QDateTimeEdit;
     exitEdit->setSpecialValueText(noExitText);
@@ -195,7 +216,7 @@ void RegistrationDialog::setupUi()
     // A click lands on the editor's line, inside it.
     if (auto *line = exitEdit->findChild<QLineEdit *>())
         line->installEventFilter(this);
-    addRow(6, QStringLiteral("Data/Hora Saída:"), exitEdit);
+    addRow(row++, QStringLiteral("Data/Hora Saída:"), exitEdit);
     for (QDateTimeEdit *edit : {entryEdit, exitEdit})
         connect(edit, &QDateTimeEdit::dateTimeChanged, this,
                 [edit](const QDateTime &value) { dropUnseenSeconds(edit, value); });
@@ -215,7 +236,7 @@ void RegistrationDialog::setupUi()
     buttons->addWidget(cancelButton);
     buttons->addSpacing(15);
     buttons->addWidget(saveButton);
-    form->addLayout(buttons, 7, 0, 1, 2);
+    form->addLayout(buttons, row, 0, 1, 2);
 
     auto *rightColumn = new QVBoxLayout;
     rightColumn->addLayout(form);
@@ -368,6 +389,8 @@ void RegistrationDialog::validateAndAccept()
     // Blanks alone, or a name of no letter at all, are no name.
     if (!hasLetter(nameEdit->text())) {
         nameEdit->setStyleSheet(redBorder);
+        nameRequired = true;
+        showNameHint(QString());
         nameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -457,6 +480,19 @@ AccessRecord RegistrationDialog::getRecord()
     return rec;
 }
 
+// The hint under the name: this text, or, when empty, "Nome obrigatório" while the name was
+// found missing and nothing otherwise.
+void RegistrationDialog::showNameHint(const QString &text)
+{
+    if (nameRequired && hasLetter(nameEdit->text()))
+        nameRequired = false;
+    const QString shown = !text.isEmpty() ? text
+                          : nameRequired  ? QStringLiteral("Nome obrigatório")
+                                          : QString();
+    nameHint->setText(shown);
+    nameHint->setVisible(!shown.isEmpty());
+}
+
 bool RegistrationDialog::hasExit() const
 {
     return exitEdit->dateTime() != exitEdit->minimumDateTime();
@@ -468,6 +504,16 @@ bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // Tab leaves a date editor for the next field, as in the rest of the form; the editor's
     // sections are reached by typing on or with the arrows.
+    // A click past the digits typed puts the cursor at the first one still free, where typing
+    // goes on.
+    if (watched == phoneEdit && event->type() == QEvent::MouseButtonRelease) {
+        const qsizetype free = phoneEdit->displayText().indexOf(u'_');
+        if (free >= 0 && phoneEdit->cursorPosition() > free && !phoneEdit->hasSelectedText())
+            phoneEdit->setCursorPosition(int(free));
+    }
+    // The character a refusal names is the one just typed.
+    if (watched == nameEdit && event->type() == QEvent::KeyPress)
+        refusedKey = static_cast<QKeyEvent *>(event)->text();
     if ((watched == entryEdit || watched == exitEdit) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

@@ -13,6 +13,7 @@ class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // The form in which a visitor is registered or corrected, with the live camera picture and the
 // photo taken from it.
@@ -64,6 +65,7 @@ private:
     QVariantList formState() const;
     // Whether the exit editor holds a time, not its "—".
     bool hasExit() const;
+    void showNameHint(const QString &text);
 
     // A field of the edited record that getRecord returns unless the operator changed what the
     // form showed of it.
@@ -86,6 +88,11 @@ private:
     QLabel *previewLabel = nullptr;
     QPushButton *captureButton = nullptr;
     QLineEdit *nameEdit = nullptr;
+    QLabel *nameHint = nullptr;
+    QTimer *nameHintTimer = nullptr;
+    // The text of the last key typed in the name, and whether a save found the name missing.
+    QString refusedKey;
+    bool nameRequired = false;
     QLineEdit *phoneEdit = nullptr;
     QLineEdit *emailEdit = nullptr;
     QLineEdit *plateEdit = nullptr;

@@ -990,6 +990,44 @@ private slots:
             QCOMPARE(dialog->getRecord().data_saida.isEmpty(), exitMinutes == 0);
     }
 
+    // A character the name refuses is named under the field for two seconds; a save without a
+    // name says "Nome obrigatório" there until a name is typed.
+    void nameTellsWhatItRefuses()
+    {
+        auto *hint = dialog->findChild<QLabel *>(QStringLiteral("NameHint"));
+        QVERIFY(hint);
+        QVERIFY(hint->isHidden());
+        typeText(form->name, QStringLiteral("Ana3"));
+        QCOMPARE(form->name->text(), QStringLiteral("Ana"));
+        QVERIFY(!hint->isHidden());
+        QCOMPARE(hint->text(), QStringLiteral("O caractere “3” não é aceito no nome."));
+        QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), 3000);
+
+        retype(form->name, QString());
+        QTest::mouseClick(form->save, Qt::LeftButton);
+        QVERIFY(!hint->isHidden());
+        QCOMPARE(hint->text(), QStringLiteral("Nome obrigatório"));
+        typeText(form->name, QStringLiteral("7"));
+        QCOMPARE(hint->text(), QStringLiteral("O caractere “7” não é aceito no nome."));
+        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), QStringLiteral("Nome obrigatório"), 3000);
+        typeText(form->name, QStringLiteral("Bia"));
+        typeText(form->name, QStringLiteral("!"));
+        QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), 3000);
+    }
+
+    // A click in the middle of the empty phone puts the cursor where the first digit goes.
+    void phoneClickGoesToTheFirstFreeDigit()
+    {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::mouseClick(form->phone, Qt::LeftButton, {}, form->phone->rect().center());
+        QCOMPARE(form->phone->cursorPosition(), 1);
+        typeText(form->phone, QStringLiteral("11"));
+        QTest::mouseClick(form->phone, Qt::LeftButton, {}, form->phone->rect().center());
+        QCOMPARE(form->phone->cursorPosition(), 5);
+        dialog->hide();
+    }
+
     void enterOnAFocusedButtonPressesIt_data()
     {
         QTest::addColumn<QString>("button");
