@@ -182,6 +182,8 @@ void RegistrationDialog::setupUi()
     connect(nameHintTimer, &QTimer::timeout, this, [this] { showNameHint(QString()); });
     nameEdit->installEventFilter(this);
     connect(nameEdit, &QLineEdit::inputRejected, this, [this] {
+        if (!typing)
+            return;
         showNameHint(
             refusedKey.isEmpty()
                 ? QStringLiteral("Caractere não aceito no nome.")
@@ -511,9 +513,14 @@ bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
         if (free >= 0 && phoneEdit->cursorPosition() > free && !phoneEdit->hasSelectedText())
             phoneEdit->setCursorPosition(int(free));
     }
-    // The character a refusal names is the one just typed.
-    if (watched == nameEdit && event->type() == QEvent::KeyPress)
+    // The character a refusal names is the one just typed; a text the form itself puts in the
+    // field (an edited or recalled visit's) is no refusal of anyone's.
+    if (watched == nameEdit && event->type() == QEvent::KeyPress) {
         refusedKey = static_cast<QKeyEvent *>(event)->text();
+        typing = true;
+    }
+    if (watched == nameEdit && event->type() == QEvent::KeyRelease)
+        typing = false;
     if ((watched == entryEdit || watched == exitEdit) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

@@ -92,6 +92,7 @@ private:
     QTimer *nameHintTimer = nullptr;
     // The text of the last key typed in the name, and whether a save found the name missing.
     QString refusedKey;
+    bool typing = false;
     bool nameRequired = false;
     QLineEdit *phoneEdit = nullptr;
     QLineEdit *emailEdit = nullptr;
