@@ -197,7 +197,8 @@ QWidget *Zandrel::createDetailsPanel()
     detailsLayout->addWidget(vehicleLabel);
     entryLabel = new QLabel(QStringLiteral("Entrada: -"));
     entryLabel->setWordWrap(true);
-    entryLabel->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    // The same box as the lines above, so that the captions line up.
+    entryLabel->setStyleSheet(QStringLiteral("font-size: 14px; margin-bottom: 5px;"));
     detailsLayout->addWidget(entryLabel);
     departurePanel = new DeparturePanel(this, recordList.get(), recordsTable);
     detailsLayout->addWidget(departurePanel);
