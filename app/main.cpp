@@ -1,4 +1,5 @@
 #include "app/ConnectDatabase.h"
+#include "app/FocusRing.h"
 #include "app/FontWarmUp.h"
 #include "login/LoginDialog.h"
 #include "mainwindow/Zandrel.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zandrel.png")));
+    FocusRing::follow();
     // The interface is Brazilian Portuguese whatever the machine's locale: the date-time
     // editors show their default format in it.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
