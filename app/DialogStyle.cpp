@@ -41,11 +41,33 @@ const char *const dialogStyle =
     "QHeaderView::section { background-color: @surface; color: @muted; font-weight: bold; "
     "border: none; border-bottom: 1px solid @line; padding: 8px; }";
 
+// Light arrows on the dark fields of numbers and dates.
+const char *const stepArrows =
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 18px; border: none; "
+    "background-color: @line; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { "
+    "background-color: @muted; }"
+    "QAbstractSpinBox::up-arrow { image: url(:/arrows/up.png); width: 9px; height: 5px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/arrows/down.png); width: 9px; height: 5px; }";
+
 } // namespace
+
+// The arrows' pictures live in this library, which the program links statically.
+static void loadArrows()
+{
+    Q_INIT_RESOURCE(arrows);
+}
+
+QString stepArrowsSheet()
+{
+    static const bool loaded = (loadArrows(), true);
+    Q_UNUSED(loaded);
+    return Theme::sheet(stepArrows);
+}
 
 QString dialogStyleSheet()
 {
-    return Theme::sheet(dialogStyle);
+    return Theme::sheet(dialogStyle) + stepArrowsSheet();
 }
 
 QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint)

@@ -13,6 +13,9 @@ class QWidget;
 // like the records table.
 QString dialogStyleSheet();
 
+// The step arrows of number and date editors, light on their dark fields; part of the sheet above.
+QString stepArrowsSheet();
+
 // The title and the hint under it that head each of these dialogs. The title is plain text: it
 // may hold a login.
 QWidget *dialogHeader(const QString &title, const QString &hint, bool wrapHint = true);

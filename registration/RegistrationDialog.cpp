@@ -1,5 +1,6 @@
 #include "registration/RegistrationDialog.h"
 
+#include "app/DialogStyle.h"
 #include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "database/ServerClock.h"
@@ -138,7 +139,7 @@ RegistrationDialog::~RegistrationDialog() = default;
 
 void RegistrationDialog::setupUi()
 {
-    setStyleSheet(Theme::sheet(dialogStyle));
+    setStyleSheet(Theme::sheet(dialogStyle) + stepArrowsSheet());
 
     auto *mainLayout = new QHBoxLayout(this);
 
@@ -230,7 +231,9 @@ void RegistrationDialog::setupUi()
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     cancelButton->setFixedSize(120, 40);
     auto *saveButton = new QPushButton(QStringLiteral("💾 Salvar Cadastro"));
-    saveButton->setFixedSize(160, 40);
+    // At least this size, and as wide as its caption needs: nothing of it is cut off.
+    saveButton->setMinimumSize(160, 40);
+    saveButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Enter in a field saves through the checks; on a focused button, Enter presses that button.
     saveButton->setDefault(true);
     auto *buttons = new QHBoxLayout;

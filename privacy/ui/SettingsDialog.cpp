@@ -29,8 +29,6 @@ QSpinBox *daysField(int days)
     field->setSuffix(QStringLiteral(" dias"));
     field->setValue(days);
     field->setMinimumWidth(160);
-    // The sheet's dark field would hide the arrows; the keys and the wheel still step.
-    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return field;
 }
 
@@ -91,7 +89,6 @@ QGridLayout *SettingsDialog::createFields()
     overstayHours->setRange(1, DeskSettings::maxOverstayHours);
     overstayHours->setSuffix(QStringLiteral(" horas"));
     overstayHours->setValue(current.overstayHours);
-    overstayHours->setButtonSymbols(QAbstractSpinBox::NoButtons);
     int row = 0;
     const auto addRow = [&](const QString &caption, QWidget *field) {
         grid->addWidget(new QLabel(caption), row, 0);
