@@ -2,6 +2,7 @@
 #include "mainwindow/Zandrel.h"
 
 #include "accounts/ui/AccountButtons.h"
+#include "app/ElidedLines.h"
 #include "app/LogOff.h"
 #include "app/Theme.h"
 #include "database/Connection.h"
@@ -138,8 +139,10 @@ QWidget *Zandrel::createSidebar()
     auto *userLayout = new QHBoxLayout(userBox);
     userLayout->setContentsMargins(0, 0, 0, 0);
     userLayout->setSpacing(10);
-    auto *userLabel = new QLabel(QStringLiteral("👤 Usuário: %1\n🛡️ Perfil: %2")
-                                     .arg(currentUser.name, currentUser.profile));
+    auto *userLabel = new QLabel;
+    // A long name ends in "…" beside the log-off button; the tooltip has it whole.
+    new ElidedLines(userLabel, QStringLiteral("👤 Usuário: %1\n🛡️ Perfil: %2")
+                                   .arg(currentUser.name, currentUser.profile));
     userLabel->setStyleSheet(Theme::sheet(
         QStringLiteral("color: @accent; font-weight: bold; font-size: 14px; padding: 10px; "
                        "background-color: @canvas; border-radius: 6px; border: 1px solid @line;")));

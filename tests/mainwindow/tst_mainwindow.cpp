@@ -9,7 +9,9 @@
 #include "mainwindow/RecordActionsDelegate.h"
 #include "registration/RegistrationDialog.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -125,6 +127,27 @@ private slots:
         const QRect shown(f.departureButton->mapTo(f.window.get(), QPoint(0, 0)),
                           f.departureButton->size());
         QVERIFY(f.window->rect().contains(shown));
+    }
+
+    // A name longer than the sidebar's box ends in "…" once shown; the tooltip has it whole.
+    void longNameIsElidedWithItsTooltip()
+    {
+        const QString name = QStringLiteral("Maria Aparecida dos Santos Oliveira Pereira");
+        WindowFixture f(QStringLiteral("comum"), name, QStringLiteral("user"));
+        QLabel *user = nullptr;
+        for (QLabel *label : f.window->findChildren<QLabel *>())
+            if (label->toolTip().contains(name))
+                user = label;
+        QVERIFY(user);
+        QVERIFY(f.show());
+        const QStringList lines = user->text().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("…")), qPrintable(lines[0]));
+        QVERIFY(QFontMetrics(user->font()).horizontalAdvance(lines[0]) <=
+                user->contentsRect().width());
+        QCOMPARE(lines[1], QStringLiteral("🛡️ Perfil: comum"));
+        QCOMPARE(user->toolTip(),
+                 QStringLiteral("👤 Usuário: ") + name + QStringLiteral("\n🛡️ Perfil: comum"));
     }
 
     void actionsColumnOnlyForAdmin_data()

@@ -152,8 +152,12 @@ void collectWidget(QWidget *widget, QStringList &out)
     if (!widget->isVisibleTo(widget->window()))
         return;
     if (auto *label = qobject_cast<QLabel *>(widget)) {
-        out << (label->pixmap().isNull() ? QStringLiteral("label: ") + label->text()
-                                         : QStringLiteral("label with a picture"));
+        // A line cut short to fit holds its words in the tooltip.
+        const bool elided = label->text().contains(QStringLiteral("…")) &&
+                            !label->toolTip().isEmpty();
+        out << (label->pixmap().isNull()
+                    ? QStringLiteral("label: ") + (elided ? label->toolTip() : label->text())
+                    : QStringLiteral("label with a picture"));
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         out << QStringLiteral("button: ") + button->text();
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
