@@ -3,6 +3,8 @@
 #include "app/Theme.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -37,6 +39,16 @@ QString choose(QWidget *parent, Mode mode, const QString &title, const QString &
                         saving ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
     dialog.setStyleSheet(dialogRules);
+    // The detailed list, as wide as its columns need: name, size, type and date all readable.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 540);
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (saving)
         dialog.selectFile(proposedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
