@@ -387,8 +387,10 @@ void Zandrel::updateDetails()
     const AccessRecord &rec = recordList->records().at(row);
 
     // Visitor data is plain text, never markup: only the captions are bold.
+    // A phone number never breaks inside itself: its blanks do not end a line.
     nameLabel->setText(QStringLiteral("<b>Nome:</b> ") + rec.nome.toHtmlEscaped() +
-                       QStringLiteral("  |  <b>Tel:</b> ") + rec.telefone.toHtmlEscaped());
+                       QStringLiteral("  |  <b>Tel:</b> ") +
+                       rec.telefone.toHtmlEscaped().replace(u' ', QChar(0x00A0)));
     // Model and plate as far as the visit has them; a visit on foot has none.
     const QString model = rec.modelo.trimmed().toHtmlEscaped();
     const QString plate = rec.placa.trimmed().toHtmlEscaped();

@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(f->cell(1, 3), departed);
         QCOMPARE(f->foreground(1, 3), grey);
         QCOMPARE(f->nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11) 90000-0002"));
+                 QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11)\u00a090000-0002"));
         QCOMPARE(f->stayLabel->text(), QStringLiteral("<b>Saída:</b> ") + deskTimeText);
         QVERIFY(!f->departureButton->isEnabled());
         QCOMPARE(f->photoLabel->pixmap().size(), QSize(280, 210));

@@ -236,7 +236,7 @@ private slots:
         // Row 0 is shown after the load, photo filling the frame.
         QCOMPARE(f.selectedRow(), 0);
         QCOMPARE(f.nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
+                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11)\u00a090000-0001"));
         QCOMPARE(f.vehicleLabel->text(), QStringLiteral("<b>Veículo:</b> Modelo 1 (ABC1D01)"));
         QCOMPARE(f.entryLabel->text(), QStringLiteral("<b>Entrada:</b> 2026-12-30 08:00:00"));
         QCOMPARE(f.photoLabel->pixmap().size(), QSize(280, 210));
@@ -265,7 +265,7 @@ private slots:
         // An empty selection leaves the panel as it was.
         f.table->clearSelection();
         QCOMPARE(f.nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> Visitante 4  |  <b>Tel:</b> (11) 90000-0004"));
+                 QStringLiteral("<b>Nome:</b> Visitante 4  |  <b>Tel:</b> (11)\u00a090000-0004"));
     }
 
     void visitorDataIsNeverMarkup()

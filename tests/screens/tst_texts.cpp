@@ -153,8 +153,8 @@ void collectWidget(QWidget *widget, QStringList &out)
         return;
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         // A line cut short to fit holds its words in the tooltip.
-        const bool elided = label->text().contains(QStringLiteral("…")) &&
-                            !label->toolTip().isEmpty();
+        const bool elided =
+            label->text().contains(QStringLiteral("…")) && !label->toolTip().isEmpty();
         out << (label->pixmap().isNull()
                     ? QStringLiteral("label: ") + (elided ? label->toolTip() : label->text())
                     : QStringLiteral("label with a picture"));
@@ -315,12 +315,13 @@ private slots:
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
-                   QStringList{"label with a picture",
-                               "label: <b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001",
-                               "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
-                               "label: <b>Entrada:</b> 2026-12-30 08:15:00",
-                               "label: <b>No local há:</b> 2 h 15 min",
-                               "button: 🚪 Registrar Saída"} +
+                   QStringList{
+                       "label with a picture",
+                       "label: <b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11)\u00a090000-0001",
+                       "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
+                       "label: <b>Entrada:</b> 2026-12-30 08:15:00",
+                       "label: <b>No local há:</b> 2 h 15 min",
+                       "button: 🚪 Registrar Saída"} +
                    content(1) +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")

@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(f.rowCount(), 2);
         QCOMPARE(f.selectedRow(), 0);
         QCOMPARE(f.nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11) 90000-0002"));
+                 QStringLiteral("<b>Nome:</b> Visitante 2  |  <b>Tel:</b> (11)\u00a090000-0002"));
     }
 
     void failedWritesReportTheServerAndDoNotReload_data()
@@ -525,8 +525,8 @@ private slots:
         QFETCH(bool, deleting);
         TestDatabase::insertRow(RecordBuilder(1, QStringLiteral("2026-12-01 10:00:00")));
         WindowFixture f;
-        const int events = TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM Auditoria"))
-                               .toInt();
+        const int events =
+            TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM Auditoria")).toInt();
         QVERIFY(TestDatabase::exec(
             QStringLiteral("UPDATE Usuarios SET %1 WHERE login = 'admin'").arg(change)));
         ModalAnswerer answerer;
@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(f->cell(1, 0), QStringLiteral("Visitante 1"));
         QCOMPARE(f->selectedRow(), 1);
         QCOMPARE(f->nameLabel->text(),
-                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11) 90000-0001"));
+                 QStringLiteral("<b>Nome:</b> Visitante 1  |  <b>Tel:</b> (11)\u00a090000-0001"));
     }
 
     void deleteOfAVanishedRecordFails()
