@@ -243,6 +243,11 @@ void RegistrationDialog::setupUi()
     buttons->addWidget(saveButton);
     form->addLayout(buttons, row, 0, 1, 2);
 
+    // Wide enough for a whole e-mail address of the usual length, and a full name.
+    for (QLineEdit *edit : {nameEdit, emailEdit})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("visitante.sobrenome@exemplo.com.br")) +
+                              24);
     auto *rightColumn = new QVBoxLayout;
     rightColumn->addLayout(form);
     mainLayout->addLayout(rightColumn);
