@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
@@ -115,6 +117,18 @@ bool RecordActionsDelegate::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         view->viewport()->unsetCursor();
         return false;
+    case QEvent::ToolTip: {
+        // Each button tells its key, as the window's other buttons do.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const Button button = buttonAt(help->pos());
+        if (button == Button::None)
+            return false;
+        QToolTip::showText(help->globalPos(),
+                           button == Button::Edit ? QStringLiteral("Atalho: Enter ou F2")
+                                                  : QStringLiteral("Atalho: Delete"),
+                           view->viewport());
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);

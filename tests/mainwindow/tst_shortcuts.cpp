@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -226,6 +228,16 @@ private slots:
                     .contains(QStringLiteral("Ctrl+N")));
         QVERIFY(searchField(f)->toolTip().contains(QStringLiteral("Ctrl+F")));
         QVERIFY(f.departureButton->toolTip().contains(QStringLiteral("Ctrl+Shift+S")));
+        // The row's buttons, drawn in the table, tell theirs when the pointer rests on them.
+        QVERIFY(f.show());
+        for (const auto &[edit, keys] : {std::pair{true, QStringLiteral("Enter ou F2")},
+                                         std::pair{false, QStringLiteral("Delete")}}) {
+            const QPoint at = f.buttonCentre(0, edit);
+            QHelpEvent help(QEvent::ToolTip, at, f.table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(f.table->viewport(), &help);
+            QTRY_VERIFY2(QToolTip::text().contains(keys), qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+        }
     }
 };
 
