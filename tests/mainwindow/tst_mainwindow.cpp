@@ -46,7 +46,11 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        TestDatabase::useOwnDatabase(QStringLiteral("zt_mainwindow"));
+        // One database per scale the suite runs this program at, as the runs go in parallel.
+        QString name = QStringLiteral("zt_mainwindow");
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            name += u'_' + qEnvironmentVariable("QT_SCALE_FACTOR").replace(u'.', u'_');
+        TestDatabase::useOwnDatabase(name);
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
     }

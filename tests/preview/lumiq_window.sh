@@ -68,17 +68,18 @@ start() {
         fail "no window \"$title\" appeared"
 }
 
-# Waits at most 5 s for the tool to end; fails if a preview window shows up again meanwhile.
+# Waits at most 15 s for the tool to end (a loaded machine is slow to hand it the close); fails
+# if a preview window shows up again meanwhile.
 expect_end() {
     local what=$1 first=$2 code win
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
         for win in $(windows); do
             [[ $win == "$first" ]] || fail "a new preview window appeared after $what"
         done
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "Lumiq still runs 5 s after $what"
+    kill -0 "$pid" 2>/dev/null && fail "Lumiq still runs 15 s after $what"
     code=0
     wait "$pid" || code=$?
     pid=
