@@ -343,6 +343,12 @@ const char *const version =
     "    SELECT COALESCE(max(versao), 0) FROM public.VersaoEsquema\n"
     "$$";
 
+const char *const programVersion =
+    "CREATE OR REPLACE FUNCTION zandrel_versao_programa() RETURNS TEXT "
+    "LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
+    "    SELECT programa FROM public.VersaoEsquema ORDER BY versao DESC LIMIT 1\n"
+    "$$";
+
 const char *const earlierDesk =
     "CREATE OR REPLACE FUNCTION zandrel_estacao_antiga() RETURNS BOOLEAN "
     "LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog AS $$\n"
@@ -386,6 +392,7 @@ const QStringList functions = {
     QStringLiteral("zandrel_evento(TEXT, TEXT, TEXT, TEXT, JSONB, JSONB)"),
     QStringLiteral("zandrel_definir_senha(TEXT, TEXT, TEXT, TEXT, BOOLEAN)"),
     QStringLiteral("zandrel_versao()"),
+    QStringLiteral("zandrel_versao_programa()"),
     QStringLiteral("zandrel_estacao_antiga()"),
 };
 
@@ -422,7 +429,7 @@ bool install(QSqlDatabase &db, QString *error)
     for (const char *function :
          {roleName, isSuperuser, currentAccount, actor, followAccount, lastAdmin, mustWait,
           refusalEvent, attempt, refused, movePassword, succeeded, wrongCurrent, appendEvent,
-          setPassword, version, earlierDesk})
+          setPassword, version, programVersion, earlierDesk})
         steps << QString::fromUtf8(function);
     for (const char *step : followTriggers)
         steps << QString::fromLatin1(step);

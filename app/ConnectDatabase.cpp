@@ -13,7 +13,8 @@ bool connectDatabase()
 bool connectDatabase(DatabaseStartUp &startUp)
 {
     QString error;
-    if (startUp.finish(&error)) {
+    QString title = QStringLiteral("Erro Crítico");
+    if (startUp.finish(&error, &title)) {
         // As libpq and ssh do: the desk's secrets are for the account that runs it.
         for (const QString &path : Settings::readableByOthers())
             showMessage(nullptr, QStringLiteral("Atenção"),
@@ -22,6 +23,6 @@ bool connectDatabase(DatabaseStartUp &startUp)
                         QMessageBox::Warning);
         return true;
     }
-    showMessage(nullptr, QStringLiteral("Erro Crítico"), error, QMessageBox::Critical);
+    showMessage(nullptr, title, error, QMessageBox::Critical);
     return false;
 }

@@ -11,8 +11,31 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // What a user asks of a program in a terminal, without a display.
+    if (argc > 1 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("Zandrel %s\n", ZANDREL_VERSION);
+        return 0;
+    }
+    if (argc > 1 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "Uso: Zandrel [opção]\n"
+            "Portaria eletrônica: registro de visitantes com foto, saídas, operadores e "
+            "auditoria.\n\n"
+            "Sem opção, abre a janela de login.\n\n"
+            "  --upgrade-schema [--close-password-migration] [LOGIN_DA_ESTAÇÃO...]\n"
+            "      cria ou atualiza o esquema do banco de dados, como o administrador do\n"
+            "      servidor (ZANDREL_DB_USER; senha em ZANDREL_DB_PASSWORD, PGPASSWORD ou no\n"
+            "      arquivo de senhas do libpq). Um banco vazio recebe o primeiro administrador,\n"
+            "      com a senha de ZANDREL_ADMIN_PASSWORD.\n"
+            "  --version   mostra a versão\n"
+            "  --help      mostra esta ajuda\n\n"
+            "Configuração: ZANDREL_CONFIG, ou ~/.config/Zandrel/zandrel.ini.\n");
+        return 0;
+    }
     // The set-up's step needs no display.
     if (argc > 1 && qstrcmp(argv[1], "--upgrade-schema") == 0) {
         QCoreApplication app(argc, argv);

@@ -33,7 +33,7 @@ void DatabaseStartUp::createSchemaApart()
         [this](QSqlDatabase &db) { readiness = Schema::prepare(db, &schemaError); }, &openError);
 }
 
-bool DatabaseStartUp::finish(QString *error)
+bool DatabaseStartUp::finish(QString *error, QString *title)
 {
     QString openError;
     const bool opened = Connection::open(settings, &openError);
@@ -47,6 +47,13 @@ bool DatabaseStartUp::finish(QString *error)
     if (!schemaConnected) {
         QSqlDatabase db = QSqlDatabase::database();
         readiness = Schema::prepare(db, &schemaError);
+    }
+    // A newer program made the schema: this one writes nothing to it.
+    if (readiness == Schema::Readiness::TooNew) {
+        *error = schemaError;
+        if (title)
+            *title = Schema::tooNewTitle;
+        return false;
     }
     // An older schema is the set-up's to upgrade: a desk on it would half-work.
     if (readiness == Schema::Readiness::NeedsUpgrade) {

@@ -18,8 +18,9 @@ public:
     ~DatabaseStartUp();
 
     // True when the default connection is open and the tables are there; otherwise false, with
-    // the text that tells the operator why in `error`.
-    bool finish(QString *error);
+    // the text that tells the operator why in `error`, and its box's title in `title` when it is
+    // not "Erro Crítico".
+    bool finish(QString *error, QString *title = nullptr);
 
 private:
     void createSchemaApart();

@@ -67,7 +67,7 @@ const char *const steps[] = {
     "GRANT EXECUTE ON FUNCTION zandrel_login_tentativa(TEXT, TEXT), "
     "zandrel_login_recusado(TEXT, TEXT, TEXT), zandrel_migrar_senha(TEXT, TEXT, TEXT, TEXT), "
     "zandrel_login_espera(TEXT), zandrel_papel(TEXT), zandrel_superusuario(), zandrel_versao(), "
-    "zandrel_estacao_antiga() TO zandrel_mesa",
+    "zandrel_versao_programa(), zandrel_estacao_antiga() TO zandrel_mesa",
     // Every operator: reads visits, registers one, lets a visitor out (the exit and the status
     // only), reads the accounts without their passwords, the desk settings and the trail, and
     // writes events in its own name.
@@ -92,7 +92,7 @@ const char *const steps[] = {
     "zandrel_login_sucesso(TEXT, TEXT, JSONB), zandrel_senha_atual_recusada(TEXT, TEXT), "
     "zandrel_definir_senha(TEXT, TEXT, TEXT, TEXT, BOOLEAN), zandrel_login_espera(TEXT), "
     "zandrel_papel(TEXT), zandrel_superusuario(), zandrel_conta_atual(), zandrel_versao(), "
-    "zandrel_estacao_antiga() TO zandrel_comum",
+    "zandrel_versao_programa(), zandrel_estacao_antiga() TO zandrel_comum",
     // Administrators: correct and delete visits, manage accounts (their roles follow the rows),
     // change the desk settings.
     "GRANT UPDATE, DELETE ON ControleAcesso TO zandrel_administrador",

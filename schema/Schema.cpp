@@ -39,7 +39,12 @@ const char *const readVersion = "SELECT COALESCE(max(versao), 0) FROM VersaoEsqu
 const char *const versionFunctionExists = "SELECT to_regprocedure('zandrel_versao()') IS NOT NULL";
 const char *const readVersionThroughFunction = "SELECT zandrel_versao()";
 const char *const clearVersion = "DELETE FROM VersaoEsquema";
-const char *const writeVersion = "INSERT INTO VersaoEsquema (versao) VALUES (:versao)";
+const char *const writeVersion =
+    "INSERT INTO VersaoEsquema (versao, programa) VALUES (:versao, :programa)";
+// Which version of the program made the schema, for a desk of an older one to name.
+const char *const addProgramColumn =
+    "ALTER TABLE VersaoEsquema ADD COLUMN IF NOT EXISTS programa TEXT";
+const char *const readProgram = "SELECT programa FROM VersaoEsquema ORDER BY versao DESC LIMIT 1";
 const char *const isSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname = current_user";
 
 // Set-ups at once would hand the same objects over at the same time.
@@ -91,7 +96,13 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     QString failure;
     bool done = createSchema(db, &failure);
     QSqlQuery query(db);
-    if (done && !query.exec(QString::fromLatin1(createVersionTable))) {
+    // A set-up of an older program never takes a newer schema back.
+    if (done && version(db, &failure) > currentVersion) {
+        failure = tooNewText(db);
+        done = false;
+    }
+    if (done && (!query.exec(QString::fromLatin1(createVersionTable)) ||
+                 !query.exec(QString::fromLatin1(addProgramColumn)))) {
         failure = query.lastError().text();
         done = false;
     }
@@ -102,6 +113,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));
         query.bindValue(QStringLiteral(":versao"), currentVersion);
+        query.bindValue(QStringLiteral(":programa"), QStringLiteral(ZANDREL_VERSION));
         if (!query.exec()) {
             failure = query.lastError().text();
             done = false;
@@ -115,6 +127,23 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     return done;
 }
 
+QString tooNewText(QSqlDatabase &db)
+{
+    // A desk's own login reads the table through the owner's function only; a set-up reads it.
+    QSqlQuery query(db);
+    QString program;
+    if (query.exec(QStringLiteral("SELECT to_regprocedure('zandrel_versao_programa()') IS NOT "
+                                  "NULL")) &&
+        query.next() &&
+        query.exec(QString::fromLatin1(query.value(0).toBool() ? "SELECT zandrel_versao_programa()"
+                                                               : readProgram)) &&
+        query.next())
+        program = query.value(0).toString();
+    return QStringLiteral("Este banco de dados foi atualizado para uma versão mais nova do "
+                          "Zandrel (%1). Atualize este computador.")
+        .arg(program.isEmpty() ? QStringLiteral("esquema %1").arg(version(db, nullptr)) : program);
+}
+
 Readiness prepare(QSqlDatabase &db, QString *error)
 {
     QString failure;
@@ -123,7 +152,11 @@ Readiness prepare(QSqlDatabase &db, QString *error)
         *error = failure;
         return Readiness::Failed;
     }
-    if (found >= currentVersion)
+    if (found > currentVersion) {
+        *error = tooNewText(db);
+        return Readiness::TooNew;
+    }
+    if (found == currentVersion)
         return Readiness::Ready;
     // A superuser's desk (a test's, or one set up that way) does what the set-up would.
     if (!scalarTrue(db, isSuperuser)) {

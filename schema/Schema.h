@@ -25,7 +25,12 @@ int version(QSqlDatabase &db, QString *error = nullptr);
 // logins become desks. False, with the server's error, on the first failure.
 bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error);
 
-enum class Readiness { Ready, NeedsUpgrade, Failed };
+// TooNew: a newer program upgraded it; this one must not touch it.
+enum class Readiness { Ready, NeedsUpgrade, TooNew, Failed };
+
+// "Este banco de dados foi atualizado para uma versão mais nova do Zandrel (<versão>). …"
+QString tooNewText(QSqlDatabase &db);
+inline const QString tooNewTitle = QStringLiteral("Versão Desatualizada");
 // A desk's start: Ready on a schema of this version or later. An older one is upgraded when the
 // desk logs in as a superuser; otherwise the desk stops with the text that names the command.
 Readiness prepare(QSqlDatabase &db, QString *error);

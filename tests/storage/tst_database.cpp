@@ -313,6 +313,43 @@ private slots:
         QCOMPARE(TestDatabase::recordCount(), 2);
     }
 
+    // A schema that a newer program made: the desk says so and writes nothing (not even its
+    // first accounts), and an older set-up does not take it back.
+    void newerSchemaIsLeftAlone()
+    {
+        QVERIFY(TestDatabase::connect());
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE VersaoEsquema SET versao = :v, programa = '9.1.0'"),
+            {{QStringLiteral(":v"), Schema::currentVersion + 1}}));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM Usuarios")));
+        const QString text = QStringLiteral("Este banco de dados foi atualizado para uma versão "
+                                            "mais nova do Zandrel (9.1.0). Atualize este "
+                                            "computador.");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Entendi"));
+        QVERIFY(!connectAsTheProgram());
+        COMPARE_ONE_BOX(answerer, QStringLiteral("Versão Desatualizada"), text,
+                        QMessageBox::Critical);
+        {
+            QSqlDatabase setUp = TestDatabase::openConnection(QStringLiteral("zt-older-setup"),
+                                                              Settings::load().databaseName);
+            QString error;
+            QVERIFY(!Schema::upgrade(setUp, {}, &error));
+            QCOMPARE(error, text);
+            QSqlQuery query(setUp);
+            QVERIFY(query.exec(QStringLiteral("SELECT versao, programa, (SELECT count(*) FROM "
+                                              "Usuarios) FROM VersaoEsquema")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), Schema::currentVersion + 1);
+            QCOMPARE(query.value(1).toString(), QStringLiteral("9.1.0"));
+            QCOMPARE(query.value(2).toInt(), 0);
+            setUp.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("zt-older-setup"));
+        // The next case's start is not to meet it.
+        TestDatabase::dropTables();
+    }
+
     // A settings file that other accounts of the computer can read: the start says so, once,
     // and goes on.
     void readableSettingsFileIsToldOfAtTheStart()
