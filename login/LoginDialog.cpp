@@ -57,6 +57,16 @@ LoginDialog::LoginDialog(QWidget *parent)
     loginButton->setCursor(Qt::PointingHandCursor);
     layout->addWidget(loginButton);
 
+    // Which version of the program this desk runs, for whoever supports it: in the bottom margin,
+    // outside the form's layout, so that the form keeps its room.
+    auto *version =
+        new QLabel(QStringLiteral("Zandrel %1").arg(QStringLiteral(ZANDREL_VERSION)), this);
+    version->setObjectName(QStringLiteral("Version"));
+    version->setStyleSheet(Theme::sheet(QStringLiteral("color: @muted; font-size: 11px; "
+                                                       "font-weight: normal;")));
+    version->setAlignment(Qt::AlignCenter);
+    version->setGeometry(0, height() - 22, width(), 16);
+
     connect(loginButton, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
 }
 

@@ -8,6 +8,8 @@
 #include "login/LoginDialog.h"
 
 #include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -168,6 +170,18 @@ private slots:
 
     // An earlier version's password, plain or hashed, moves to the account's role at its first
     // right login, while the set-up keeps the way open; the table keeps it no longer.
+    // The footer names the program's version, below the form and clear of it.
+    void footerNamesTheVersion()
+    {
+        LoginDialog dialog;
+        auto *version = dialog.findChild<QLabel *>(QStringLiteral("Version"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("Zandrel " ZANDREL_VERSION));
+        dialog.layout()->activate();
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            QVERIFY(!button->geometry().intersects(version->geometry()));
+    }
+
     void legacyPasswordMovesToTheRoleOnLogin_data()
     {
         QTest::addColumn<QString>("stored");
