@@ -1,10 +1,9 @@
 #include "ModalAnswerer.h"
 #include "app/MessageBox.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
-#include <QHash>
 #include <QTest>
 
 class TestMessageBox : public QObject {
@@ -83,12 +82,7 @@ private slots:
                 modal->close();
             });
         } else if (keys.contains(answer)) {
-            answerer.then([&](QWidget *modal) {
-                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
-                // To the button that has the focus, as a person's key goes.
-                QWidget *focused = QApplication::focusWidget();
-                QTest::keyClick(focused ? focused : modal, keys.value(answer));
-            });
+            answerer.press(keys.value(answer));
         } else {
             answerer.click(answer);
         }

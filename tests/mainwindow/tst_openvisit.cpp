@@ -8,7 +8,6 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 
-#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -35,10 +34,7 @@ class TestOpenVisit : public QObject {
         });
         answerer.click(QStringLiteral("Salvar sem Foto"));
         if (answer == QLatin1String("enter")) {
-            answerer.then([&](QWidget *modal) {
-                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
+            answerer.press(Qt::Key_Return);
         } else if (answer != QLatin1String("-")) {
             answerer.click(answer);
         }

@@ -124,10 +124,7 @@ private slots:
         ready(f);
         const QString before = TestDatabase::contents();
         ModalAnswerer answerer;
-        answerer.then([&](QWidget *modal) {
-            answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
+        answerer.press(Qt::Key_Return);
         press(QKeySequence(QKeySequence::Delete));
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.boxes.size(), 1);
@@ -162,10 +159,7 @@ private slots:
         ready(f);
         ModalAnswerer answerer;
         if (answer == QLatin1String("enter"))
-            answerer.then([&](QWidget *modal) {
-                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
+            answerer.press(Qt::Key_Return);
         else
             answerer.click(answer);
         press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

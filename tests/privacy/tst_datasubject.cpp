@@ -24,7 +24,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QTest>
 
 using namespace DialogFields;
@@ -578,9 +577,9 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, goesOn);
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "UPDATE ControleAcesso SET status = 'AUTHORIZED', data_saida = NULL "
-            "WHERE id IN ('VIS-1', 'VIS-2')")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE ControleAcesso SET status = 'AUTHORIZED', data_saida = NULL "
+                           "WHERE id IN ('VIS-1', 'VIS-2')")));
         const auto before = allRows();
         DataSubjectDialog dialog(admin);
         dialog.show();
@@ -588,10 +587,7 @@ private slots:
         edit(&dialog, QStringLiteral("Motivo:"))->setText(QStringLiteral("Pedido do titular"));
         ModalAnswerer answerer;
         if (answer == QLatin1String("enter"))
-            answerer.then([&](QWidget *modal) {
-                answerer.boxes << ModalAnswerer::describe(qobject_cast<QMessageBox *>(modal));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
+            answerer.press(Qt::Key_Return);
         else
             answerer.click(answer);
         if (goesOn)

@@ -959,10 +959,7 @@ private slots:
                 dialog->done(QDialog::Rejected);
         });
         if (answer == QLatin1String("enter"))
-            answerer.then([](QWidget *modal) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
-                                Qt::Key_Return);
-            });
+            answerer.press(Qt::Key_Return);
         else if (answer != QLatin1String("-"))
             answerer.click(answer);
         else if (!box.isEmpty())

@@ -95,6 +95,23 @@ ModalAnswerer &ModalAnswerer::click(const QString &buttonText)
         QStringLiteral("click ") + action);
 }
 
+ModalAnswerer &ModalAnswerer::press(Qt::Key key)
+{
+    return then(
+        [this, key](QWidget *widget) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+                boxes << describe(box);
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : widget, key);
+            if (widget->isVisible()) {
+                report(
+                    QStringLiteral("%1 did not close on the key; closed it").arg(nameOf(widget)));
+                closeForcibly(widget);
+            }
+        },
+        QStringLiteral("press key %1").arg(int(key), 0, 16));
+}
+
 ModalAnswerer &ModalAnswerer::then(std::function<void(QWidget *)> handler,
                                    const QString &description)
 {

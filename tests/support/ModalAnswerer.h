@@ -45,6 +45,9 @@ public:
     // Records the next modal message box, then clicks its button with this text; an empty text
     // presses Escape instead. A box without that button fails the test and is closed.
     ModalAnswerer &click(const QString &buttonText);
+    // Records the next modal message box, then presses this key on the widget that has the
+    // focus in it, as a person's key goes (Enter on a box answers its default button).
+    ModalAnswerer &press(Qt::Key key);
     // Hands the next modal widget, whatever it is, to the handler; the description names the
     // answer in failure messages.
     ModalAnswerer &then(std::function<void(QWidget *)> handler,
