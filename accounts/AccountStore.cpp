@@ -2,6 +2,7 @@
 
 #include "accounts/LoginAttempts.h"
 #include "accounts/PasswordPolicy.h"
+#include "accounts/RoleSession.h"
 #include "audit/Audit.h"
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
@@ -251,27 +252,6 @@ bool setRolePasswordIn(AuditedTransaction &tx, const QString &login, const NewPa
     return true;
 }
 
-// Whether the password opens a session of the account's role: the server is the only one that
-// can tell. Passwords set before they were kept as typed had their outer blanks cut.
-bool opensRole(const QString &role, const QString &password)
-{
-    Settings settings = Connection::currentSettings();
-    settings.userName = role;
-    QStringList candidates{password};
-    if (password.trimmed() != password)
-        candidates << password.trimmed();
-    for (const QString &candidate : candidates) {
-        // libpq would take an empty one from the environment or its password file instead.
-        if (candidate.isEmpty())
-            continue;
-        settings.password = candidate;
-        if (Connection::runOnOther(
-                settings, QStringLiteral("zandrel-password-check"), [](QSqlDatabase &) {}, nullptr))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 namespace AccountStore {
@@ -480,7 +460,9 @@ AccountResult changeOwnPassword(const QString &login, const QString &current,
         return AccountResult::failed(read.errorText());
     QSqlQuery &own = read.query();
     const bool found = own.next();
-    if (!found || !opensRole(own.value(5).toString(), current)) {
+    // Only the server can tell whether the current password is right: it opens the role or not.
+    if (!found ||
+        RoleSession::open(own.value(5).toString(), current).proof != RoleSession::Proof::Accepted) {
         LoginAttempts::refused(login, LoginAttempts::Refusal::WrongCurrentPassword);
         return AccountResult::refused(QStringLiteral("A senha atual está incorreta."));
     }

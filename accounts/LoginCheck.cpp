@@ -2,6 +2,7 @@
 
 #include "accounts/LoginAttempts.h"
 #include "accounts/PasswordHash.h"
+#include "accounts/RoleSession.h"
 #include "audit/Audit.h"
 #include "audit/AuditLog.h"
 #include "database/Connection.h"
@@ -23,8 +24,6 @@ const char *const deskIsSuperuser = "SELECT rolsuper FROM pg_roles WHERE rolname
 
 const char *const movePassword = "SELECT zandrel_migrar_senha(:l, :prova, :verificador, :estacao)";
 
-const QString loginConnection = QStringLiteral("zandrel-login");
-
 LoginCheck::Result refusal(const QString &title, const QString &message, Notice notice)
 {
     LoginCheck::Result result;
@@ -41,16 +40,12 @@ LoginCheck::Result unreachable(const QString &reason)
                    Notice::Critical);
 }
 
-// Moves an earlier version's password to the account's role when the typed one proves it. Outer
-// blanks were cut from passwords set before they were kept as typed. Returns the password that
-// matched, or the typed one.
+// Moves an earlier version's password to the account's role when the typed one proves it.
+// Returns the password that matched, or the typed one.
 QString moveLegacyPassword(const QString &login, const QString &password,
                            const LoginAttempts::Ticket &ticket)
 {
-    QStringList candidates{password};
-    if (password.trimmed() != password)
-        candidates << password.trimmed();
-    for (const QString &candidate : candidates) {
+    for (const QString &candidate : RoleSession::candidates(password)) {
         const QString proof =
             ticket.legacy->isEmpty() ? candidate : PasswordHash::rehash(candidate, *ticket.legacy);
         const QString verifier =
@@ -69,56 +64,13 @@ QString moveLegacyPassword(const QString &login, const QString &password,
     return password;
 }
 
-enum class Proof { Accepted, Refused, Inactive, Failed };
-
-struct Session {
-    Proof proof = Proof::Failed;
-    Settings settings;
-    QString error;
+// What the login reads of its account, in the role's own session.
+struct Account {
+    bool read = false;
     QString name;
     QString profile;
     bool mustChange = false;
 };
-
-// The server checks the password: a session of the account's role opens with it or not.
-Session openAs(const QString &login, const QString &role, const QString &password)
-{
-    Session session;
-    // libpq would take an empty password from the environment or its password file instead.
-    if (password.isEmpty()) {
-        session.proof = Proof::Refused;
-        return session;
-    }
-    session.settings = Connection::currentSettings();
-    session.settings.userName = role;
-    session.settings.password = password;
-    bool read = false;
-    const bool opened = Connection::runOnOther(
-        session.settings, loginConnection,
-        [&](QSqlDatabase &db) {
-            QSqlQuery query(db);
-            query.prepare(QString::fromLatin1(accountByLogin));
-            query.bindValue(QStringLiteral(":l"), login);
-            if (query.exec() && query.next()) {
-                read = true;
-                session.name = query.value(0).toString();
-                session.profile = query.value(1).toString();
-                session.mustChange = query.value(2).toBool();
-            }
-        },
-        &session.error);
-    if (opened) {
-        session.proof = read ? Proof::Accepted : Proof::Refused;
-        return session;
-    }
-    // libpq says no more than the server's message; these are the server's own words for a
-    // wrong password (or no such role) and for a role that may not log in.
-    if (session.error.contains(QLatin1String("not permitted to log in")))
-        session.proof = Proof::Inactive;
-    else if (session.error.contains(QLatin1String("authentication failed")))
-        session.proof = Proof::Refused;
-    return session;
-}
 
 } // namespace
 
@@ -145,19 +97,28 @@ Result verify(const QString &login, const QString &password)
     }
 
     const QString typed = ticket.legacy ? moveLegacyPassword(login, password, ticket) : password;
-    Session session = openAs(login, ticket.role, typed);
-    // Passwords set before they were kept as typed had their outer blanks cut.
-    if (session.proof == Proof::Refused && typed.trimmed() != typed)
-        session = openAs(login, ticket.role, typed.trimmed());
+    // The server checks the password: a session of the account's role opens with it or not.
+    Account account;
+    RoleSession::Opened session = RoleSession::open(ticket.role, typed, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.prepare(QString::fromLatin1(accountByLogin));
+        query.bindValue(QStringLiteral(":l"), login);
+        if (query.exec() && query.next())
+            account = {true, query.value(0).toString(), query.value(1).toString(),
+                       query.value(2).toBool()};
+    });
+    // A role that opens without its account's row is no login of the program's.
+    if (session.proof == RoleSession::Proof::Accepted && !account.read)
+        session.proof = RoleSession::Proof::Refused;
     switch (session.proof) {
-    case Proof::Accepted:
+    case RoleSession::Proof::Accepted:
         break;
-    case Proof::Failed:
+    case RoleSession::Proof::Failed:
         return unreachable(session.error);
-    case Proof::Refused:
-    case Proof::Inactive:
+    case RoleSession::Proof::Refused:
+    case RoleSession::Proof::Inactive:
         // A deactivated account is refused exactly like a wrong password.
-        LoginAttempts::refused(login, session.proof == Proof::Refused
+        LoginAttempts::refused(login, session.proof == RoleSession::Proof::Refused
                                           ? LoginAttempts::Refusal::WrongCredentials
                                           : LoginAttempts::Refusal::InactiveAccount);
         return refusal(QStringLiteral("Acesso Negado"),
@@ -171,7 +132,7 @@ Result verify(const QString &login, const QString &password)
     }
     // No session without its trace.
     QString auditError;
-    if (!LoginAttempts::succeeded(login, session.mustChange, &auditError))
+    if (!LoginAttempts::succeeded(login, account.mustChange, &auditError))
         return refusal(QStringLiteral("Erro de Conexão"),
                        QStringLiteral("Falha ao registrar o acesso no PostgreSQL:\n") + auditError,
                        Notice::Critical);
@@ -179,9 +140,9 @@ Result verify(const QString &login, const QString &password)
     AuditLog::advanceAnchor();
     Result result;
     result.ok = true;
-    result.name = session.name;
-    result.profile = session.profile;
-    result.mustChange = session.mustChange;
+    result.name = account.name;
+    result.profile = account.profile;
+    result.mustChange = account.mustChange;
     return result;
 }
 
