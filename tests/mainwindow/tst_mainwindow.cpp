@@ -46,11 +46,7 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        // One database per scale the suite runs this program at, as the runs go in parallel.
-        QString name = QStringLiteral("zt_mainwindow");
-        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-            name += u'_' + qEnvironmentVariable("QT_SCALE_FACTOR").replace(u'.', u'_');
-        TestDatabase::useOwnDatabase(name);
+        TestDatabase::useOwnDatabase(QStringLiteral("zt_mainwindow"));
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
     }
@@ -110,7 +106,9 @@ private slots:
     }
 
     // The window and the registration dialog fit the smallest common laptop screen, 1280 x 720;
-    // the sidebar scrolls to its departure button there.
+    // the sidebar scrolls to its departure button there. Sizes are in the window's own pixels,
+    // which a scale factor does not change: 1280 x 720 of them is a 1920 x 1080 screen at 1.5,
+    // and less than one at 1.25 (1536 x 864).
     void fitsALaptopScreen()
     {
         for (int n = 1; n <= 3; ++n)
