@@ -35,9 +35,6 @@ const char *const createVersionTable =
     "atualizado TIMESTAMPTZ NOT NULL DEFAULT now())";
 const char *const versionTableExists = "SELECT to_regclass('versaoesquema') IS NOT NULL";
 const char *const readVersion = "SELECT COALESCE(max(versao), 0) FROM VersaoEsquema";
-// From version 5 on a desk's login reads it through the owner's function only.
-const char *const versionFunctionExists = "SELECT to_regprocedure('zandrel_versao()') IS NOT NULL";
-const char *const readVersionThroughFunction = "SELECT zandrel_versao()";
 const char *const clearVersion = "DELETE FROM VersaoEsquema";
 const char *const writeVersion =
     "INSERT INTO VersaoEsquema (versao, programa) VALUES (:versao, :programa)";
@@ -57,6 +54,19 @@ bool scalarTrue(QSqlDatabase &db, const char *sql)
     return query.exec(QString::fromLatin1(sql)) && query.next() && query.value(0).toBool();
 }
 
+// A value of VersaoEsquema: from version 5 on a desk's login reads it through the owner's
+// function only, while a schema of before has none and a set-up reads the table itself. The
+// query stands on its answer.
+bool readVersionTable(QSqlQuery &query, const QString &function, const char *fromTable)
+{
+    const bool throughFunction =
+        query.exec(QStringLiteral("SELECT to_regprocedure('%1()') IS NOT NULL").arg(function)) &&
+        query.next() && query.value(0).toBool();
+    return query.exec(throughFunction ? QStringLiteral("SELECT %1()").arg(function)
+                                      : QString::fromLatin1(fromTable)) &&
+           query.next();
+}
+
 } // namespace
 
 namespace Schema {
@@ -73,11 +83,7 @@ int version(QSqlDatabase &db, QString *error)
     }
     if (!query.value(0).toBool())
         return 0;
-    const bool throughFunction = query.exec(QString::fromLatin1(versionFunctionExists)) &&
-                                 query.next() && query.value(0).toBool();
-    if (!query.exec(
-            QString::fromLatin1(throughFunction ? readVersionThroughFunction : readVersion)) ||
-        !query.next()) {
+    if (!readVersionTable(query, QStringLiteral("zandrel_versao"), readVersion)) {
         if (error)
             *error = query.lastError().text();
         return -1;
@@ -129,16 +135,11 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
 
 QString tooNewText(QSqlDatabase &db)
 {
-    // A desk's own login reads the table through the owner's function only; a set-up reads it.
     QSqlQuery query(db);
-    QString program;
-    if (query.exec(QStringLiteral("SELECT to_regprocedure('zandrel_versao_programa()') IS NOT "
-                                  "NULL")) &&
-        query.next() &&
-        query.exec(QString::fromLatin1(query.value(0).toBool() ? "SELECT zandrel_versao_programa()"
-                                                               : readProgram)) &&
-        query.next())
-        program = query.value(0).toString();
+    const QString program =
+        readVersionTable(query, QStringLiteral("zandrel_versao_programa"), readProgram)
+            ? query.value(0).toString()
+            : QString();
     return QStringLiteral("Este banco de dados foi atualizado para uma versão mais nova do "
                           "Zandrel (%1). Atualize este computador.")
         .arg(program.isEmpty() ? QStringLiteral("esquema %1").arg(version(db, nullptr)) : program);
