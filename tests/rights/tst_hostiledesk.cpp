@@ -103,11 +103,7 @@ private slots:
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_hostile_desk"));
         QVERIFY(TestDatabase::connect());
-        TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE "
-                                          "rolname = '%1') THEN DROP ROLE %1; END IF; END $$")
-                               .arg(deskRole));
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(deskRole, deskPassword)));
+        QVERIFY(TestDatabase::createLoginRole(deskRole, deskPassword));
     }
 
     void init()
@@ -133,11 +129,7 @@ private slots:
         }
     }
 
-    void cleanupTestCase()
-    {
-        TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(deskRole));
-        TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(deskRole));
-    }
+    void cleanupTestCase() { TestDatabase::dropLoginRole(deskRole); }
 
     // Each statement as each credential: refused with nothing changed, run with the server's
     // own event for every row it changed (stamped with the account, with no password or photo

@@ -61,11 +61,7 @@ private slots:
     {
         TestDatabase::useOwnDatabase(QStringLiteral("zt_operator_desk"));
         QVERIFY(TestDatabase::connect());
-        TestDatabase::exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE "
-                                          "rolname = '%1') THEN DROP ROLE %1; END IF; END $$")
-                               .arg(deskRole));
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(deskRole, deskPassword)));
+        QVERIFY(TestDatabase::createLoginRole(deskRole, deskPassword));
         TestVideo::useNoCamera();
     }
 
@@ -86,8 +82,7 @@ private slots:
     void cleanupTestCase()
     {
         TestVideo::useRealCamera();
-        TestDatabase::exec(QStringLiteral("DROP OWNED BY %1").arg(deskRole));
-        TestDatabase::exec(QStringLiteral("DROP ROLE %1").arg(deskRole));
+        TestDatabase::dropLoginRole(deskRole);
     }
 
     // A "comum" operator registers a visit and lets a visitor out, as the role of its account,

@@ -117,6 +117,19 @@ void reset()
     bootstrapSchema(Settings::load());
 }
 
+bool createLoginRole(const QString &role, const QString &password)
+{
+    dropLoginRole(role);
+    return exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
+}
+
+void dropLoginRole(const QString &role)
+{
+    exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
+                        "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+             .arg(role));
+}
+
 bool exec(const QString &sql, const QVariantMap &values)
 {
     bool ok = false;

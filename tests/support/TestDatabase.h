@@ -33,6 +33,12 @@ QDateTime serverWallClock();
 // Drops every table of the program without creating them again.
 void dropTables();
 
+// A login role of the suite's server with this password, made anew (a left-over one is dropped
+// first), and its removal with whatever rights it was given. The name and the password are the
+// test's own constants, written into the statement as DDL takes no bound values.
+bool createLoginRole(const QString &role, const QString &password);
+void dropLoginRole(const QString &role);
+
 // One statement on the default connection; fails the running test when it fails.
 bool exec(const QString &sql, const QVariantMap &values = {});
 QVariant scalar(const QString &sql, const QVariantMap &values = {});
