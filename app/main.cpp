@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -57,10 +58,17 @@ int main(int argc, char *argv[])
     LoginDialog login;
     if (!connectDatabase(database))
         return -1;
+    // The main window is built behind the login dialog, which tells how far the records' load
+    // got and closes once the newest of them can be shown.
+    std::unique_ptr<Zandrel> window;
+    login.setAfterLogin([&window, &login](const UserInfo &user) {
+        window = std::make_unique<Zandrel>(user);
+        QObject::connect(window.get(), &Zandrel::loadProgress, &login, &LoginDialog::showLoading);
+        QObject::connect(window.get(), &Zandrel::listShown, &login, &QDialog::accept);
+    });
     if (login.exec() != QDialog::Accepted)
         return 0;
 
-    Zandrel window(login.userInfo);
-    window.showMaximized();
+    window->showMaximized();
     return app.exec();
 }

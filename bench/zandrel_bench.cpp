@@ -318,7 +318,7 @@ public:
 
         // An empty window, as after start-up on an empty table.
         TestDatabase::reset();
-        f.window->loadRecords();
+        f.reload();
         QElapsedTimer fillTime;
         fillTime.start();
         if (!fill(records, result->photo)) {
@@ -345,7 +345,7 @@ public:
             const qint64 rssBefore = residentKb();
             QElapsedTimer timer;
             timer.start();
-            f.window->loadRecords();
+            f.reload();
             loads << double(timer.nsecsElapsed()) / 1e6;
             ratios << loads.last() / floors.last();
             if (k == 0)

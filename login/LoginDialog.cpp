@@ -4,9 +4,11 @@
 #include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "login/PasswordDialog.h"
+#include "storage/RecordLoader.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +24,10 @@ LoginDialog::LoginDialog(QWidget *parent)
         "padding: 6px; border-radius: 6px; font-size: 14px; min-height: 25px; }"
         "QPushButton { background-color: @green; color: @white; padding: 6px; "
         "border-radius: 6px; font-weight: bold; font-size: 14px; min-height: 35px; }"
-        "QPushButton:hover { background-color: @greenHover; }")));
+        "QPushButton:hover { background-color: @greenHover; }"
+        "QProgressBar { background-color: @surface; border: 1px solid @line; border-radius: 6px; "
+        "max-height: 10px; }"
+        "QProgressBar::chunk { background-color: @green; border-radius: 5px; }")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
@@ -53,9 +58,21 @@ LoginDialog::LoginDialog(QWidget *parent)
 
     layout->addStretch(0);
 
-    auto *loginButton = new QPushButton(QStringLiteral("🔓 Entrar no Sistema"));
+    loginButton = new QPushButton(QStringLiteral("🔓 Entrar no Sistema"));
     loginButton->setCursor(Qt::PointingHandCursor);
     layout->addWidget(loginButton);
+    // In the button's place once the login is good and the records load.
+    loadingLabel = new QLabel;
+    loadingLabel->setObjectName(QStringLiteral("Loading"));
+    loadingLabel->setAlignment(Qt::AlignCenter);
+    loadingLabel->setStyleSheet(
+        Theme::sheet(QStringLiteral("color: @muted; font-size: 13px; font-weight: normal;")));
+    loadingLabel->hide();
+    layout->addWidget(loadingLabel);
+    loadingBar = new QProgressBar;
+    loadingBar->setTextVisible(false);
+    loadingBar->hide();
+    layout->addWidget(loadingBar);
 
     // Which version of the program this desk runs, for whoever supports it: in the bottom margin,
     // outside the form's layout, so that the form keeps its room.
@@ -71,6 +88,33 @@ LoginDialog::LoginDialog(QWidget *parent)
 }
 
 LoginDialog::~LoginDialog() = default;
+
+void LoginDialog::setAfterLogin(std::function<void(const UserInfo &user)> next)
+{
+    afterLogin = std::move(next);
+}
+
+void LoginDialog::reject()
+{
+    // Logged in and opening the main window: Escape no longer leaves the program.
+    if (loadingLabel->isHidden())
+        QDialog::reject();
+}
+
+void LoginDialog::showLoading(qint64 reached, qint64 total)
+{
+    loginButton->hide();
+    userEdit->setEnabled(false);
+    passwordEdit->setEnabled(false);
+    loadingLabel->setText(RecordLoader::progressText(reached, total));
+    loadingLabel->show();
+    // Unknown total: the bar runs without an end.
+    const bool known = total > 0;
+    loadingBar->setRange(0, known ? 1000 : 0);
+    if (known)
+        loadingBar->setValue(int(qBound(qint64(0), reached * 1000 / total, qint64(1000))));
+    loadingBar->show();
+}
 
 void LoginDialog::attemptLogin()
 {
@@ -91,5 +135,10 @@ void LoginDialog::attemptLogin()
     userInfo.name = result.name;
     userInfo.login = login;
     userInfo.profile = result.profile;
-    accept();
+    if (!afterLogin) {
+        accept();
+        return;
+    }
+    showLoading(0, 0);
+    afterLogin(userInfo);
 }

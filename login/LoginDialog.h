@@ -3,8 +3,12 @@
 #include "login/UserInfo.h"
 
 #include <QDialog>
+#include <functional>
 
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 
 class LoginDialog : public QDialog {
     Q_OBJECT
@@ -15,9 +19,20 @@ public:
 
     UserInfo userInfo;
 
+    // What a good login opens next. With it set the dialog stays open after the login, saying
+    // how far that got (showLoading), until the caller accepts it.
+    void setAfterLogin(std::function<void(const UserInfo &user)> next);
+    // "Carregando registros… N de M" with a progress bar in place of the login button.
+    void showLoading(qint64 reached, qint64 total);
+    void reject() override;
+
 private:
     void attemptLogin();
 
     QLineEdit *userEdit = nullptr;
     QLineEdit *passwordEdit = nullptr;
+    QPushButton *loginButton = nullptr;
+    QLabel *loadingLabel = nullptr;
+    QProgressBar *loadingBar = nullptr;
+    std::function<void(const UserInfo &user)> afterLogin;
 };

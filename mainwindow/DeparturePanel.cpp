@@ -54,8 +54,8 @@ void DeparturePanel::showRecord(const AccessRecord &record)
 {
     recordId = record.id;
     visitorName = record.nome;
-    const bool inside = record.status == VisitStatus::inside;
-    departureButton->setEnabled(inside);
+    inside = record.status == VisitStatus::inside;
+    departureButton->setEnabled(inside && !held);
     if (inside) {
         entry = VisitStay::entryTime(record.data_entrada);
         refreshStay();
@@ -71,7 +71,14 @@ void DeparturePanel::showRecord(const AccessRecord &record)
 
 void DeparturePanel::noSelection()
 {
+    inside = false;
     departureButton->setEnabled(false);
+}
+
+void DeparturePanel::setHeld(bool hold)
+{
+    held = hold;
+    departureButton->setEnabled(inside && !held);
 }
 
 void DeparturePanel::clear()
@@ -80,6 +87,7 @@ void DeparturePanel::clear()
     entry = QDateTime();
     stayTimer->stop();
     stayLabel->clear();
+    inside = false;
     departureButton->setEnabled(false);
 }
 

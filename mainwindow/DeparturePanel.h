@@ -32,6 +32,8 @@ public:
     // default), then lets the visitor shown out as the button does.
     void registerAfterAsking();
     QPushButton *button() const { return departureButton; }
+    // While the list is loaded anew nobody is let out: the button waits for the new list.
+    void setHeld(bool held);
 
 private:
     void registerDeparture();
@@ -45,6 +47,9 @@ private:
     QTableView *table;
     QLabel *stayLabel = nullptr;
     QPushButton *departureButton = nullptr;
+    bool held = false;
+    // Whether the record shown is inside, and so may leave once nothing holds the button.
+    bool inside = false;
     QTimer *stayTimer = nullptr;
     QString recordId;
     QString visitorName;

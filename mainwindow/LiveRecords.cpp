@@ -37,8 +37,9 @@ void LiveRecords::pass()
 {
     if (pending.isEmpty())
         return;
-    // Nothing moves under the operator's hands while a dialog is open.
-    if (QApplication::activeModalWidget()) {
+    // Nothing moves under the operator's hands while a dialog is open, nor while the list is
+    // loaded anew: the changes are read once the new list is on view.
+    if (held || QApplication::activeModalWidget()) {
         debounce.start();
         return;
     }
@@ -62,6 +63,13 @@ void LiveRecords::pass()
     ++passCount;
     if (ids.size() > reloadBeyond) {
         reloadAll();
+        // A reload in the background: the record is selected again once it ends.
+        if (held) {
+            reselectPending = true;
+            reselectId = selected;
+            reselectEntry = selectedEntry;
+            return;
+        }
         select(selected, selectedEntry, true);
         emit applied(-1);
         return;
@@ -71,6 +79,19 @@ void LiveRecords::pass()
         return;
     select(selected, selectedEntry, refresh);
     emit applied(int(ids.size()));
+}
+
+void LiveRecords::setHeld(bool hold)
+{
+    held = hold;
+    if (held)
+        return;
+    if (std::exchange(reselectPending, false)) {
+        select(reselectId, reselectEntry, true);
+        emit applied(-1);
+    }
+    if (!pending.isEmpty() && !debounce.isActive())
+        debounce.start();
 }
 
 bool LiveRecords::applyIds(const QStringList &ids)

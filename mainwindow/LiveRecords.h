@@ -35,6 +35,10 @@ public:
     // The passes run so far.
     int passes() const { return passCount; }
 
+    // While the window's list is loaded anew the passes wait, and a pass that asked for the
+    // reload selects its record again once the new list is on view (held false again).
+    void setHeld(bool held);
+
 signals:
     // After each pass, with the number of ids it applied (-1: a full reload).
     void applied(int ids);
@@ -58,4 +62,9 @@ private:
     QSet<QString> pending;
     QTimer debounce;
     int passCount = 0;
+    bool held = false;
+    // The record selected when a pass asked for a reload that had not ended yet.
+    bool reselectPending = false;
+    QString reselectId;
+    QString reselectEntry;
 };

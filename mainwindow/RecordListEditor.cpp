@@ -1,10 +1,9 @@
 #include "mainwindow/RecordListEditor.h"
 
 #include "mainwindow/RecordsTableModel.h"
+#include "storage/BackgroundFree.h"
 #include "storage/ListShift.h"
 #include "storage/RecordOrder.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -18,8 +17,21 @@ void RecordListEditor::replaceAll(QList<AccessRecord> records)
     model->beginResetModel();
     accessRecords.swap(records);
     model->endResetModel();
-    // The old records are freed once the window shows the new ones.
-    QTimer::singleShot(0, model, [old = std::move(records)] {});
+    freeInBackground(std::move(records));
+}
+
+void RecordListEditor::growTo(QList<AccessRecord> records)
+{
+    const int from = int(accessRecords.size());
+    if (records.size() <= from) {
+        replaceAll(std::move(records));
+        return;
+    }
+    // The first records are the ones listed already, as they are: only the rows after them come.
+    model->beginInsertRows({}, from, int(records.size()) - 1);
+    accessRecords.swap(records);
+    model->endInsertRows();
+    freeInBackground(std::move(records));
 }
 
 int RecordListEditor::placeFor(const AccessRecord &record) const

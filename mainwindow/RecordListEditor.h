@@ -14,6 +14,10 @@ public:
 
     // The list becomes these records, in the load's order: one reset of the model.
     void replaceAll(QList<AccessRecord> records);
+    // The list becomes these records, whose first ones are the records listed now, unchanged: the
+    // rows after them come as one insert at the end, so that the rows on view and the selection
+    // stay. A list no longer than the one listed replaces it.
+    void growTo(QList<AccessRecord> records);
     // Puts a record at its place; returns its row.
     int insert(const AccessRecord &record);
     // The record with this id takes the new values and moves when its place changed; a record

@@ -1,6 +1,7 @@
 #include "mainwindow/RecordsFilterModel.h"
 
 #include "storage/AccessRecord.h"
+#include "storage/BackgroundFree.h"
 #include "storage/ListShift.h"
 
 #include <algorithm>
@@ -153,9 +154,25 @@ bool RecordsFilterModel::accepts(int row) const
     return query.isEmpty() || filter.accepts(row, query);
 }
 
+void RecordsFilterModel::adoptKeys(RecordFilter keys)
+{
+    adopted.swap(keys);
+}
+
+bool RecordsFilterModel::takeAdopted()
+{
+    const bool fits = adopted.size() == accessRecords.size() && adopted.size() > 0;
+    if (fits)
+        filter.swap(adopted);
+    // Keys that did not fit belong to no list; the ones replaced go with them.
+    freeInBackground(std::exchange(adopted, RecordFilter()));
+    return fits;
+}
+
 void RecordsFilterModel::rekey()
 {
-    filter.setRecords(accessRecords);
+    if (!takeAdopted())
+        filter.setRecords(accessRecords);
     onSiteMarks.fill(0, accessRecords.size());
     onSiteRecords = 0;
     for (int row = 0; row < int(accessRecords.size()); ++row)
@@ -210,10 +227,17 @@ void RecordsFilterModel::inserted(const QModelIndex &parent, int first, int last
     if (parent.isValid())
         return;
     const int count = last - first + 1;
-    for (int row = first; row <= last; ++row) {
-        filter.insert(row, accessRecords.at(row));
-        ListShift::insert(onSiteMarks, row, char(0));
-        setOnSiteMark(row, isOnSite(row));
+    if (last == int(accessRecords.size()) - 1 && takeAdopted()) {
+        // The rest of a load after its first screen: its keys came with it.
+        onSiteMarks.resize(accessRecords.size(), char(0));
+        for (int row = first; row <= last; ++row)
+            setOnSiteMark(row, isOnSite(row));
+    } else {
+        for (int row = first; row <= last; ++row) {
+            filter.insert(row, accessRecords.at(row));
+            ListShift::insert(onSiteMarks, row, char(0));
+            setOnSiteMark(row, isOnSite(row));
+        }
     }
     if (insertingEveryRow) {
         insertingEveryRow = false;

@@ -30,6 +30,11 @@ public:
     void setOnSiteOnly(bool onSiteOnly);
     bool onSiteOnly() const { return onSite; }
 
+    // Keys built elsewhere (on a load's thread) for the list that the next reset of the model, or
+    // its next growth at its end, makes whole: taken then instead of being built here, when they
+    // are as many as the records.
+    void adoptKeys(RecordFilter keys);
+
     // Records in the list, and those of them on site.
     int allCount() const { return filter.size(); }
     int onSiteCount() const { return onSiteRecords; }
@@ -87,7 +92,11 @@ private:
     void beginRemap();
     void endRemap();
 
+    // Whether the adopted keys fit the list as it is now, and if so takes them.
+    bool takeAdopted();
+
     RecordFilter filter;
+    RecordFilter adopted;
     // Whether each record of the list is on site; changed through ListShift, as the keys are.
     QList<char> onSiteMarks;
     int onSiteRecords = 0;

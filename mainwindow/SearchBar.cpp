@@ -23,6 +23,9 @@ const char *const barStyle =
     "border: 1px solid @blue; }"
     "QPushButton#BtnFilter:checked:hover { background-color: @blueHover; }";
 
+const QString searchPlaceholder =
+    QStringLiteral("🔍 Buscar por nome, placa, telefone, e-mail ou código");
+
 } // namespace
 
 SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canExport,
@@ -38,8 +41,7 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
 
     searchField = new QLineEdit;
     searchField->setObjectName(QStringLiteral("SearchField"));
-    searchField->setPlaceholderText(
-        QStringLiteral("🔍 Buscar por nome, placa, telefone, e-mail ou código"));
+    searchField->setPlaceholderText(searchPlaceholder);
     QPalette fieldPalette = searchField->palette();
     fieldPalette.setColor(QPalette::PlaceholderText, Theme::colour(Theme::muted));
     searchField->setPalette(fieldPalette);
@@ -73,7 +75,7 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
     showCounts();
 
     if (canExport) {
-        auto *exportButton = new QPushButton(QStringLiteral("📄 Exportar CSV"));
+        exportButton = new QPushButton(QStringLiteral("📄 Exportar CSV"));
         exportButton->setObjectName(QStringLiteral("BtnExport"));
         exportButton->setCursor(Qt::PointingHandCursor);
         layout->addWidget(exportButton);
@@ -84,6 +86,18 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
 void SearchBar::setPathChooser(CsvExport::PathChooser chooser)
 {
     pathChooser = std::move(chooser);
+}
+
+void SearchBar::setWaiting(const QString &text)
+{
+    const bool waiting = !text.isEmpty();
+    searchField->setPlaceholderText(waiting ? text : searchPlaceholder);
+    for (QWidget *part :
+         {static_cast<QWidget *>(searchField), static_cast<QWidget *>(allButton),
+          static_cast<QWidget *>(onSiteButton), static_cast<QWidget *>(exportButton)}) {
+        if (part)
+            part->setEnabled(!waiting);
+    }
 }
 
 bool SearchBar::eventFilter(QObject *watched, QEvent *event)

@@ -25,6 +25,9 @@ public:
 
     // Where the export asks for its file; the themed save dialog unless replaced.
     void setPathChooser(CsvExport::PathChooser chooser);
+    // While the list is not whole yet nothing can be searched: the field says why, in its
+    // placeholder, and the bar is disabled. An empty text gives it back.
+    void setWaiting(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,4 +45,5 @@ private:
     QTimer *searchPause = nullptr;
     QPushButton *allButton = nullptr;
     QPushButton *onSiteButton = nullptr;
+    QPushButton *exportButton = nullptr;
 };

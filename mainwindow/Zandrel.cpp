@@ -4,6 +4,7 @@
 #include "accounts/ui/AccountButtons.h"
 #include "app/ElidedLines.h"
 #include "app/LogOff.h"
+#include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "database/Connection.h"
 #include "mainwindow/ConnectionStatus.h"
@@ -20,6 +21,7 @@
 #include "privacy/DeskSettings.h"
 #include "privacy/ui/PrivacyButtons.h"
 #include "retention/ui/RetentionScheduler.h"
+#include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
 #include "sync/SettingsChanges.h"
 
@@ -71,6 +73,18 @@ const char *const windowStyle =
     "QHeaderView::section { background-color: transparent; color: @muted; font-weight: bold; "
     "border: none; border-bottom: 1px solid @line; padding: 10px; text-align: left; }";
 
+// Whether the list begins with these records, as they are.
+bool beginsWith(const QList<AccessRecord> &list, const QList<AccessRecord> &start)
+{
+    if (list.size() < start.size())
+        return false;
+    for (qsizetype i = 0; i < start.size(); ++i) {
+        if (list.at(i).id != start.at(i).id || !RecordFormat::sameTexts(list.at(i), start.at(i)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
@@ -81,14 +95,23 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     resize(1280, 800);
     setupUi();
     startCamera();
-    loadRecords();
     liveRecords = new LiveRecords(
         recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this,
         [this] { showNewest(); });
-    // Applies the retention periods once the window is up, then every hour.
+    recordsLoad = new RecordsLoad(this);
+    connect(recordsLoad, &RecordsLoad::firstRows, this, &Zandrel::showFirstRows);
+    connect(recordsLoad, &RecordsLoad::finished, this, &Zandrel::showLoaded);
+    connect(recordsLoad, &RecordsLoad::progress, this, &Zandrel::loadProgress);
+    connect(recordsLoad, &RecordsLoad::progress, this, [this](qint64 reached, qint64 total) {
+        if (listPartial)
+            searchBar->setWaiting(RecordLoader::progressText(reached, total));
+    });
+    loadRecords();
+    // Applies the retention periods once the window's first load ended, then every hour.
     auto *retention = new RetentionScheduler(currentUser.login, this);
     connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);
-    retention->start();
+    connect(this, &Zandrel::loadEnded, retention, &RetentionScheduler::start,
+            Qt::SingleShotConnection);
 }
 
 // The camera controller, a child, waits for an opening still under way.
@@ -233,8 +256,9 @@ QWidget *Zandrel::createContent()
     contentLayout->addWidget(subtitle);
 
     QTableView *table = createRecordsTable();
-    contentLayout->addWidget(new SearchBar(recordsFilter, currentUser.login,
-                                           currentUser.profile == QLatin1String("admin")));
+    searchBar = new SearchBar(recordsFilter, currentUser.login,
+                              currentUser.profile == QLatin1String("admin"));
+    contentLayout->addWidget(searchBar);
     contentLayout->addWidget(table);
     return content;
 }
@@ -280,6 +304,8 @@ void Zandrel::createConnections()
     // The row buttons act on their own row's record, whatever row is selected; the keys on the
     // selected row's.
     const auto onRow = [this](int row, bool edit) {
+        if (isLoading())
+            return;
         const int source = recordsFilter->sourceRow(row);
         if (source < 0 || source >= recordList->records().size())
             return;
@@ -327,6 +353,54 @@ void Zandrel::createConnections()
             &Zandrel::updateDetails);
 }
 
+void Zandrel::showFirstRows(const QList<AccessRecord> &newest)
+{
+    recordList->replaceAll(newest);
+    showNewest();
+    listPartial = true;
+    // Nothing can be searched in a part of the list.
+    searchBar->setWaiting(QStringLiteral("Carregando registros…"));
+    firstLoad = false;
+    emit listShown();
+}
+
+void Zandrel::showLoaded(RecordsLoad::Loaded *loaded)
+{
+    const bool first = std::exchange(firstLoad, false);
+    if (!loaded->ok) {
+        // No rows and no database must not look alike; the last good load stays on view.
+        showMessage(this, QStringLiteral("Erro ao Carregar"),
+                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") +
+                        loaded->error,
+                    QMessageBox::Critical);
+    } else if (listPartial && beginsWith(loaded->records, recordList->records())) {
+        // The rest of the first load comes behind the rows on view, which stay as they are.
+        if (loaded->records.size() > recordList->records().size()) {
+            recordsFilter->adoptKeys(std::move(loaded->keys));
+            recordList->growTo(std::move(loaded->records));
+        }
+    } else {
+        recordsFilter->adoptKeys(std::move(loaded->keys));
+        recordList->replaceAll(std::move(loaded->records));
+        showNewest();
+    }
+    listPartial = false;
+    searchBar->setWaiting(QString());
+    // A load asked for meanwhile runs now; until it ends the holds stay.
+    if (!isLoading())
+        holdWrites(false);
+    if (first)
+        emit listShown();
+    emit loadEnded(loaded->ok);
+}
+
+void Zandrel::holdWrites(bool held)
+{
+    newRecordButton->setEnabled(!held);
+    departurePanel->setHeld(held);
+    liveRecords->setHeld(held);
+}
+
 void Zandrel::showNewest()
 {
     const bool noneShown = recordsFilter->rowCount() == 0;
@@ -347,6 +421,9 @@ void Zandrel::showNewest()
 
 void Zandrel::showNewestAfter(const QString &writtenId, const std::function<void()> &change)
 {
+    // A load under way may have read before this write: one more follows it.
+    if (isLoading())
+        recordsLoad->start();
     // While the list changes the panel is not filled: a selection that moves with its row would
     // read and decode that record's photo just before the newest one's.
     const int newest = selectedNewest();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "login/UserInfo.h"
+#include "mainwindow/RecordsLoad.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordBinding.h"
 
@@ -22,6 +23,7 @@ class RecordListEditor;
 class RegistrationDialog;
 class RecordsFilterModel;
 class RecordsTableModel;
+class SearchBar;
 namespace RecordStore {
 struct Write;
 }
@@ -46,7 +48,11 @@ public:
     // reload would show it; their result lets the dialog flows offer the same form again after a
     // failure. An update or delete that finds no row with the id fails, and reloads. A failed load
     // says so and leaves the list and the table as they were.
+    // The load runs in the background (RecordsLoad): the rows on view stay until the new list
+    // replaces them, and the writes wait for it (isLoading). The window's first load shows the
+    // newest screen first and fills the rest in behind it.
     void loadRecords();
+    bool isLoading() const;
     bool insertRecord(const AccessRecord &record);
     // With the visit's key, drawn when its form opened: saved again after an outcome that was not
     // known, the visit is stored once.
@@ -81,6 +87,13 @@ public:
     QImage currentPhoto() const;
 
 signals:
+    // While a load runs, every tenth of a second: how far it got.
+    void loadProgress(qint64 reached, qint64 total);
+    // The first screen of the window's first load is on view, or that load failed and said so.
+    void listShown();
+    // A load ended, its list on view or its failure told.
+    void loadEnded(bool ok);
+
     // Emitted by camera/Camera.cpp with every frame read, shrunk to fit the registration
     // dialog's preview. Frames are read only while something is connected here.
     void frameReady(const QImage &img);
@@ -113,6 +126,14 @@ private:
     QSize photoSizeIfNewest(const AccessRecord &stored) const;
     // storage/AccessRecordStore.cpp: tells a write's failure and reloads when it asks; false.
     bool reportFailedWrite(const RecordStore::Write &write);
+    // The newest screen of the first load, then the whole list.
+    void showFirstRows(const QList<AccessRecord> &newest);
+    void showLoaded(RecordsLoad::Loaded *loaded);
+    // While a load runs nothing at this desk changes the list, and other desks' changes wait.
+    void holdWrites(bool held);
+    // storage/AccessRecordStore.cpp: until the load under way, and any asked for meanwhile,
+    // ended.
+    void waitForLoad();
     void updateDetails();
 
     // camera/Camera.cpp: camera 0, read by the camera controller while frameReady has receivers.
@@ -139,4 +160,9 @@ private:
     LiveRecords *liveRecords = nullptr;
     // Set while a write changes the list, which then fills the details panel itself.
     bool panelHeld = false;
+    RecordsLoad *recordsLoad = nullptr;
+    SearchBar *searchBar = nullptr;
+    // The list holds the first load's newest screen; the rest is on its way.
+    bool listPartial = false;
+    bool firstLoad = true;
 };

@@ -22,6 +22,8 @@ public:
     // The key at `from` goes to `to`, counted in rows after it was taken out.
     void move(int from, int to);
     int size() const { return int(keys.size()); }
+    // Trades keys with another filter: keys built on another thread become this list's at once.
+    void swap(RecordFilter &other) noexcept { keys.swap(other.keys); }
 
     // Whether the record at this index of the list matches; false for an index out of range.
     bool accepts(int row, const SearchQuery &query) const;

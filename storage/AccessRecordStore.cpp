@@ -9,22 +9,33 @@
 #include "storage/RecordPhoto.h"
 #include "storage/RecordStore.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QSqlQuery>
 
 void Zandrel::loadRecords()
 {
-    QList<AccessRecord> records;
-    QString error;
-    // No rows and no database must not look alike; the last good load stays on view.
-    if (!RecordStore::load(&records, &error)) {
-        showMessage(this, QStringLiteral("Erro ao Carregar"),
-                    QStringLiteral("Falha ao carregar os registros do PostgreSQL:\n") + error,
-                    QMessageBox::Critical);
-        return;
-    }
-    recordList->replaceAll(std::move(records));
-    showNewest();
+    holdWrites(true);
+    // Rows of the first load shown before the rest: more than a tall screen holds.
+    constexpr int firstScreenRows = 64;
+    recordsLoad->start(firstLoad ? firstScreenRows : 0);
+}
+
+void Zandrel::waitForLoad()
+{
+    // The window goes on answering meanwhile; its writes wait for the load (holdWrites).
+    QEventLoop wait;
+    connect(this, &Zandrel::loadEnded, &wait, [this, &wait] {
+        if (!isLoading())
+            wait.quit();
+    });
+    if (isLoading())
+        wait.exec();
+}
+
+bool Zandrel::isLoading() const
+{
+    return recordsLoad && recordsLoad->running();
 }
 
 void Zandrel::bindRecordValues(QSqlQuery &query, const AccessRecord &record, PhotoUpdate photo)
@@ -48,9 +59,13 @@ QSize Zandrel::photoSizeIfNewest(const AccessRecord &stored) const
 
 bool Zandrel::reportFailedWrite(const RecordStore::Write &write)
 {
-    showMessage(this, write.title, write.message, write.notice);
+    // The list is read while the operator reads the box; the form that may open again after it
+    // shows the data that list holds.
     if (write.reload)
         loadRecords();
+    showMessage(this, write.title, write.message, write.notice);
+    if (write.reload)
+        waitForLoad();
     return false;
 }
 

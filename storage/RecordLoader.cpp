@@ -165,9 +165,52 @@ private:
     std::vector<size_t> ends;
 };
 
+// What a read tells as it goes: the rows taken, and the newest screen once the list holds it.
+class Report {
+public:
+    explicit Report(RecordLoader::Progress *progress)
+        : progress(progress)
+    {
+    }
+    // From the threads that convert.
+    void rows(qsizetype count)
+    {
+        if (progress)
+            progress->reached.fetch_add(count);
+    }
+    // A read of the whole list again starts the count again.
+    void restart()
+    {
+        if (progress)
+            progress->reached.store(0);
+    }
+    bool stopped() const { return progress && progress->stop.load(); }
+    void expect(qsizetype rows)
+    {
+        if (progress)
+            progress->expected.store(rows);
+    }
+    // The list holds the read's records from `from` on: the first screen goes out once it holds
+    // that many, or when the read ended with fewer. On the thread that reads the newest part.
+    void screen(const QList<AccessRecord> &list, qsizetype from, bool ended)
+    {
+        if (sent || !progress || !progress->first || from < 0)
+            return;
+        const qsizetype held = list.size() - from;
+        if (held < progress->firstCount && !ended)
+            return;
+        sent = true;
+        progress->first(list.mid(from, qMin(held, progress->firstCount)));
+    }
+
+private:
+    RecordLoader::Progress *const progress;
+    bool sent = false;
+};
+
 // The rows of a batch appended to the list.
 void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedTexts &statuses,
-                 SharedTexts &models)
+                 SharedTexts &models, Report *report)
 {
     const auto text = [&batch](size_t row, int column) {
         const auto [value, length] = batch.value(row, column);
@@ -190,6 +233,8 @@ void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedText
         rec.data_saida = text(row, 7);
         rec.status = shared(row, 8, statuses);
     }
+    if (report)
+        report->rows(qsizetype(count));
 }
 
 QString errorOf(PGconn *conn)
@@ -211,9 +256,11 @@ bool estimateRows(PGconn *conn, qsizetype *rows, QString *error)
     return true;
 }
 
-// The rows of one statement, with its text parameters, appended to the list.
+// The rows of one statement, with its text parameters, appended to the list. A read that holds
+// the newest records, from `screenFrom` of the list on, hands their first screen to the report.
 bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArray> &params,
-                QList<AccessRecord> *records, QString *error)
+                QList<AccessRecord> *records, QString *error, Report *report = nullptr,
+                qsizetype screenFrom = -1)
 {
     std::vector<const char *> values;
     for (const QByteArray &param : params)
@@ -241,16 +288,19 @@ bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArra
         // yet runs here.
         conversion.waitForFinished();
         converting.clear();
+        if (report)
+            report->screen(*records, screenFrom, false);
         if (batch.rows() == 0)
             return;
         std::swap(converting, batch);
-        conversion = QtConcurrent::run([&converting, records, &statuses, &models] {
-            convertRows(converting, records, statuses, models);
+        conversion = QtConcurrent::run([&converting, records, &statuses, &models, report] {
+            convertRows(converting, records, statuses, models, report);
         });
     };
 
     QString failure;
     bool columnsFound = true;
+    bool cancelled = false;
     // Every result up to the last, also after an error, so that the connection is free again.
     while (PGresult *next = PQgetResult(conn)) {
         const Result result(next);
@@ -268,8 +318,19 @@ bool streamRows(PGconn *conn, const QByteArray &sql, const std::vector<QByteArra
             if (state && qstrcmp(state, "55P03") == 0)
                 failure = SqlStatement::busyText;
         }
-        if (batch.rows() >= rowsPerBatch)
+        if (batch.rows() >= rowsPerBatch) {
             handOver();
+            // A read no longer wanted is cancelled on the server; its results are still taken,
+            // to the error that ends them.
+            if (report && report->stopped() && !cancelled) {
+                cancelled = true;
+                if (PGcancel *cancel = PQgetCancel(conn)) {
+                    char why[256];
+                    PQcancel(cancel, why, int(sizeof why));
+                    PQfreeCancel(cancel);
+                }
+            }
+        }
     }
     handOver();
     handOver();
@@ -297,10 +358,14 @@ void makeRoom(QList<AccessRecord> *records, qsizetype rows)
     records->resize(roomBefore);
 }
 
-bool readRows(PGconn *conn, qsizetype expected, QList<AccessRecord> *records, QString *error)
+bool readRows(PGconn *conn, qsizetype expected, QList<AccessRecord> *records, QString *error,
+              Report *report)
 {
     makeRoom(records, expected);
-    const bool read = streamRows(conn, QByteArray(recordColumns) + recordOrder, {}, records, error);
+    const bool read = streamRows(conn, QByteArray(recordColumns) + recordOrder, {}, records, error,
+                                 report, roomBefore);
+    if (read && report)
+        report->screen(*records, roomBefore, true);
     records->remove(0, roomBefore);
     return read;
 }
@@ -319,13 +384,14 @@ bool run(PGconn *conn, const char *sql, QString *error)
 class PartReader {
 public:
     PartReader(Settings settings, Connection *keeper, QByteArray snapshot, QByteArray sql,
-               std::vector<QByteArray> params, qsizetype expected, int number)
+               std::vector<QByteArray> params, qsizetype expected, int number, Report *report)
         : settings(std::move(settings))
         , keeper(keeper)
         , snapshot(std::move(snapshot))
         , sql(std::move(sql))
         , params(std::move(params))
-        , name(QStringLiteral("zandrel-load-%1").arg(number))
+        , name(QStringLiteral("zandrel-load-%1-%2").arg(number).arg(++reads))
+        , report(report)
     {
         records.reserve(expected);
     }
@@ -364,8 +430,13 @@ private:
         const QByteArray setSnapshot = QByteArray("SET TRANSACTION SNAPSHOT ") + literal;
         PQfreemem(literal);
         return run(conn, setSnapshot.constData(), &error) &&
-               streamRows(conn, sql, params, &records, &error) && run(conn, commitRead, &error);
+               streamRows(conn, sql, params, &records, &error, report) &&
+               run(conn, commitRead, &error);
     }
+
+    // A name of its own for each read: a load in the background may run beside one of the
+    // window's.
+    static inline std::atomic<int> reads{0};
 
     const Settings settings;
     Connection *const keeper;
@@ -373,6 +444,7 @@ private:
     const QByteArray sql;
     const std::vector<QByteArray> params;
     const QString name;
+    Report *const report;
 };
 
 enum class PartsRead { Read, Failed, NotSplit };
@@ -381,7 +453,7 @@ enum class PartsRead { Read, Failed, NotSplit };
 // is then to be read whole. A part's session that cannot read leaves the list read whole in the
 // same snapshot. On the default connection, idle.
 PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessRecord> *records,
-                      int *used, QString *error)
+                      int *used, QString *error, Report *report)
 {
     QString ignored;
     if (!run(conn, beginReadOnly, &ignored))
@@ -429,9 +501,10 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
         std::vector<QByteArray> params{bounds[k - 1]};
         if (!last)
             params.push_back(bounds[k]);
-        readers.push_back(std::make_unique<PartReader>(
-            settings, Connection::instance(), snapshot,
-            recordsWhere(last ? beforeBound : betweenBounds), std::move(params), perPart, int(k)));
+        readers.push_back(
+            std::make_unique<PartReader>(settings, Connection::instance(), snapshot,
+                                         recordsWhere(last ? beforeBound : betweenBounds),
+                                         std::move(params), perPart, int(k), report));
     }
     std::vector<QFuture<void>> reading;
     for (const auto &reader : readers)
@@ -440,8 +513,12 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
     // The first part's list takes the others after it: room for all of them from the start.
     QList<AccessRecord> first;
     makeRoom(&first, expected + expected / 8);
-    bool read = streamRows(conn, recordsWhere(nullEntries), {}, &first, error) &&
-                streamRows(conn, recordsWhere(fromBound), {bounds.front()}, &first, error);
+    bool read =
+        streamRows(conn, recordsWhere(nullEntries), {}, &first, error, report, roomBefore) &&
+        streamRows(conn, recordsWhere(fromBound), {bounds.front()}, &first, error, report,
+                   roomBefore);
+    if (read && report)
+        report->screen(first, roomBefore, true);
     // A part that no thread of the pool took yet is read here, on its own session still.
     for (QFuture<void> &part : reading)
         part.waitForFinished();
@@ -457,7 +534,9 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
         readers.clear();
         first = QList<AccessRecord>();
         records->clear();
-        read = readRows(conn, expected, records, error);
+        if (report)
+            report->restart();
+        read = readRows(conn, expected, records, error, report);
         endRead(read ? commitRead : rollbackRead);
         *used = 1;
         return read ? PartsRead::Read : PartsRead::Failed;
@@ -478,16 +557,13 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
     return PartsRead::Read;
 }
 
-} // namespace
-
-namespace RecordLoader {
-
-bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *partsRead)
+// The whole read on an idle connection of the calling thread.
+bool fetchOn(PGconn *conn, QList<AccessRecord> *records, QString *error, int parts, int *partsRead,
+             Report *report)
 {
     records->clear();
     if (partsRead)
         *partsRead = 0;
-    PGconn *conn = Connection::libpqHandle(QSqlDatabase::database());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         *error = conn ? errorOf(conn) : QStringLiteral("sem conexão com o PostgreSQL");
         return false;
@@ -502,6 +578,7 @@ bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *part
     qsizetype expected = 0;
     if (!estimateRows(conn, &expected, error))
         return false;
+    report->expect(expected);
     if (parts <= 0) {
         const qsizetype worth = qBound(1, QThread::idealThreadCount() / 2, maxParts);
         parts = int(qBound<qsizetype>(1, expected / rowsPerPart, worth));
@@ -509,7 +586,7 @@ bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *part
     // Only a transaction of its own can share its snapshot with other sessions.
     if (parts > 1 && state == PQTRANS_IDLE) {
         int used = 0;
-        switch (readInParts(conn, parts, expected, records, &used, error)) {
+        switch (readInParts(conn, parts, expected, records, &used, error, report)) {
         case PartsRead::Read:
             if (partsRead)
                 *partsRead = used;
@@ -521,12 +598,68 @@ bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *part
             break;
         }
     }
-    const bool read = readRows(conn, expected, records, error);
+    const bool read = readRows(conn, expected, records, error, report);
     if (!read)
         records->clear();
     else if (partsRead)
         *partsRead = 1;
     return read;
+}
+
+} // namespace
+
+namespace RecordLoader {
+
+QString progressText(qint64 reached, qint64 total)
+{
+    if (total <= 0)
+        return QStringLiteral("Carregando registros… %L1").arg(reached);
+    return QStringLiteral("Carregando registros… %L1 de %L2").arg(reached).arg(total);
+}
+
+bool fetchAll(QList<AccessRecord> *records, QString *error, int parts, int *partsRead)
+{
+    Report report(nullptr);
+    return fetchOn(Connection::libpqHandle(QSqlDatabase::database()), records, error, parts,
+                   partsRead, &report);
+}
+
+bool fetchAllOn(QSqlDatabase &db, QList<AccessRecord> *records, QString *error, Progress *progress,
+                int parts)
+{
+    Report report(progress);
+    PGconn *conn = Connection::libpqHandle(db);
+    // A server that stops answering ends this read as it ends one of the default connection.
+    Connection *keeper = Connection::instance();
+    const int ticket = keeper && conn ? keeper->guardStatementOn(PQsocket(conn)) : -1;
+    bool read = fetchOn(conn, records, error, parts, nullptr, &report);
+    if (keeper && conn && keeper->releaseStatement(ticket)) {
+        read = false;
+        records->clear();
+        *error = SqlStatement::noConnectionText;
+    }
+    return read;
+}
+
+bool fetchApart(const Settings &settings, QList<AccessRecord> *records, QString *error,
+                Progress *progress)
+{
+    // A name of its own: a read whose window went may still be ending while the next one starts.
+    static std::atomic<int> runs{0};
+    const QString name = QStringLiteral("zandrel-records-%1").arg(++runs);
+    bool read = false;
+    QString openError;
+    const bool opened = Connection::runOnOther(
+        settings, name,
+        [&](QSqlDatabase &db) {
+            read = fetchAllOn(db, records, error, progress);
+            if (!read && Connection::isBroken(db))
+                *error = SqlStatement::noConnectionText;
+        },
+        &openError);
+    if (!opened)
+        *error = SqlStatement::noConnectionText;
+    return opened && read;
 }
 
 } // namespace RecordLoader

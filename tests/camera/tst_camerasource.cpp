@@ -163,9 +163,11 @@ int frameNumber(const QImage &image)
 }
 
 // An operator's main window.
-std::unique_ptr<WindowFixture> operatorWindow()
+std::unique_ptr<WindowFixture>
+operatorWindow(WindowFixture::FirstLoad firstLoad = WindowFixture::FirstLoad::Wait)
 {
-    return std::make_unique<WindowFixture>(QStringLiteral("comum"), QStringLiteral("Operador"));
+    return std::make_unique<WindowFixture>(QStringLiteral("comum"), QStringLiteral("Operador"),
+                                           QStringLiteral("admin"), firstLoad);
 }
 
 // An operator's main window whose camera has finished opening, one way or the other.
@@ -521,7 +523,7 @@ private slots:
         QList<LoggedMessage> messages;
         loggedMessages = &messages;
         previousHandler = qInstallMessageHandler(recordMessage);
-        const std::unique_ptr<WindowFixture> f = operatorWindow();
+        const std::unique_ptr<WindowFixture> f = operatorWindow(WindowFixture::FirstLoad::DontWait);
         // It opens on a thread of its own: the window is there before the camera is.
         QCOMPARE(f->window->cameraState(), Zandrel::CameraState::Opening);
         QSignalSpy changes(f->window.get(), &Zandrel::cameraStateChanged);

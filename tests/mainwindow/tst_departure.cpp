@@ -178,7 +178,7 @@ private slots:
 
         // Exactly what a reload shows with that row selected.
         const QString inPlace = f->shown();
-        f->window->loadRecords();
+        QVERIFY(f->reload());
         f->table->selectionModel()->clear();
         f->table->selectRow(1);
         QCOMPARE(f->shown(), inPlace);
@@ -515,6 +515,7 @@ private slots:
                         failurePrefix + QStringLiteral("O registro VIS-2 não existe mais."),
                         QMessageBox::Critical);
 
+        QVERIFY(f->waitForLoad());
         QCOMPARE(TestDatabase::contents(), stored);
         QCOMPARE(loadedIds(), (QStringList{"VIS-4", "VIS-1", "VIS-3"}));
         QCOMPARE(f->selectedRow(), 0);

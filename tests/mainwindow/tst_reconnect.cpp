@@ -174,7 +174,7 @@ private slots:
         cutDeskConnection();
 
         ModalAnswerer answerer;
-        f->window->loadRecords();
+        QVERIFY(f->reload());
         VERIFY_NO_UNEXPECTED_BOX(answerer);
         QVERIFY(answerer.boxes.isEmpty());
         QCOMPARE(loadedIds(), (QStringList{"VIS-2", visitId}));
@@ -289,8 +289,9 @@ private slots:
                         QMessageBox::Critical);
         QVERIFY(server.startAgain());
         QTRY_COMPARE_WITH_TIMEOUT(status()->text(), ConnectionStatus::connectedText, 15000);
-        // Back by itself, the list is loaded once.
-        QCOMPARE(loadedIds(), (QStringList{visitId, QStringLiteral("VIS-2")}));
+        // Back by itself, the list is loaded once, in the background.
+        QTRY_COMPARE_WITH_TIMEOUT(loadedIds(), (QStringList{visitId, QStringLiteral("VIS-2")}),
+                                  5000);
         QTest::qWait(1200);
         QCOMPARE(restored.count(), 1);
     }

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(f->rowCount(), 1);
         QCOMPARE(f->cell(0, 1), QStringLiteral("ABC1D23"));
         QCOMPARE(accessRecords.at(0).id, storedId);
-        f->window->loadRecords();
+        QVERIFY(f->reload());
         QCOMPARE(f->rowCount(), 2);
     }
 

@@ -457,6 +457,7 @@ private slots:
                                    "O registro VIS-2 não existe mais."),
                     QMessageBox::Critical);
         QCOMPARE(answerer.boxes[1].parentTitle, mainWindowTitle);
+        QVERIFY(f->waitForLoad());
         QCOMPARE(f->rowCount(), 1);
         QCOMPARE(accessRecords.first().id, QStringLiteral("VIS-1"));
     }

@@ -487,7 +487,7 @@ private slots:
             "UPDATE ControleAcesso SET status = 'FINALIZADO' WHERE id IN ('VIS-3', 'VIS-5')")));
         QVERIFY(TestDatabase::exec(
             QStringLiteral("UPDATE ControleAcesso SET status = 'AUTHORIZED' WHERE id = 'VIS-2'")));
-        f.window->loadRecords();
+        QVERIFY(f.reload());
         check(5, 2);
         QCOMPARE(shownNames(f), QStringList{allNames.at(1)});
         VERIFY_NO_UNEXPECTED_BOX(answerer);

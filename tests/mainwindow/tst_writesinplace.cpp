@@ -192,6 +192,7 @@ private slots:
         } else {
             QCOMPARE(answerer.boxes.last().title, QStringLiteral("Sucesso"));
         }
+        QVERIFY(f.waitForLoad());
 
         const int expectedRows = write == int(Write::Insert)   ? before + 1
                                  : write == int(Write::Delete) ? before - (vanished ? 0 : 1)
@@ -202,7 +203,7 @@ private slots:
         const QString inPlace = f.shown();
         const QString inPlaceList = listed();
 
-        f.window->loadRecords();
+        QVERIFY(f.reload());
         QCOMPARE(inPlaceList, listed());
         QCOMPARE(inPlace, f.shown());
     }
@@ -362,7 +363,7 @@ private slots:
         QVERIFY2(plan.startsWith(QStringLiteral("Index Scan")), qPrintable(plan));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("Entendi"));
-        f.window->loadRecords();
+        QVERIFY(f.reload());
         VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
         COMPARE_ERROR_BOX(answerer.boxes[0], QStringLiteral("Erro ao Carregar"),
@@ -375,7 +376,7 @@ private slots:
             "CREATE OR REPLACE VIEW ControleAcesso AS SELECT id, nome::text AS nome, telefone, "
             "email, placa, modelo, data_entrada, data_saida, status FROM zt_controle")));
         ModalAnswerer none;
-        f.window->loadRecords();
+        QVERIFY(f.reload());
         VERIFY_NO_UNEXPECTED_BOX(none);
         QVERIFY(none.boxes.isEmpty());
         QCOMPARE(f.rowCount(), count);

@@ -729,6 +729,7 @@ private slots:
         button(f.window.get(), QStringLiteral("🔎 Titular de Dados"))->click();
         QVERIFY(answerer.waitUntilDone());
         VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY(f.waitForLoad());
         QCOMPARE(f.rowCount(), 6);
         QCOMPARE(f.cell(0, 0), Anonymisation::anonymisedName);
         QCOMPARE(f.cell(1, 0), Anonymisation::anonymisedName);

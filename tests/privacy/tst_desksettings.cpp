@@ -487,7 +487,7 @@ private slots:
             TestDatabase::column(QStringLiteral("md5(imagem)"), QStringLiteral("VIS-3")).toString();
         {
             WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
-                            QStringLiteral("admin"));
+                            QStringLiteral("admin"), WindowFixture::FirstLoad::DontWait);
             FirstRetentionRun firstRun(f);
             QVERIFY(f.show());
             QCOMPARE(firstRun.wait().result, RetentionJob::Result::NothingToDo);
@@ -511,7 +511,7 @@ private slots:
         }
 
         WindowFixture next(QStringLiteral("comum"), QStringLiteral("Operador"),
-                           QStringLiteral("user"));
+                           QStringLiteral("user"), WindowFixture::FirstLoad::DontWait);
         FirstRetentionRun run(next);
         QVERIFY(next.show());
         // Applied when saved; the next start's run finds it done.

@@ -443,10 +443,11 @@ private slots:
         storePeriods(90, 180);
         const QString before = TestDatabase::contents();
         WindowFixture f(QStringLiteral("comum"), QStringLiteral("Operador"),
-                        QStringLiteral("user"));
+                        QStringLiteral("user"), WindowFixture::FirstLoad::DontWait);
         FirstRetentionRun firstRun(f);
-        // Built, not yet run: the run waits for the event loop, after the first paint's turn.
+        // Built, not yet run: the run waits for the window's first load.
         QCOMPARE(TestDatabase::contents(), before);
+        QVERIFY(f.waitForLoad());
         QCOMPARE(f.rowCount(), 6);
         QVERIFY(f.show());
         const RetentionJob::Outcome outcome = firstRun.wait();
@@ -474,7 +475,8 @@ private slots:
                                 jpegBytes({640, 480}, Qt::blue));
         TestDatabase::insertRow(RecordBuilder(3, entryDaysAgo(101)), TestDatabase::nullPhoto());
         storePeriods(90, 0);
-        WindowFixture f;
+        WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
+                        QStringLiteral("admin"), WindowFixture::FirstLoad::DontWait);
         FirstRetentionRun firstRun(f);
         QVERIFY(f.show());
         QCOMPARE(firstRun.wait().counts.photosRemoved, 1);

@@ -39,7 +39,8 @@ private slots:
     {
         TestDatabase::reset();
         TestDatabase::insertRow(RecordBuilder(1, entryDaysAgo(100)), jpegBytes({64, 48}, Qt::blue));
-        WindowFixture f;
+        WindowFixture f(QStringLiteral("admin"), QStringLiteral("Administrador"),
+                        QStringLiteral("admin"), WindowFixture::FirstLoad::DontWait);
         FirstRetentionRun firstRun(f);
         QVERIFY(f.show());
         QCOMPARE(firstRun.wait().result, RetentionJob::Result::NothingToDo);

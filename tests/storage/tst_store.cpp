@@ -648,7 +648,7 @@ private slots:
             QCOMPARE(loadedIds(), (QStringList{"VIS-2", "VIS-1"}));
             f->table->selectRow(1);
             QVERIFY(TestDatabase::exec(breakTable));
-            f->window->loadRecords();
+            QVERIFY(f->reload());
         }
         VERIFY_NO_UNEXPECTED_BOX(answerer);
         QCOMPARE(answerer.boxes.size(), 1);
@@ -689,6 +689,7 @@ private slots:
             QStringLiteral("Falha ao apagar do PostgreSQL:\nO registro VIS-1 não existe mais."),
             QMessageBox::Critical);
         // Reloaded: the vanished row is gone from the table too.
+        QVERIFY(f.waitForLoad());
         QCOMPARE(loadedIds(), QStringList{"VIS-2"});
         QCOMPARE(f.rowCount(), 1);
     }

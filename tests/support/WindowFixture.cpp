@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
-WindowFixture::WindowFixture(const QString &profile, const QString &name, const QString &login)
+WindowFixture::WindowFixture(const QString &profile, const QString &name, const QString &login,
+                             FirstLoad firstLoad)
 {
     window = std::make_unique<Zandrel>(UserInfo{name, login, profile});
     table = window->findChild<QTableView *>();
@@ -27,6 +28,19 @@ WindowFixture::WindowFixture(const QString &profile, const QString &name, const 
     for (QPushButton *button : details->findChildren<QPushButton *>())
         if (button->text() == QStringLiteral("🚪 Registrar Saída"))
             departureButton = button;
+    if (firstLoad == FirstLoad::Wait && !waitForLoad())
+        qWarning("the window's first load did not end");
+}
+
+bool WindowFixture::reload()
+{
+    window->loadRecords();
+    return waitForLoad();
+}
+
+bool WindowFixture::waitForLoad()
+{
+    return QTest::qWaitFor([this] { return !window->isLoading(); }, 30000);
 }
 
 bool WindowFixture::show()

@@ -14,16 +14,24 @@
 inline const QString mainWindowTitle = QStringLiteral("KTZ - Portaria Eletrônica");
 
 // A real main window for an operator of this profile, with handles on the widgets the tests look
-// at. It loads the records when it is built and opens the camera that TestVideo chose. The login
+// at. It loads the records when it is built, and waits for that load, and opens the camera that
+// TestVideo chose. The login
 // is the seeded account's: an edit or a delete checks on the server that it is still an active
 // administrator.
 struct WindowFixture {
+    // Without waiting, the test sees the window as it is at the end of its constructor.
+    enum class FirstLoad { Wait, DontWait };
     explicit WindowFixture(const QString &profile = QStringLiteral("admin"),
                            const QString &name = QStringLiteral("Administrador"),
-                           const QString &login = QStringLiteral("admin"));
+                           const QString &login = QStringLiteral("admin"),
+                           FirstLoad firstLoad = FirstLoad::Wait);
 
     // Shows the window; whether it came on screen with its records table.
     bool show();
+    // Loads the list again, as F5 does, and waits for it; whether it ended in time.
+    bool reload();
+    // Waits for a load under way; whether it ended in time.
+    bool waitForLoad();
     // Clicks "➕ Novo Cadastro"; what it opens must have its answers queued already.
     void clickNew();
     // Clicks the details panel's "🚪 Registrar Saída".
