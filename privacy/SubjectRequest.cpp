@@ -20,7 +20,7 @@ QString proposedPath()
 }
 
 ExportResult exportTo(const QString &path, const QString &login, DataSubjectSearch::Key key,
-                      const QList<AccessRecord> &records, QString *error)
+                      const QList<AccessRecord> &records, QString *error, const FileWriter &writer)
 {
     QStringList ids;
     for (const AccessRecord &record : records)
@@ -39,8 +39,13 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
             *why = tx.errorText();
         return recorded;
     };
-    if (!CsvExport::writeFile(records, path, error, record))
-        return recorded ? ExportResult::FileFailed : ExportResult::AuditFailed;
+    bool stopped = false;
+    const bool written = writer ? writer(records, path, record, &stopped, error)
+                                : CsvExport::writeFile(records, path, error, record);
+    if (!written)
+        return stopped    ? ExportResult::Stopped
+               : recorded ? ExportResult::FileFailed
+                          : ExportResult::AuditFailed;
     return ExportResult::Exported;
 }
 

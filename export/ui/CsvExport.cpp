@@ -11,12 +11,9 @@
 
 namespace CsvExport {
 
-namespace {
-
-// A long list is written on a thread of its own, so that the window answers; past a moment it
-// shows how far it got, with "Cancelar". The file is opened and committed here, where the audit
-// event of the export is written before it.
-bool writeWithProgress(QWidget *parent, const QList<AccessRecord> &records, const QString &path,
+// The file is opened and committed here, where the audit event of the export is written before
+// it.
+bool writeInBackground(QWidget *parent, const QList<AccessRecord> &records, const QString &path,
                        const BeforeCommit &beforeCommit, bool *stopped, QString *error)
 {
     CsvFile file(path);
@@ -57,8 +54,6 @@ bool writeWithProgress(QWidget *parent, const QList<AccessRecord> &records, cons
     return file.commit(int(records.size()), beforeCommit, error);
 }
 
-} // namespace
-
 QString askSavePath(QWidget *parent, const QString &proposedPath)
 {
     return FileDialog::choose(parent, FileDialog::Mode::Save, QStringLiteral("Exportar Registros"),
@@ -75,7 +70,7 @@ bool exportRecords(QWidget *parent, const QList<AccessRecord> &records,
     const QString shownPath = QDir::toNativeSeparators(path);
     QString error;
     bool stopped = false;
-    if (!writeWithProgress(parent, records, path, beforeCommit, &stopped, &error)) {
+    if (!writeInBackground(parent, records, path, beforeCommit, &stopped, &error)) {
         // Stopped by the operator: nothing was written, nothing to tell.
         if (stopped)
             return false;

@@ -256,7 +256,12 @@ void DataSubjectDialog::exportFound()
         return;
     const QString shownPath = QDir::toNativeSeparators(path);
     QString error;
-    switch (SubjectRequest::exportTo(path, user.login, listedKey, records, &error)) {
+    const auto writeApart = [this](const QList<AccessRecord> &rows, const QString &to,
+                                   const CsvExport::BeforeCommit &beforeCommit, bool *stopped,
+                                   QString *why) {
+        return CsvExport::writeInBackground(this, rows, to, beforeCommit, stopped, why);
+    };
+    switch (SubjectRequest::exportTo(path, user.login, listedKey, records, &error, writeApart)) {
     case SubjectRequest::ExportResult::Exported:
         showMessage(this, QStringLiteral("Exportação Concluída"),
                     QString::number(records.size()) +
@@ -269,6 +274,9 @@ void DataSubjectDialog::exportFound()
                     QStringLiteral("Falha ao gravar o arquivo ") + shownPath +
                         QStringLiteral(":\n") + error,
                     QMessageBox::Critical);
+        return;
+    case SubjectRequest::ExportResult::Stopped:
+        // Stopped by the operator: nothing was written, nothing to tell.
         return;
     case SubjectRequest::ExportResult::AuditFailed:
         break;

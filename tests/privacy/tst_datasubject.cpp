@@ -12,12 +12,14 @@
 #include "audit/AuditAction.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/DataSubjectSearch.h"
+#include "privacy/SubjectRequest.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SubjectRecordModel.h"
 #include "storage/RecordStore.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -432,6 +434,45 @@ private slots:
         QVERIFY(!choose.proposed.isEmpty());
         QVERIFY(answerer.boxes.isEmpty());
         QCOMPARE(AuditRows::count(), 0);
+    }
+
+    // A write stopped half way (the wait's "Cancelar") keeps the path as it was and records
+    // nothing: the event is committed only with a complete file.
+    void stoppedExportWritesAndRecordsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pedido.csv"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antes\n");
+        old.close();
+        // Enough rows for the write to ask whether to go on.
+        const QList<AccessRecord> records(20000, RecordBuilder(1));
+        bool committed = false;
+        const auto stoppedHalfWay = [&committed](const QList<AccessRecord> &rows, const QString &to,
+                                                 const CsvExport::BeforeCommit &, bool *stopped,
+                                                 QString *error) {
+            CsvExport::CsvFile file(to);
+            if (!file.open(error))
+                return false;
+            const bool written = file.write(
+                rows, [](int) { return false; }, error);
+            *stopped = file.stopped();
+            committed = written;
+            return written;
+        };
+        QString error;
+        QCOMPARE(SubjectRequest::exportTo(path, QStringLiteral("admin"),
+                                          DataSubjectSearch::Key::Email, records, &error,
+                                          stoppedHalfWay),
+                 SubjectRequest::ExportResult::Stopped);
+        QVERIFY(!committed);
+        QCOMPARE(AuditRows::count(), 0);
+        QFile now(path);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), QByteArray("antes\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pedido.csv"});
     }
 
     void exportThatCannotBeWrittenIsNotRecorded()
