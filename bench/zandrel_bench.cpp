@@ -5,10 +5,13 @@
 // Filling the database is not measured.
 #include "BenchFigures.h"
 #include "ModalAnswerer.h"
+#include "PauseClock.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "app/MessageBox.h"
+#include "export/ui/CsvExport.h"
+#include "privacy/DataSubjectSearch.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordId.h"
 #include "storage/RecordPhoto.h"
@@ -22,6 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -245,6 +250,81 @@ double libpqFloorMs(int records)
     return ms;
 }
 
+// The rows of the load as text, read by `streams` COPY statements at once, each a range of entry
+// times of its own session, every byte taken in: the floor of a load read in parts.
+double parallelCopyFloorMs(int records, int streams)
+{
+    const QString database = QSqlDatabase::database().databaseName();
+    // The fill's entry times are even steps: equal ranges hold as many rows.
+    const QDateTime last = firstEntry.addSecs(qint64(records) * 37 + 1);
+    const qint64 span = firstEntry.secsTo(last);
+    std::atomic<qint64> bytes{0};
+    std::vector<QString> names;
+    std::vector<QSqlDatabase> sessions;
+    for (int k = 0; k < streams; ++k) {
+        names.push_back(QStringLiteral("zandrel-bench-copy-%1").arg(k));
+        sessions.push_back(TestDatabase::openConnection(names.back(), database));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int k = 0; k < streams; ++k) {
+        const QString from = firstEntry.addSecs(span * k / streams).toString(Qt::ISODate);
+        const QString to = firstEntry.addSecs(span * (k + 1) / streams).toString(Qt::ISODate);
+        PGconn *conn =
+            *static_cast<PGconn *const *>(sessions[size_t(k)].driver()->handle().constData());
+        threads.emplace_back([conn, from, to, &bytes] {
+            const QByteArray sql =
+                QStringLiteral("COPY (SELECT id, nome, telefone, email, placa, modelo, "
+                               "data_entrada, data_saida, status FROM ControleAcesso WHERE "
+                               "data_entrada >= '%1' AND data_entrada < '%2' ORDER BY "
+                               "data_entrada DESC, id COLLATE \"C\" DESC) TO STDOUT")
+                    .arg(from, to)
+                    .toUtf8();
+            PQclear(PQexec(conn, sql.constData()));
+            char *buffer = nullptr;
+            int length = 0;
+            while ((length = PQgetCopyData(conn, &buffer, 0)) > 0) {
+                bytes += length;
+                PQfreemem(buffer);
+            }
+            PQclear(PQgetResult(conn));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sessions.clear();
+    for (const QString &name : names)
+        QSqlDatabase::removeDatabase(name);
+    if (bytes.load() < records)
+        fail("the parallel COPY did not read the rows");
+    return ms;
+}
+
+// psql's \copy of the export's rows: COPY … TO STDOUT in the export's layout, into a file.
+double copyToFileFloorMs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    PGconn *conn = connectionHandle();
+    PQclear(PQexec(conn, "COPY (SELECT nome, placa, telefone, email, modelo, id, data_entrada, "
+                         "data_saida, status FROM ControleAcesso ORDER BY data_entrada DESC, id "
+                         "COLLATE \"C\" DESC) TO STDOUT WITH (FORMAT csv, DELIMITER ';', HEADER)"));
+    char *buffer = nullptr;
+    int length = 0;
+    while ((length = PQgetCopyData(conn, &buffer, 0)) > 0) {
+        file.write(buffer, length);
+        PQfreemem(buffer);
+    }
+    PQclear(PQgetResult(conn));
+    file.close();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // A table of items with the same texts, built as the table was before its model.
 double itemsOnlyMs()
 {
@@ -302,12 +382,24 @@ struct Result {
     QString savedId;
 };
 
+// A task of the window at a size: its own time, and the longest the window stood still meanwhile.
+struct Task {
+    explicit Task(const char *name)
+        : name(name)
+    {
+    }
+    const char *name;
+    double ms = 0;
+    qint64 pauseMs = 0;
+    QString floor;
+};
+
 class Bench {
 public:
     Bench()
-        : f(QStringLiteral("admin"), QStringLiteral("Benchmark"))
+        : f(std::make_unique<WindowFixture>(QStringLiteral("admin"), QStringLiteral("Benchmark")))
     {
-        if (!f.show() || !f.photoLabel)
+        if (!f->show() || !f->photoLabel)
             fail("the window has no records table or photo label");
     }
 
@@ -318,7 +410,7 @@ public:
 
         // An empty window, as after start-up on an empty table.
         TestDatabase::reset();
-        f.reload();
+        f->reload();
         QElapsedTimer fillTime;
         fillTime.start();
         if (!fill(records, result->photo)) {
@@ -345,7 +437,7 @@ public:
             const qint64 rssBefore = residentKb();
             QElapsedTimer timer;
             timer.start();
-            f.reload();
+            f->reload();
             loads << double(timer.nsecsElapsed()) / 1e6;
             ratios << loads.last() / floors.last();
             if (k == 0)
@@ -384,7 +476,104 @@ public:
         return true;
     }
 
+    // The tasks that walk a whole table, each with the window's longest pause while it runs.
+    QList<Task> tasks(int records)
+    {
+        QList<Task> done;
+        QElapsedTimer timer;
+        // A window opened on the table, as after the login: its first screen, then all of it.
+        Task first{"login: first screen"};
+        Task whole{"login: whole list"};
+        // As a new start of the program: no window, no list.
+        f.reset();
+        freeTheList();
+        const qint64 rssBefore = residentKb();
+        bool shown = false;
+        first.pauseMs = longestPauseDuring([&] {
+            timer.start();
+            f = std::make_unique<WindowFixture>(
+                QStringLiteral("admin"), QStringLiteral("Benchmark"), QStringLiteral("admin"),
+                WindowFixture::FirstLoad::DontWait);
+            QObject::connect(f->window.get(), &Zandrel::listShown, [&] {
+                if (!shown)
+                    first.ms = double(timer.nsecsElapsed()) / 1e6;
+                shown = true;
+            });
+            f->window->showMaximized();
+            f->waitForLoad();
+            whole.ms = double(timer.nsecsElapsed()) / 1e6;
+        });
+        whole.pauseMs = first.pauseMs;
+        QTest::qWait(200);
+        malloc_trim(0);
+        const qint64 rss = residentKb();
+        if (f->rowCount() != records)
+            fail("the window opened does not hold every record");
+        whole.floor = QStringLiteral("4 COPY streams %1 ms; RSS %2 MB after it, %3 MB before")
+                          .arg(parallelCopyFloorMs(records, 4), 0, 'f', 0)
+                          .arg(double(rss) / 1024.0, 0, 'f', 0)
+                          .arg(double(rssBefore) / 1024.0, 0, 'f', 0);
+        done << first << whole;
+
+        Task reload{"reload (F5)"};
+        reload.pauseMs = longestPauseDuring([&] {
+            timer.start();
+            f->reload();
+            reload.ms = double(timer.nsecsElapsed()) / 1e6;
+        });
+        done << reload;
+
+        // A data subject's visits by each key, the oldest visitor's.
+        const AccessRecord oldest = makeRecord(0);
+        const std::pair<const char *, std::pair<DataSubjectSearch::Key, QString>> keys[] = {
+            {"data subject by phone", {DataSubjectSearch::Key::Phone, oldest.telefone}},
+            {"data subject by e-mail", {DataSubjectSearch::Key::Email, oldest.email}},
+            {"data subject by name", {DataSubjectSearch::Key::Name, oldest.nome}}};
+        for (const auto &[name, key] : keys) {
+            Task lookup{name};
+            lookup.pauseMs = longestPauseDuring([&] {
+                bool ok = false;
+                QString error;
+                timer.start();
+                const QList<AccessRecord> found =
+                    DataSubjectSearch::find(key.first, key.second, &ok, &error);
+                lookup.ms = double(timer.nsecsElapsed()) / 1e6;
+                if (!ok || found.isEmpty())
+                    fail("the data subject's lookup found nothing");
+            });
+            done << lookup;
+        }
+
+        // Every row exported, as the search bar's button writes them.
+        QTemporaryDir dir;
+        Task exported{"CSV export, every row"};
+        exported.pauseMs = longestPauseDuring([&] {
+            bool stopped = false;
+            QString error;
+            timer.start();
+            if (!CsvExport::writeInBackground(f->window.get(), accessRecords,
+                                              dir.filePath(QStringLiteral("acessos.csv")), {},
+                                              &stopped, &error))
+                fail("the export failed");
+            exported.ms = double(timer.nsecsElapsed()) / 1e6;
+        });
+        exported.floor =
+            QStringLiteral("\\copy %1 ms")
+                .arg(copyToFileFloorMs(dir.filePath(QStringLiteral("copy.csv"))), 0, 'f', 0);
+        done << exported;
+        return done;
+    }
+
 private:
+    static void freeTheList()
+    {
+        accessRecords = QList<AccessRecord>();
+        // The lists of the last window are freed on the pool.
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        malloc_trim(0);
+    }
+
     // One notice box built, shown, answered at once and closed: its building and closing are part
     // of a write's time.
     double measureBox()
@@ -393,7 +582,7 @@ private:
         answerer.click(successButton);
         QElapsedTimer timer;
         timer.start();
-        showMessage(f.window.get(), QStringLiteral("Sucesso"),
+        showMessage(f->window.get(), QStringLiteral("Sucesso"),
                     QStringLiteral("Novo cadastro salvo com sucesso!"), QMessageBox::Information);
         return double(timer.nsecsElapsed()) / 1e6;
     }
@@ -409,7 +598,7 @@ private:
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
         const Clock::time_point start = Clock::now();
-        const bool stored = f.window->insertRecord(added);
+        const bool stored = f->window->insertRecord(added);
         *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
@@ -427,11 +616,11 @@ private:
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
         const Clock::time_point start = Clock::now();
-        const bool stored = f.window->updateRecord(changed);
+        const bool stored = f->window->updateRecord(changed);
         *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
-        if (f.cell(row, 0) != changed.nome) {
+        if (f->cell(row, 0) != changed.nome) {
             fail("the updated record is not shown in its row");
             return false;
         }
@@ -449,7 +638,7 @@ private:
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(successButton);
         const Clock::time_point start = Clock::now();
-        const bool stored = f.window->updateRecord(changed);
+        const bool stored = f->window->updateRecord(changed);
         *times << writeMs(start, answerer);
         if (!stored || !confirmed(answerer))
             return false;
@@ -464,7 +653,7 @@ private:
         const QString id = accessRecords.at(row).id;
         ModalAnswerer answerer(answerAtOnce);
         answerer.click(QStringLiteral("Sim, Excluir")).click(successButton);
-        f.window->deleteRecord(id, accessRecords.at(row).data_entrada);
+        f->window->deleteRecord(id, accessRecords.at(row).data_entrada);
         if (answerer.boxes.size() != 2 || answerer.boxes.at(1).title != QLatin1String("Sucesso")) {
             fail("the delete was not confirmed");
             return false;
@@ -492,24 +681,24 @@ private:
     // Whether the table holds `rows` rows and the details panel shows row 0, whose name is given.
     bool checkShows(int rows, const QString &firstName)
     {
-        if (f.rowCount() != rows || accessRecords.size() != rows) {
+        if (f->rowCount() != rows || accessRecords.size() != rows) {
             fail("the table does not hold every record");
             return false;
         }
         if (rows == 0)
             return true;
-        if (f.cell(0, 0) != firstName || f.selectedRow() != 0) {
+        if (f->cell(0, 0) != firstName || f->selectedRow() != 0) {
             fail("row 0 is not the newest record, selected");
             return false;
         }
-        if (f.photoLabel->pixmap().isNull()) {
+        if (f->photoLabel->pixmap().isNull()) {
             fail("the details panel shows no photo");
             return false;
         }
         return true;
     }
 
-    WindowFixture f;
+    std::unique_ptr<WindowFixture> f;
     QStringList savedIds;
 };
 
@@ -586,6 +775,7 @@ int main(int argc, char **argv)
                     "libpq ms", "load ms", "ratio", "items ms", "RSS MB", "save ms", "update ms",
                     "move ms", "delete ms", "box ms");
         std::fflush(stdout);
+        QStringList taskTables;
         for (int records : std::as_const(sizes)) {
             Result r;
             if (!bench.run(records, &r))
@@ -597,7 +787,20 @@ int main(int argc, char **argv)
                 r.moveMs, r.deleteMs, r.boxMs);
             std::fflush(stdout);
             std::fprintf(stderr, "saved as %s\n", qPrintable(r.savedId));
+            taskTables << QStringLiteral("\nTasks at %L1 records (time, and the window's longest "
+                                         "pause of its 10 ms timer meanwhile):\n")
+                              .arg(records);
+            for (const Task &task : bench.tasks(records))
+                taskTables << QStringLiteral("  %1 %2 ms, pause %3 ms %4\n")
+                                  .arg(QString::fromLatin1(task.name), -26)
+                                  .arg(task.ms, 8, 'f', 1)
+                                  .arg(task.pauseMs, 5)
+                                  .arg(task.floor.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("(floor: ") + task.floor + u')');
         }
+        for (const QString &table : std::as_const(taskTables))
+            std::printf("%s", qPrintable(table));
     }
     TestDatabase::disconnect();
     TestDatabase::dropDatabase(benchDatabase);

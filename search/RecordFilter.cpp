@@ -36,8 +36,9 @@ void RecordFilter::setRecords(const QList<AccessRecord> &records)
     const qsizetype partSize = (records.size() + parts - 1) / parts;
     RecordSearchKey *const out = built.data() + roomBefore;
     const auto keyPart = [&records, out](qsizetype from, qsizetype to) {
+        KeyBlocks blocks;
         for (qsizetype i = from; i < to; ++i)
-            out[i] = RecordSearchKey(records.at(i));
+            out[i] = blocks.keyOf(records.at(i));
     };
     std::vector<QFuture<void>> others;
     for (qsizetype part = 1; part < parts; ++part) {

@@ -3,6 +3,8 @@
 #include "search/SearchText.h"
 #include "storage/AccessRecord.h"
 
+#include <array>
+
 namespace {
 
 // Nearly every text is ASCII, whose folded form is written here straight into the key's bytes:
@@ -33,20 +35,66 @@ bool appendAsciiFolded(char *&out, QStringView text, bool plate)
 
 } // namespace
 
+namespace {
+
+// The texts of a key, in its order.
+std::array<const QString *, 9> keyFields(const AccessRecord &record)
+{
+    return {&record.id,     &record.nome,         &record.telefone,   &record.email, &record.placa,
+            &record.modelo, &record.data_entrada, &record.data_saida, &record.status};
+}
+
+// Room for every field in ASCII, its separator, the plate and the digits.
+qsizetype asciiRoom(const AccessRecord &record)
+{
+    qsizetype room = record.placa.size() + record.telefone.size();
+    for (const QString *field : keyFields(record))
+        room += field->size() + 1;
+    return room;
+}
+
+void appendDigits(char *&out, const QString &phone)
+{
+    for (const QChar ch : phone) {
+        if (ch >= u'0' && ch <= u'9')
+            *out++ = char(ch.unicode());
+    }
+}
+
+} // namespace
+
+bool RecordSearchKey::writeAscii(const AccessRecord &record, char *start, Layout *layout)
+{
+    char *out = start;
+    for (const QString *field : keyFields(record)) {
+        if (!appendAsciiFolded(out, *field, false))
+            return false;
+        *out++ = fieldSeparator;
+    }
+    layout->plateStart = int(out - start);
+    if (!appendAsciiFolded(out, record.placa, true))
+        return false;
+    layout->digitsStart = int(out - start);
+    appendDigits(out, record.telefone);
+    layout->length = out - start;
+    return true;
+}
+
 RecordSearchKey::RecordSearchKey(const AccessRecord &record)
 {
-    const QString *const fields[] = {&record.id,           &record.nome,       &record.telefone,
-                                     &record.email,        &record.placa,      &record.modelo,
-                                     &record.data_entrada, &record.data_saida, &record.status};
-    // Room for every field in ASCII, its separator, the plate and the digits; a text of other
-    // characters is appended instead, taking what room its UTF-8 needs.
-    qsizetype room = record.placa.size() + record.telefone.size();
-    for (const QString *field : fields)
-        room += field->size() + 1;
-    // Reserved exactly: resize alone would round the block up to a power of two, on every
-    // record of the list.
+    // Every text in ASCII, nearly always: written straight into room reserved exactly (resize
+    // alone would round the block up to a power of two, on every record of the list).
+    const qsizetype room = asciiRoom(record);
     bytes.reserve(room);
     bytes.resize(room);
+    Layout layout;
+    if (writeAscii(record, bytes.data(), &layout)) {
+        plateStart = layout.plateStart;
+        digitsStart = layout.digitsStart;
+        bytes.truncate(layout.length);
+        return;
+    }
+    // A text of other characters is appended folded, taking what room its UTF-8 needs.
     char *out = bytes.data();
     const auto appendOther = [&](const QString &utf8Text) {
         const qsizetype at = out - bytes.data();
@@ -57,8 +105,7 @@ RecordSearchKey::RecordSearchKey(const AccessRecord &record)
         for (const char byte : encoded)
             *out++ = byte;
     };
-
-    for (const QString *field : fields) {
+    for (const QString *field : keyFields(record)) {
         if (!appendAsciiFolded(out, *field, false))
             appendOther(SearchText::fold(*field));
         *out++ = fieldSeparator;
@@ -67,9 +114,32 @@ RecordSearchKey::RecordSearchKey(const AccessRecord &record)
     if (!appendAsciiFolded(out, record.placa, true))
         appendOther(SearchText::plate(record.placa));
     digitsStart = int(out - bytes.data());
-    for (const QChar ch : record.telefone) {
-        if (ch >= u'0' && ch <= u'9')
-            *out++ = char(ch.unicode());
-    }
+    appendDigits(out, record.telefone);
     bytes.truncate(out - bytes.data());
+}
+
+RecordSearchKey KeyBlocks::keyOf(const AccessRecord &record)
+{
+    // Blocks of about a hundred kilobytes: few, and little kept by the last keys of a list.
+    constexpr qsizetype blockSize = 128 * 1024;
+    const qsizetype room = asciiRoom(record);
+    if (room > blockSize / 4)
+        return RecordSearchKey(record);
+    if (room > left) {
+        block = QByteArray(blockSize, Qt::Uninitialized);
+        next = block.data();
+        left = blockSize;
+    }
+    RecordSearchKey key;
+    RecordSearchKey::Layout layout;
+    if (!RecordSearchKey::writeAscii(record, next, &layout))
+        return RecordSearchKey(record);
+    QByteArray::DataPointer &shared = block.data_ptr();
+    shared.d_ptr()->ref();
+    key.bytes = QByteArray(QByteArray::DataPointer(shared.d_ptr(), next, layout.length));
+    key.plateStart = layout.plateStart;
+    key.digitsStart = layout.digitsStart;
+    next += layout.length;
+    left -= layout.length;
+    return key;
 }

@@ -26,6 +26,16 @@ public:
     static constexpr char fieldSeparator = '\x1f';
 
 private:
+    friend class KeyBlocks;
+    struct Layout {
+        int plateStart = 0;
+        int digitsStart = 0;
+        qsizetype length = 0;
+    };
+    // The key written at `out`, which has room for every text in ASCII with the separators, the
+    // plate and the digits; false when a text holds another character.
+    static bool writeAscii(const AccessRecord &record, char *out, Layout *layout);
+
     std::string_view view(int from, int to) const
     {
         return std::string_view(bytes.constData() + from, size_t(to - from));
@@ -37,3 +47,17 @@ private:
 };
 // Its members are, so a list of keys moves them as bytes.
 Q_DECLARE_TYPEINFO(RecordSearchKey, Q_RELOCATABLE_TYPE);
+
+// Keys built in bulk (a load's) hold their bytes in shared blocks of the heap rather than one
+// allocation each: at a million records the allocations' headers and rounding are a fifth of
+// the keys' memory. A block lives while a key in it does.
+class KeyBlocks {
+public:
+    // The record's key, its bytes written into the current block, which it then shares.
+    RecordSearchKey keyOf(const AccessRecord &record);
+
+private:
+    QByteArray block;
+    char *next = nullptr;
+    qsizetype left = 0;
+};

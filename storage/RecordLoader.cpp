@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringDecoder>
 #include <QThread>
 #include <QVariant>
 #include <QtConcurrent>
@@ -208,19 +209,63 @@ private:
     bool sent = false;
 };
 
+// The texts of a batch in one block of the heap, each record's text a string that shares it: a
+// million records' texts are a few hundred blocks instead of seven million allocations, each with
+// a header and a chunk of the heap of its own. A string changed later detaches as any shared
+// string does; one kept after its list went keeps its block.
+class TextBlock {
+public:
+    // Room for texts of `bytes` bytes of UTF-8 in all, `count` of them.
+    TextBlock(qsizetype bytes, qsizetype count)
+        : block(bytes + count, Qt::Uninitialized)
+        , next(block.data())
+    {
+    }
+
+    QString add(const char *utf8, int length)
+    {
+        if (length == 0)
+            return QString();
+        decoder.resetState();
+        QChar *const start = next;
+        QChar *const end = decoder.appendToBuffer(start, QByteArrayView(utf8, length));
+        // Ended by a zero, as every string of the toolkit's own.
+        *end = QChar(0);
+        next = end + 1;
+        QString::DataPointer &shared = block.data_ptr();
+        shared.d_ptr()->ref();
+        return QString(
+            QString::DataPointer(shared.d_ptr(), reinterpret_cast<char16_t *>(start), end - start));
+    }
+
+private:
+    QString block;
+    QChar *next;
+    QStringDecoder decoder{QStringDecoder::Utf8};
+};
+
+// The columns whose texts each record holds of its own.
+constexpr int ownTexts[] = {0, 1, 2, 3, 4, 6, 7};
+
 // The rows of a batch appended to the list.
 void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedTexts &statuses,
                  SharedTexts &models, Report *report)
 {
-    const auto text = [&batch](size_t row, int column) {
+    const size_t count = batch.rows();
+    qsizetype bytes = 0;
+    for (size_t row = 0; row < count; ++row) {
+        for (const int column : ownTexts)
+            bytes += batch.value(row, column).second;
+    }
+    TextBlock texts(bytes, qsizetype(count) * qsizetype(std::size(ownTexts)));
+    const auto text = [&batch, &texts](size_t row, int column) {
         const auto [value, length] = batch.value(row, column);
-        return length == 0 ? QString() : QString::fromUtf8(value, length);
+        return texts.add(value, length);
     };
     const auto shared = [&batch](size_t row, int column, SharedTexts &pool) {
         const auto [value, length] = batch.value(row, column);
         return length == 0 ? QString() : pool.get(value, length);
     };
-    const size_t count = batch.rows();
     for (size_t row = 0; row < count; ++row) {
         AccessRecord &rec = records->emplace_back();
         rec.id = text(row, 0);

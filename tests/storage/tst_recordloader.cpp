@@ -123,6 +123,43 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral("ROLLBACK")));
     }
 
+    // The texts of a read share blocks of the heap, yet each behaves as a string of its own:
+    // changed, it leaves the others alone; kept, it outlives its list; ended by a zero; accents
+    // decoded.
+    void textsReadAreStringsOfTheirOwn()
+    {
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE ControleAcesso SET nome = 'José Ação ' || id, email = NULL "
+                           "WHERE id IN (SELECT id FROM ControleAcesso ORDER BY id LIMIT 3)")));
+        QList<AccessRecord> records;
+        readWhole(&records);
+        QString kept;
+        int accented = -1;
+        for (int i = 0; i < records.size(); ++i) {
+            const QString &id = records.at(i).id;
+            QCOMPARE(id.utf16()[id.size()], u'\0');
+            if (records.at(i).nome.startsWith(QStringLiteral("José Ação "))) {
+                QCOMPARE(records.at(i).nome, QStringLiteral("José Ação ") + id);
+                QVERIFY(records.at(i).email.isNull());
+                accented = i;
+            }
+        }
+        QVERIFY(accented >= 0);
+        const QString nextName = records.at(1).nome;
+        const QString nextId = records.at(1).id;
+        records[0].nome.append(QStringLiteral(" e mais um texto longo que não cabe"));
+        records[0].id[0] = u'X';
+        QCOMPARE(records.at(1).nome, nextName);
+        QCOMPARE(records.at(1).id, nextId);
+        QVERIFY(records.at(0).nome.endsWith(QStringLiteral(" e mais um texto longo que não cabe")));
+        kept = records.at(accented).nome;
+        const QString expectedKept = kept;
+        records = QList<AccessRecord>();
+        QCOMPARE(kept, expectedKept);
+        kept.append(u'!');
+        QCOMPARE(kept, expectedKept + u'!');
+    }
+
     void refusedSessionsLeaveOneRead()
     {
         QList<AccessRecord> whole;
