@@ -43,8 +43,27 @@ const char *const chainTrigger =
 // Also in replica mode (session_replication_role), where ordinary triggers stay silent.
 const char *const chainAlways = "ALTER TABLE Auditoria ENABLE ALWAYS TRIGGER auditoria_encadear";
 
-const char *const chainRows = "SELECT id, hash_anterior, hash, %1 FROM Auditoria "
-                              "WHERE id > :depois ORDER BY id";
+// One stretch of the trail checked on the server, which sends back only its verdict: the rows
+// after :desde up to :ate, the first of them linked to the row checked last (:anterior, whose
+// hash is :hash_anterior, null before the first row). A row fits when its number follows the one
+// before, it links to that one's hash and its own hash is its content's digest. The verdict: the
+// first row that does not fit, the rows looked at up to it (all of them when none), and the last
+// row with its hash.
+const char *const chainStretch =
+    "WITH c AS MATERIALIZED (SELECT id, hash, "
+    "id = CASE WHEN row_number() OVER w = 1 THEN CAST(:anterior AS BIGINT) ELSE lag(id) OVER w "
+    "END + 1 "
+    "AND hash_anterior IS NOT DISTINCT FROM CASE WHEN row_number() OVER w = 1 THEN "
+    "CAST(:hash_anterior AS TEXT) ELSE lag(hash) OVER w END "
+    "AND hash = %1 AS cabe "
+    "FROM Auditoria WHERE id > :desde AND id <= :ate WINDOW w AS (ORDER BY id)), "
+    "q AS (SELECT min(id) AS quebrado FROM c WHERE cabe IS NOT TRUE) "
+    "SELECT (SELECT quebrado FROM q), "
+    "(SELECT count(*) FROM c WHERE (SELECT quebrado FROM q) IS NULL OR id <= (SELECT quebrado "
+    "FROM q)), "
+    "(SELECT id FROM c ORDER BY id DESC LIMIT 1), (SELECT hash FROM c ORDER BY id DESC LIMIT 1)";
+// The newest row when the check begins: rows written after it are the next check's.
+const char *const newestRow = "SELECT COALESCE(max(id), 0) FROM Auditoria";
 
 QString digestOf(const QString &prefix)
 {
@@ -71,47 +90,54 @@ Check verify(QSqlDatabase &db)
 Check verifyAfter(QSqlDatabase &db, qint64 afterId, const QString &afterHash,
                   const Progress &progress)
 {
-    constexpr qint64 reportEvery = 5000;
+    // Rows the server checks at a time: the progress is told, and may stop the check, after
+    // each stretch.
+    constexpr qint64 stretch = 10000;
     Check check;
+    check.lastId = afterId;
+    check.lastHash = afterHash;
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    if (!query.exec(QString::fromLatin1(newestRow)) || !query.next()) {
+        check.errorText = SqlStatement::textOf(query.lastError());
+        return check;
+    }
+    const qint64 newest = query.value(0).toLongLong();
     // A prepare asks the server too, and may wait for a lock as a statement does.
-    const bool prepared = query.prepare(QString::fromLatin1(chainRows).arg(digestOf(QString())));
-    query.bindValue(QStringLiteral(":depois"), afterId);
-    if (!prepared || !query.exec()) {
+    if (!query.prepare(QString::fromLatin1(chainStretch).arg(digestOf(QString())))) {
         check.errorText = SqlStatement::textOf(query.lastError());
         return check;
     }
     check.readable = true;
-    check.lastId = afterId;
-    check.lastHash = afterHash;
-    qint64 expectedId = afterId + 1;
-    QString previousHash = afterHash; // null before the first row
-    while (query.next()) {
-        const qint64 id = query.value(0).toLongLong();
-        const QVariant storedPrevious = query.value(1);
-        const QString hash = query.value(2).toString();
-        ++check.checked;
-        // A missing number is a removed row; a wrong link or digest is a changed one.
-        const bool linked = storedPrevious.isNull() ? previousHash.isNull()
-                                                    : storedPrevious.toString() == previousHash;
-        if (id != expectedId || !linked || hash != query.value(3).toString()) {
-            check.firstBroken = id;
+    for (qint64 from = afterId; from < newest; from += stretch) {
+        query.bindValue(QStringLiteral(":anterior"), check.lastId);
+        query.bindValue(QStringLiteral(":hash_anterior"),
+                        check.lastHash.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                : QVariant(check.lastHash));
+        query.bindValue(QStringLiteral(":desde"), from);
+        query.bindValue(QStringLiteral(":ate"), from + stretch);
+        if (!query.exec() || !query.next()) {
+            check.readable = false;
+            check.errorText = SqlStatement::textOf(query.lastError());
             return check;
         }
-        previousHash = hash;
-        expectedId = id + 1;
-        check.lastId = id;
-        check.lastHash = hash;
-        if (progress && check.checked % reportEvery == 0 && !progress(id)) {
+        check.checked += query.value(1).toLongLong();
+        // A missing number is a removed row; a wrong link or digest is a changed one.
+        if (!query.value(0).isNull()) {
+            check.firstBroken = query.value(0).toLongLong();
+            return check;
+        }
+        // A stretch without rows (all of them removed) leaves the last row checked as it was;
+        // the next row after it then does not fit.
+        if (!query.value(2).isNull()) {
+            check.lastId = query.value(2).toLongLong();
+            check.lastHash = query.value(3).toString();
+        }
+        query.finish();
+        if (progress && !progress(qMin(from + stretch, newest))) {
             check.cancelled = true;
             return check;
         }
-    }
-    // The rows come one by one: the connection can fail after the first ones.
-    if (query.lastError().type() != QSqlError::NoError) {
-        check.readable = false;
-        check.errorText = SqlStatement::textOf(query.lastError());
     }
     return check;
 }

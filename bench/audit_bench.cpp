@@ -4,8 +4,10 @@
 //   audit_bench [--events N] [--runs R]
 #include "AuditRows.h"
 #include "BenchFigures.h"
+#include "PauseClock.h"
 #include "TestDatabase.h"
 #include "audit/AuditChain.h"
+#include "audit/ChainCheckTask.h"
 #include "audit/ui/AuditDialog.h"
 #include "audit/ui/AuditLogModel.h"
 
@@ -126,6 +128,47 @@ int main(int argc, char *argv[])
     if (!check.intact() || check.checked != events)
         ++failures;
 
+    // The floor of a check: the server computing every row's digest in one statement, the
+    // content hashed as the trail's trigger hashes it; on one backend, as the check's session
+    // computes them, and with the planner's parallel workers.
+    const QString digests =
+        QStringLiteral("SELECT count(*) FROM Auditoria WHERE hash = encode(sha256(convert_to("
+                       "jsonb_build_array(id, to_char(momento AT TIME ZONE 'UTC', "
+                       "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), operador, estacao, acao, registro, "
+                       "antes, depois, hash_anterior)::text, 'UTF8')), 'hex')");
+    const auto timedDigests = [&](bool parallel) {
+        TestDatabase::exec(parallel ? QStringLiteral("RESET max_parallel_workers_per_gather")
+                                    : QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        QElapsedTimer timer;
+        timer.start();
+        if (TestDatabase::scalar(digests).toInt() != events)
+            ++failures;
+        return ms(timer);
+    };
+    const double floor = timedDigests(false);
+    const double parallelFloor = timedDigests(true);
+
+    // The audit window's checks, on their own thread: the whole trail, then only the events
+    // after the one verified, and the window's longest pause during each.
+    const auto windowCheck = [&failures](bool whole, double *taken) {
+        return longestPauseDuring([&] {
+            QElapsedTimer timer;
+            timer.start();
+            ChainCheckTask task(whole);
+            QFuture<AuditLog::Verdict> verdict = task.future();
+            if (!QTest::qWaitFor([&] { return verdict.isFinished(); }, 600000) ||
+                !verdict.result().chain.intact())
+                ++failures;
+            *taken = ms(timer);
+        });
+    };
+    double wholeMs = 0;
+    double sinceMs = 0;
+    const qint64 wholePause = windowCheck(true, &wholeMs);
+    if (!AuditRows::fill(1000))
+        ++failures;
+    const qint64 sincePause = windowCheck(false, &sinceMs);
+
     std::printf("runs: %d (median, then best)\n", runs);
     std::printf("  dialog open to first rows painted: %7.1f ms  %7.1f ms\n", median(opening),
                 *std::min_element(opening.begin(), opening.end()));
@@ -134,6 +177,13 @@ int main(int argc, char *argv[])
     std::printf("  search matching nothing:           %7.1f ms  %7.1f ms\n", median(search),
                 *std::min_element(search.begin(), search.end()));
     std::printf("  hash chain check of %d events:   %7.1f ms\n", events, chain);
+    std::printf("  the server's digests of them alone: %6.1f ms on one backend (ratio %.2f), "
+                "%.1f ms with parallel workers\n",
+                floor, chain / floor, parallelFloor);
+    std::printf("  the window's whole check:          %7.1f ms, longest pause %lld ms\n", wholeMs,
+                wholePause);
+    std::printf("  its next check, 1000 events later: %7.1f ms, longest pause %lld ms\n", sinceMs,
+                sincePause);
     if (failures)
         std::fprintf(stderr, "audit_bench: %d checks failed\n", failures);
     return failures ? 1 : 0;
