@@ -26,8 +26,8 @@ const char *const setPassword =
 Q_LOGGING_CATEGORY(lcDatabase, "zandrel.database")
 
 struct SeedAccount {
-    const char *nome;
-    const char *login;
+    QString nome;
+    QString login;
     const char *perfil;
     const char *settingName;
 };
@@ -38,24 +38,24 @@ void seedAccount(QSqlDatabase db, const SeedAccount &account,
     QSqlQuery query(db);
     if (!password || password->isEmpty()) {
         qCWarning(lcDatabase, "Conta \"%s\" não criada: a senha inicial (%s) não está definida.",
-                  account.login, account.settingName);
+                  qUtf8Printable(account.login), account.settingName);
         return;
     }
-    const QString verifier =
-        PasswordVerifier::scram(db, QString::fromUtf8(account.login), *password);
+    const QString verifier = PasswordVerifier::scram(db, account.login, *password);
     // An account that no password opens is of no use, and one without a verifier would be that.
     if (verifier.isEmpty()) {
-        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao proteger a senha.", account.login);
+        qCWarning(lcDatabase, "Conta \"%s\" não criada: falha ao proteger a senha.",
+                  qUtf8Printable(account.login));
         return;
     }
     db.transaction();
     query.prepare(QString::fromLatin1(insertAccount));
-    query.bindValue(QStringLiteral(":nome"), QString::fromUtf8(account.nome));
-    query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
+    query.bindValue(QStringLiteral(":nome"), account.nome);
+    query.bindValue(QStringLiteral(":login"), account.login);
     query.bindValue(QStringLiteral(":perfil"), QString::fromUtf8(account.perfil));
     bool done = query.exec();
     query.prepare(QString::fromLatin1(setPassword));
-    query.bindValue(QStringLiteral(":login"), QString::fromUtf8(account.login));
+    query.bindValue(QStringLiteral(":login"), account.login);
     query.bindValue(QStringLiteral(":verificador"), verifier);
     query.bindValue(QStringLiteral(":trocar"), mustChange);
     done = done && query.exec();
@@ -69,6 +69,18 @@ void seedAccount(QSqlDatabase db, const SeedAccount &account,
 
 namespace Accounts {
 
+FirstAdmin firstAdmin()
+{
+    FirstAdmin admin;
+    const QString name = qEnvironmentVariable("ZANDREL_ADMIN_NAME").simplified();
+    const QString login = qEnvironmentVariable("ZANDREL_ADMIN_LOGIN").trimmed();
+    if (!name.isEmpty())
+        admin.name = name;
+    if (!login.isEmpty())
+        admin.login = login;
+    return admin;
+}
+
 void seed(const Settings &settings, QSqlDatabase db, bool mustChange)
 {
     QSqlQuery check(db);
@@ -77,10 +89,13 @@ void seed(const Settings &settings, QSqlDatabase db, bool mustChange)
     if (!check.exec(QString::fromLatin1(countAccounts)) || !check.next() ||
         check.value(0).toInt() != 0)
         return;
-    seedAccount(db, {"Administrador", "admin", "admin", "ZANDREL_ADMIN_PASSWORD"},
+    const FirstAdmin admin = firstAdmin();
+    seedAccount(db, {admin.name, admin.login, "admin", "ZANDREL_ADMIN_PASSWORD"},
                 settings.adminPassword, mustChange);
-    seedAccount(db, {"Operador", "user", "comum", "ZANDREL_OPERATOR_PASSWORD"},
-                settings.operatorPassword, mustChange);
+    seedAccount(
+        db,
+        {QStringLiteral("Operador"), QStringLiteral("user"), "comum", "ZANDREL_OPERATOR_PASSWORD"},
+        settings.operatorPassword, mustChange);
 }
 
 } // namespace Accounts

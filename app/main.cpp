@@ -5,6 +5,8 @@
 #include "mainwindow/Zandrel.h"
 #include "schema/DatabaseStartUp.h"
 #include "schema/SchemaUpgrade.h"
+#include "setup/FirstStart.h"
+#include "setup/ui/SetupDialog.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -54,6 +56,12 @@ int main(int argc, char *argv[])
     // The fonts and the schema are made ready on threads of their own while the login dialog is
     // built and the default connection opened; the dialog shows once the database is ready.
     const FontWarmUp fonts;
+    // No database to open yet: the set-up dialog comes first, in place of the login.
+    if (FirstStart::needed()) {
+        SetupDialog setup;
+        if (setup.exec() != QDialog::Accepted)
+            return 0;
+    }
     DatabaseStartUp database;
     LoginDialog login;
     if (!connectDatabase(database))

@@ -56,5 +56,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zandrel developers <dev@zandrel.invalid>")
 # and the emoji font is data, so neither shows up there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, fonts-noto-color-emoji")
+# A desk against the building's server needs no local server, so PostgreSQL's server programs
+# are recommended rather than required; "Configuração Inicial" names the package when they are
+# missing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql")
 
 include(CPack)

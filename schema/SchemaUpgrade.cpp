@@ -61,12 +61,11 @@ int run(const QStringList &arguments)
             if (upgraded && settings.adminPassword &&
                 empty.exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Usuarios)")) &&
                 empty.next() && empty.value(0).toBool()) {
-                QString refusal =
-                    PasswordPolicy::problem(QStringLiteral("admin"), {}, *settings.adminPassword);
+                const Accounts::FirstAdmin admin = Accounts::firstAdmin();
+                QString refusal = PasswordPolicy::problem(admin.login, {}, *settings.adminPassword);
                 if (refusal.isEmpty()) {
-                    const QString reason = PasswordPolicy::weakness(
-                        *settings.adminPassword,
-                        {QStringLiteral("admin"), QStringLiteral("Administrador")});
+                    const QString reason = PasswordPolicy::weakness(*settings.adminPassword,
+                                                                    {admin.login, admin.name});
                     if (!reason.isEmpty())
                         refusal = PasswordPolicy::weakText(reason);
                 }

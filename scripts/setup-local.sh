@@ -10,8 +10,8 @@
 # as the superuser (Zandrel --upgrade-schema), which hands the database to zandrel_dono, makes every
 # operator account a role of the server and gives zandrel the desks' rights. ZANDREL_CLUSTER_DIR puts the cluster elsewhere.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-source "$top/scripts/pg-common.sh"
+# Beside it, in a clone's scripts/ as in the package's /usr/lib/zandrel/.
+source "$(cd "$(dirname "$0")" && pwd)/pg-common.sh"
 program=${1:?setup-local.sh needs the Zandrel binary}
 
 config=${ZANDREL_CONFIG:-${XDG_CONFIG_HOME:-$HOME/.config}/Zandrel/zandrel.ini}
@@ -52,7 +52,7 @@ ask_admin_password() {
         return 0
     fi
     if [[ ! -t 0 ]]; then
-        echo "Defina ZANDREL_ADMIN_PASSWORD com a senha do primeiro administrador (admin)." >&2
+        echo "Defina ZANDREL_ADMIN_PASSWORD com a senha do primeiro administrador (${ZANDREL_ADMIN_LOGIN:-admin})." >&2
         exit 1
     fi
     local first second
@@ -74,6 +74,7 @@ ask_admin_password() {
 upgrade_schema() {
     if ! env ZANDREL_CONFIG="$config" ZANDREL_DB_USER="$superuser" \
         PGPASSFILE="$superuser_pgpass" ZANDREL_ADMIN_PASSWORD="${ZANDREL_ADMIN_PASSWORD:-}" \
+        ZANDREL_ADMIN_LOGIN="${ZANDREL_ADMIN_LOGIN:-}" ZANDREL_ADMIN_NAME="${ZANDREL_ADMIN_NAME:-}" \
         "$program" --upgrade-schema "$desk_role" >/dev/null; then
         echo "Falha ao preparar o banco de dados ProjetoDb." >&2
         exit 1
@@ -117,7 +118,7 @@ INI
     chmod 600 "$config"
     upgrade_schema
     echo "Banco de dados local criado em $cluster."
-    echo "Entre como \"admin\" com a senha escolhida."
+    echo "Entre como \"${ZANDREL_ADMIN_LOGIN:-admin}\" com a senha escolhida."
     echo "A senha do superusuário $superuser do cluster está em $superuser_pgpass."
 elif [[ -d "$cluster/data" ]]; then
     # Only the cluster that the settings point at; earlier set-ups wrote the path unquoted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,15 @@ Field *field(QWidget *dialog, const QString &caption)
         for (int row = 0; row < grid->rowCount(); ++row) {
             const QLayoutItem *label = grid->itemAtPosition(row, 0);
             const QLayoutItem *input = grid->itemAtPosition(row, 1);
+            const auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+            if (text && input && text->text() == caption)
+                return qobject_cast<Field *>(input->widget());
+        }
+    }
+    for (const QFormLayout *form : dialog->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            const QLayoutItem *input = form->itemAt(row, QFormLayout::FieldRole);
             const auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
             if (text && input && text->text() == caption)
                 return qobject_cast<Field *>(input->widget());
