@@ -72,7 +72,7 @@ Claim claim(const QString &login, QSqlDatabase db, QString *errorText, Ticket *t
         db, attempt,
         [&](QSqlQuery &query) {
             query.bindValue(QStringLiteral(":l"), login);
-            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+            query.bindValue(QStringLiteral(":estacao"), Audit::deskName());
         },
         errorText,
         [&](QSqlQuery &query) {
@@ -105,7 +105,7 @@ void refused(const QString &login, Refusal reason)
             QSqlDatabase::database(), refusal,
             [&](QSqlQuery &query) {
                 query.bindValue(QStringLiteral(":l"), login);
-                query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+                query.bindValue(QStringLiteral(":estacao"), Audit::deskName());
                 query.bindValue(QStringLiteral(":motivo"), reasonText(reason));
             },
             nullptr);
@@ -115,7 +115,7 @@ void refused(const QString &login, Refusal reason)
             QSqlDatabase::database(), wrongCurrent,
             [&](QSqlQuery &query) {
                 query.bindValue(QStringLiteral(":l"), login);
-                query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+                query.bindValue(QStringLiteral(":estacao"), Audit::deskName());
             },
             nullptr);
         return;
@@ -142,7 +142,7 @@ bool succeeded(const QString &login, bool mustChangePassword, QString *errorText
         QSqlDatabase::database(), success,
         [&](QSqlQuery &query) {
             query.bindValue(QStringLiteral(":l"), login);
-            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+            query.bindValue(QStringLiteral(":estacao"), Audit::deskName());
             query.bindValue(
                 QStringLiteral(":depois"),
                 QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));

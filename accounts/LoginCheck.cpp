@@ -56,7 +56,7 @@ QString moveLegacyPassword(const QString &login, const QString &password,
             query.bindValue(QStringLiteral(":l"), login);
             query.bindValue(QStringLiteral(":prova"), proof);
             query.bindValue(QStringLiteral(":verificador"), verifier);
-            query.bindValue(QStringLiteral(":estacao"), Audit::hostName());
+            query.bindValue(QStringLiteral(":estacao"), Audit::deskName());
         });
         if (move.exec() && move.query().next() && move.query().value(0).toBool())
             return candidate;

@@ -34,9 +34,11 @@ QVariant textOrNull(const QString &text)
 
 namespace Audit {
 
-QString hostName()
+QString deskName()
 {
-    static const QString name = QSysInfo::machineHostName();
+    static const QString name =
+        QStringLiteral("%1 (Zandrel %2)")
+            .arg(QSysInfo::machineHostName(), QStringLiteral(ZANDREL_VERSION));
     return name;
 }
 
@@ -45,7 +47,7 @@ bool append(QSqlDatabase &db, const AuditEvent &event, QString *errorText)
     // Kept prepared: every write of the desk appends one.
     PreparedStatement insert(insertEventName, insertEvent);
     insert.bindValue(QStringLiteral(":operador"), event.operatorLogin);
-    insert.bindValue(QStringLiteral(":estacao"), hostName());
+    insert.bindValue(QStringLiteral(":estacao"), deskName());
     insert.bindValue(QStringLiteral(":acao"), event.action);
     insert.bindValue(QStringLiteral(":registro"), textOrNull(event.recordId));
     insert.bindValue(QStringLiteral(":antes"), jsonValue(event.before));

@@ -27,8 +27,9 @@ namespace Audit {
 // when the server refused it; errorText then holds the server's message.
 bool append(QSqlDatabase &db, const AuditEvent &event, QString *errorText = nullptr);
 
-// The desk's host name, as stored with every event.
-QString hostName();
+// The desk as every event stores it: its host name and the version of the program it runs,
+// "portaria-1 (Zandrel 1.0.0)", for whoever supports it.
+QString deskName();
 
 struct Change {
     QJsonObject before;

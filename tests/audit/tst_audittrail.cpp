@@ -88,7 +88,9 @@ private slots:
         const AuditRow &first = rows[0];
         QCOMPARE(first.id, qint64(1));
         QCOMPARE(first.operador, QStringLiteral("admin"));
-        QCOMPARE(first.estacao, QSysInfo::machineHostName());
+        // The desk's host and the program's version, for whoever supports it.
+        QCOMPARE(first.estacao, QSysInfo::machineHostName() +
+                                    QStringLiteral(" (Zandrel %1)").arg(ZANDREL_VERSION));
         QCOMPARE(first.acao, QStringLiteral("conta_alterada"));
         QCOMPARE(first.registro.toString(), QStringLiteral("user"));
         QCOMPARE(first.before(), (QJsonObject{{"nome", "Operador"}}));
