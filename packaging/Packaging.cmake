@@ -24,6 +24,18 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     install(FILES ${ZANDREL_PACKAGING_DIR}/zandrel.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+    # man zandrel: written from the program's own --help at build time, compressed as Debian
+    # keeps its pages.
+    set(zandrel_man ${CMAKE_CURRENT_BINARY_DIR}/zandrel.1)
+    add_custom_command(OUTPUT ${zandrel_man}.gz
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Zandrel> -DVERSION=${PROJECT_VERSION}
+                -DOUTPUT=${zandrel_man} -P ${ZANDREL_PACKAGING_DIR}/manpage.cmake
+        COMMAND gzip -9nf ${zandrel_man}
+        DEPENDS Zandrel ${ZANDREL_PACKAGING_DIR}/manpage.cmake
+        COMMENT "Writing the man page from Zandrel --help")
+    add_custom_target(zandrel_manpage ALL DEPENDS ${zandrel_man}.gz)
+    install(FILES ${zandrel_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_GENERATOR DEB)
