@@ -1,9 +1,12 @@
 #include "login/LoginDialog.h"
 
 #include "accounts/LoginCheck.h"
+#include "app/LogOff.h"
 #include "app/MessageBox.h"
 #include "app/Theme.h"
+#include "login/AdminCheck.h"
 #include "login/PasswordDialog.h"
+#include "setup/ui/SetupDialog.h"
 #include "storage/RecordLoader.h"
 
 #include <QLabel>
@@ -84,6 +87,19 @@ LoginDialog::LoginDialog(QWidget *parent)
     version->setAlignment(Qt::AlignCenter);
     version->setGeometry(0, height() - 22, width(), 16);
 
+    // The connection's settings again, for administrators: in the top corner, outside the form.
+    auto *connectionButton = new QPushButton(QStringLiteral("⚙️ Conexão…"), this);
+    connectionButton->setObjectName(QStringLiteral("BtnConnection"));
+    connectionButton->setCursor(Qt::PointingHandCursor);
+    connectionButton->setAutoDefault(false);
+    connectionButton->setStyleSheet(Theme::sheet(QStringLiteral(
+        "QPushButton#BtnConnection { background-color: transparent; color: @muted; border: none; "
+        "font-size: 11px; font-weight: normal; min-height: 0; padding: 2px 6px; }"
+        "QPushButton#BtnConnection:hover { color: @text; }")));
+    connectionButton->adjustSize();
+    connectionButton->move(width() - connectionButton->width() - 6, 6);
+    connect(connectionButton, &QPushButton::clicked, this, &LoginDialog::openConnectionSetup);
+
     connect(loginButton, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
 }
 
@@ -92,6 +108,20 @@ LoginDialog::~LoginDialog() = default;
 void LoginDialog::setAfterLogin(std::function<void(const UserInfo &user)> next)
 {
     afterLogin = std::move(next);
+}
+
+void LoginDialog::openConnectionSetup()
+{
+    // A database is configured already: only an administrator may point the desk elsewhere.
+    if (!AdminCheck::confirm(this))
+        return;
+    SetupDialog setup(this);
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    showMessage(this, QStringLiteral("Conexão Alterada"),
+                QStringLiteral("O Zandrel será reiniciado para usar a nova conexão."),
+                QMessageBox::Information);
+    logoff(this);
 }
 
 void LoginDialog::reject()

@@ -28,6 +28,9 @@ public:
 
 private:
     void attemptLogin();
+    // "⚙️ Conexão…": Configuração Inicial again, after an administrator's login; the
+    // program starts anew with the settings saved there.
+    void openConnectionSetup();
 
     QLineEdit *userEdit = nullptr;
     QLineEdit *passwordEdit = nullptr;

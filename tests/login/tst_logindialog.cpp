@@ -5,8 +5,10 @@
 #include "TestDatabase.h"
 #include "accounts/PasswordHash.h"
 #include "audit/AuditAnchor.h"
+#include "database/Settings.h"
 #include "login/LoginDialog.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +160,80 @@ private slots:
             attempt(dialog, answerer, QString(), TestDatabase::operatorPassword(), true);
         QCOMPARE(a.result, int(QDialog::Accepted));
         QCOMPARE(dialog.userInfo.login, QStringLiteral("user"));
+    }
+
+    // "⚙️ Conexão…" opens Configuração Inicial only after an administrator's login; the
+    // settings stay as they were when it is given up.
+    void connectionSetupAsksForAnAdministrator_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal"); // empty: the set-up dialog opens
+        QTest::newRow("operator") << "user"
+                                  << "@user"
+                                  << "Só um administrador altera a conexão desta estação.";
+        QTest::newRow("wrong password") << "admin"
+                                        << "errada"
+                                        << "Usuário ou senha incorretos!";
+        QTest::newRow("administrator") << "admin"
+                                       << "@admin"
+                                       << "";
+    }
+
+    void connectionSetupAsksForAnAdministrator()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        password.replace(QStringLiteral("@admin"), TestDatabase::adminPassword());
+        password.replace(QStringLiteral("@user"), TestDatabase::operatorPassword());
+        const QByteArray settings = [] {
+            QFile file(Settings::filePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        LoginDialog dialog;
+        dialog.show();
+        auto *connection = dialog.findChild<QPushButton *>(QStringLiteral("BtnConnection"));
+        QVERIFY(connection);
+        QCOMPARE(connection->text(), QStringLiteral("⚙️ Conexão…"));
+        QString opened;
+        ModalAnswerer answerer;
+        answerer.then([&](QWidget *check) {
+            QCOMPARE(check->windowTitle(), QStringLiteral("Acesso de Administrador"));
+            const QList<QLineEdit *> fields = check->findChildren<QLineEdit *>();
+            QCOMPARE(fields.size(), 2);
+            fields[0]->setText(login);
+            fields[1]->setText(password);
+            for (QPushButton *button : check->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Entrar"))
+                    QTimer::singleShot(0, button, &QPushButton::click);
+            }
+        });
+        if (!refusal.isEmpty()) {
+            answerer.click(QStringLiteral("Entendi"));
+            answerer.then([](QWidget *check) { QTest::keyClick(check, Qt::Key_Escape); });
+        } else {
+            answerer.then([&opened](QWidget *setup) {
+                opened = setup->windowTitle();
+                QTest::keyClick(setup, Qt::Key_Escape);
+            });
+        }
+        connection->click();
+        VERIFY_ALL_ANSWERED(answerer);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(answerer.boxes.size(), 1);
+            QCOMPARE(answerer.boxes[0].title, QStringLiteral("Acesso Negado"));
+            QCOMPARE(answerer.boxes[0].text, refusal);
+            QVERIFY(opened.isEmpty());
+        } else {
+            QVERIFY(answerer.boxes.isEmpty());
+            QCOMPARE(opened, QStringLiteral("Configuração Inicial"));
+        }
+        // Given up: the login dialog stays, the settings as they were.
+        QVERIFY(dialog.isVisible());
+        QFile file(Settings::filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
     }
 
     void escapeRejectsTheModalDialog()

@@ -14,6 +14,7 @@
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
+#include "setup/ui/SetupDialog.h"
 #include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
 #include "privacy/ui/DataSubjectDialog.h"
@@ -64,6 +65,8 @@ enum class Scene {
     Settings,
     ApplyPeriods,
     DataSubject,
+    SetupChoice,
+    SetupServer,
 };
 
 // The detailed photo as the store holds it.
@@ -228,6 +231,8 @@ private slots:
         QTest::newRow("settings") << Scene::Settings;
         QTest::newRow("apply-periods") << Scene::ApplyPeriods;
         QTest::newRow("data-subject") << Scene::DataSubject;
+        QTest::newRow("setup-choice") << Scene::SetupChoice;
+        QTest::newRow("setup-server") << Scene::SetupServer;
     }
 
     void looksAsItsReference()
@@ -339,6 +344,16 @@ QImage TestScreens::render(Scene scene)
     switch (scene) {
     case Scene::Login: {
         LoginDialog dialog;
+        return grabSettled(&dialog);
+    }
+    case Scene::SetupChoice:
+    case Scene::SetupServer: {
+        SetupDialog dialog;
+        if (scene == Scene::SetupServer &&
+            !DialogFields::click(&dialog, QStringLiteral("Servidor da portaria"))) {
+            QTest::qFail("no \"Servidor da portaria\"", __FILE__, __LINE__);
+            return {};
+        }
         return grabSettled(&dialog);
     }
     case Scene::MainWithRecords:
