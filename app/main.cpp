@@ -4,6 +4,7 @@
 #include "login/LoginDialog.h"
 #include "mainwindow/Zandrel.h"
 #include "schema/DatabaseStartUp.h"
+#include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
 #include "setup/FirstStart.h"
 #include "setup/ui/SetupDialog.h"
@@ -39,6 +40,11 @@ int main(int argc, char *argv[])
             "  --version   mostra a versão\n"
             "  --help      mostra esta ajuda\n\n"
             "Configuração: ZANDREL_CONFIG, ou ~/.config/Zandrel/zandrel.ini.\n");
+        return 0;
+    }
+    // The version of the schema this program makes, for the local set-up's backup.
+    if (argc > 1 && qstrcmp(argv[1], "--schema-version") == 0) {
+        std::printf("%d\n", Schema::currentVersion);
         return 0;
     }
     // The set-up's step needs no display.

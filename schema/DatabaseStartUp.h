@@ -21,6 +21,9 @@ public:
     // the text that tells the operator why in `error`, and its box's title in `title` when it is
     // not "Erro Crítico".
     bool finish(QString *error, QString *title = nullptr);
+    // What finish() found of the schema.
+    Schema::Readiness schemaReadiness() const { return readiness; }
+    const Settings &startSettings() const { return settings; }
 
 private:
     void createSchemaApart();

@@ -100,6 +100,10 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     lock.exec(QStringLiteral("SET lock_timeout = '60s'"));
     lock.exec(QString::fromLatin1(lockUpgrade));
     QString failure;
+    // An earlier version's schema is upgraded in one transaction: a failure leaves it as it was.
+    const int before = version(db, &failure);
+    const bool atomic = before > 0 && before < currentVersion && db.transaction();
+    failure.clear();
     bool done = createSchema(db, &failure);
     QSqlQuery query(db);
     // A set-up of an older program never takes a newer schema back.
@@ -124,6 +128,10 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
             failure = query.lastError().text();
             done = false;
         }
+    }
+    if (atomic && !(done ? db.commit() : db.rollback()) && done) {
+        failure = db.lastError().text();
+        done = false;
     }
     lock.exec(QString::fromLatin1(unlockUpgrade));
     lock.exec(QStringLiteral("RESET client_min_messages"));

@@ -69,6 +69,26 @@ ask_admin_password() {
     ZANDREL_ADMIN_PASSWORD=$first
 }
 
+# A schema older than the program's is copied with pg_dump into the cluster's folder before it
+# is upgraded; the line "Cópia de segurança: PATH" tells where.
+backup_older_schema() {
+    local wanted stored backup
+    wanted=$("$program" --schema-version)
+    stored=$(as_owner env PGPASSFILE="$superuser_pgpass" psql -X -q -w -t -A -h "$socket" \
+        -U "$superuser" -d ProjetoDb -c "SELECT COALESCE(max(versao), 0) FROM VersaoEsquema" \
+        2>/dev/null || echo 0)
+    if [[ "$stored" =~ ^[0-9]+$ && "$stored" -gt 0 && "$stored" -lt "$wanted" ]]; then
+        backup=$cluster/backup/ProjetoDb-versao$stored-$(date +%Y%m%d-%H%M%S).dump
+        as_owner mkdir -p -m 700 "$cluster/backup"
+        if ! as_owner env PGPASSFILE="$superuser_pgpass" pg_dump -w -Fc -h "$socket" \
+            -U "$superuser" -f "$backup" ProjetoDb; then
+            echo "Falha ao copiar o banco de dados antes de atualizá-lo; nada foi alterado." >&2
+            exit 1
+        fi
+        echo "Cópia de segurança: $backup"
+    fi
+}
+
 # The schema of this version, made or upgraded in place by the program itself as the superuser;
 # the desk's role joins the desks' group, and an empty account table gets its first administrator.
 upgrade_schema() {
@@ -125,6 +145,7 @@ elif [[ -d "$cluster/data" ]]; then
     host_line=$(grep -m 1 '^host=' "$config" || true)
     if [[ "$host_line" == "host=$(ini_string "$socket")" || "$host_line" == "host=$socket" ]]; then
         start_cluster </dev/null
+        backup_older_schema
         upgrade_schema
     fi
 fi

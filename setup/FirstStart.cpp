@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <unistd.h>
+
 namespace FirstStart {
 
 bool needed()
@@ -35,6 +37,20 @@ QString localSetupScript()
             return QDir::cleanPath(candidate);
     }
     return {};
+}
+
+bool isLocalCluster(const Settings &settings)
+{
+    QString cluster = qEnvironmentVariable("ZANDREL_CLUSTER_DIR");
+    if (cluster.isEmpty()) {
+        // As scripts/setup-local.sh chooses it: PostgreSQL refuses to run as root.
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+        cluster = geteuid() == 0 ? QStringLiteral("/var/lib/zandrel/postgresql")
+                  : data.isEmpty()
+                      ? QDir::homePath() + QStringLiteral("/.local/share/Zandrel/postgresql")
+                      : data + QStringLiteral("/Zandrel/postgresql");
+    }
+    return QDir::cleanPath(settings.host) == QDir::cleanPath(cluster + QStringLiteral("/run"));
 }
 
 bool serverProgramsInstalled()

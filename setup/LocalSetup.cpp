@@ -11,6 +11,12 @@ LocalSetup::LocalSetup(QObject *parent)
     process.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && code == 0) {
+            const QString said = QString::fromUtf8(process.readAllStandardOutput());
+            const QString mark = QStringLiteral("Cópia de segurança: ");
+            for (const QString &line : said.split(u'\n')) {
+                if (line.startsWith(mark))
+                    backup = line.mid(mark.size()).trimmed();
+            }
             emit finished(true, QString());
             return;
         }
@@ -36,13 +42,26 @@ LocalSetup::~LocalSetup()
 
 bool LocalSetup::start(const Admin &admin)
 {
-    const QString script = FirstStart::localSetupScript();
-    if (script.isEmpty())
-        return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZANDREL_ADMIN_NAME"), admin.name);
     environment.insert(QStringLiteral("ZANDREL_ADMIN_LOGIN"), admin.login);
     environment.insert(QStringLiteral("ZANDREL_ADMIN_PASSWORD"), admin.password);
+    return run(environment);
+}
+
+bool LocalSetup::startAgain()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZANDREL_ADMIN_PASSWORD"));
+    return run(environment);
+}
+
+bool LocalSetup::run(const QProcessEnvironment &environment)
+{
+    const QString script = FirstStart::localSetupScript();
+    if (script.isEmpty())
+        return false;
+    backup.clear();
     process.setProcessEnvironment(environment);
     // No terminal to ask in: the script reads nothing from here.
     process.setStandardInputFile(QProcess::nullDevice());

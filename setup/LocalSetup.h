@@ -20,11 +20,17 @@ public:
     explicit LocalSetup(QObject *parent = nullptr);
     ~LocalSetup() override;
 
-    // The program whose --upgrade-schema makes the schema: this one unless told.
-    void setProgram(const QString &path) { program = path; }
+    // The program whose --upgrade-schema makes the schema: this one unless told (a test runs the
+    // Zandrel it built).
+    static void setProgram(const QString &path) { program = path; }
 
     // False, with finished never told, when there is no set-up script.
     bool start(const Admin &admin);
+    // The set-up of a cluster made already: started when it is down, its schema upgraded when
+    // it is an earlier version's, after a backup (backupPath).
+    bool startAgain();
+    // Where the last run copied the earlier schema's database; empty when it did not.
+    QString backupPath() const { return backup; }
     bool running() const { return process.state() != QProcess::NotRunning; }
 
 signals:
@@ -32,6 +38,9 @@ signals:
     void finished(bool ok, const QString &message);
 
 private:
+    bool run(const QProcessEnvironment &environment);
+
     QProcess process;
-    QString program;
+    static inline QString program;
+    QString backup;
 };

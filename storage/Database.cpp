@@ -1,11 +1,15 @@
 #include "storage/Database.h"
 
+#include "database/Connection.h"
+
 #include "storage/RecordIndexes.h"
 #include "storage/RecordNotifications.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 #include <initializer_list>
 
@@ -58,6 +62,24 @@ const char *const createNameKeyIndex = "CREATE INDEX IF NOT EXISTS controleacess
 const char *const createEmailKeyIndex = "CREATE INDEX IF NOT EXISTS controleacesso_chave_email ON "
                                         "ControleAcesso (zandrel_chave_busca(email))";
 
+// A statement without which the program still works, only slower: its failure is logged. Inside a
+// transaction (an upgrade's) a savepoint keeps that failure from aborting everything after it.
+void execLogged(QSqlQuery &query, QSqlDatabase &db, const char *sql)
+{
+    PGconn *conn = Connection::libpqHandle(db);
+    const bool inTransaction = conn && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (inTransaction)
+        query.exec(QStringLiteral("SAVEPOINT indice_opcional"));
+    if (query.exec(QString::fromLatin1(sql))) {
+        if (inTransaction)
+            query.exec(QStringLiteral("RELEASE SAVEPOINT indice_opcional"));
+        return;
+    }
+    qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
+    if (inTransaction)
+        query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT indice_opcional"));
+}
+
 } // namespace
 
 bool createSubjectKeys(QSqlDatabase &db, QString *error)
@@ -68,10 +90,8 @@ bool createSubjectKeys(QSqlDatabase &db, QString *error)
         return false;
     }
     // As the other lookups' indexes: without them the lookup still works, only slower.
-    for (const char *index : {createNameKeyIndex, createEmailKeyIndex}) {
-        if (!query.exec(QString::fromLatin1(index)))
-            qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
-    }
+    for (const char *index : {createNameKeyIndex, createEmailKeyIndex})
+        execLogged(query, db, index);
     return true;
 }
 
@@ -90,18 +110,15 @@ void createRecordTables(QSqlDatabase &db, QString *firstError)
                 *firstError = query.lastError().text();
         }
     }
-    if (!query.exec(QString::fromLatin1(keyIndex)))
-        qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
+    execLogged(query, db, keyIndex);
 }
 
 void createRecordLookups(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     // Without them the lookup still works, only slower; so they are logged, not shown.
-    for (const char *index : {createPhoneIndex, createPlateIndex}) {
-        if (!query.exec(QString::fromLatin1(index)))
-            qWarning("cannot create an index: %s", qPrintable(query.lastError().text()));
-    }
+    for (const char *index : {createPhoneIndex, createPlateIndex})
+        execLogged(query, db, index);
     createRecordIndexes(db);
     RecordNotifications::create(db);
 }

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "TestServer.h"
 #include "accounts/LoginCheck.h"
+#include "app/ConnectDatabase.h"
 #include "database/Connection.h"
 #include "database/Settings.h"
 #include "schema/Schema.h"
@@ -13,6 +14,7 @@
 #include "setup/ui/SetupDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,10 +230,8 @@ private slots:
             qunsetenv("ZANDREL_CLUSTER_DIR");
         });
 
+        LocalSetup::setProgram(QStringLiteral(ZANDREL_PROGRAM));
         SetupDialog dialog;
-        auto *local = dialog.findChild<LocalSetup *>();
-        QVERIFY(local);
-        local->setProgram(QStringLiteral(ZANDREL_PROGRAM));
         dialog.show();
         QVERIFY(click(&dialog, QStringLiteral("Banco de dados neste computador")));
         const QString password = QStringLiteral("Portaria-Jardim-2027!");
@@ -280,6 +280,57 @@ private slots:
         QCOMPARE(login.name, QStringLiteral("Síndica do Prédio"));
         QCOMPARE(login.profile, QStringLiteral("admin"));
         QVERIFY(!login.mustChange);
+
+        // An earlier version's schema (its version lowered, as that version left it), and the
+        // cluster down as after a restart of the computer: the start runs the local set-up,
+        // which starts the cluster, copies the database and upgrades it, and says so once.
+        const QString superPass =
+            contentsOf(cluster + QStringLiteral("/superuser.pgpass")).trimmed().split(':').value(4);
+        QVERIFY(!superPass.isEmpty());
+        const auto asSuperuser = [&](const QString &sql) {
+            QProcess psql;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PGPASSWORD"), superPass);
+            psql.setProcessEnvironment(environment);
+            psql.start(QStringLiteral("psql"),
+                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-t"),
+                        QStringLiteral("-A"), QStringLiteral("-h"),
+                        cluster + QStringLiteral("/run"), QStringLiteral("-U"),
+                        QStringLiteral("zandrel_admin"), QStringLiteral("-d"),
+                        QStringLiteral("ProjetoDb"), QStringLiteral("-c"), sql});
+            psql.waitForFinished(30000);
+            return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+        };
+        asSuperuser(QStringLiteral("UPDATE VersaoEsquema SET versao = 5"));
+        QCOMPARE(asSuperuser(QStringLiteral("SELECT max(versao) FROM VersaoEsquema")),
+                 QStringLiteral("5"));
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("source \"$0\"; pg_cluster_down \"$1\""),
+                           QStringLiteral(ZANDREL_SOURCE_DIR "/scripts/pg-common.sh"), cluster});
+        {
+            ModalAnswerer told;
+            told.click(QStringLiteral("Entendi"));
+            QVERIFY(connectDatabase());
+            VERIFY_NO_UNEXPECTED_BOX(told);
+            QCOMPARE(told.boxes.size(), 1);
+            QCOMPARE(told.boxes[0].title, QStringLiteral("Banco de Dados Atualizado"));
+            const QString backup = QDir(cluster + QStringLiteral("/backup"))
+                                       .entryInfoList({QStringLiteral("*.dump")}, QDir::Files)
+                                       .value(0)
+                                       .absoluteFilePath();
+            QVERIFY2(backup.contains(QStringLiteral("ProjetoDb-versao5-")), qPrintable(backup));
+            QVERIFY(told.boxes[0].text.contains(backup));
+            QSqlDatabase desk = QSqlDatabase::database();
+            QCOMPARE(Schema::version(desk), Schema::currentVersion);
+            Connection::release();
+        }
+        // Once: the next start finds the schema current and says nothing.
+        ModalAnswerer none;
+        QVERIFY(connectDatabase());
+        VERIFY_NO_UNEXPECTED_BOX(none);
+        QVERIFY(none.boxes.isEmpty());
+        Connection::release();
     }
 };
 
