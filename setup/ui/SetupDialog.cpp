@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -97,10 +98,8 @@ QWidget *SetupDialog::createChoicePage()
     serverHint->setWordWrap(true);
     layout->addWidget(serverHint);
     layout->addStretch(1);
-    connect(localButton, &QPushButton::clicked, this,
-            [this] { pages->setCurrentIndex(LocalPage); });
-    connect(serverButton, &QPushButton::clicked, this,
-            [this] { pages->setCurrentIndex(ServerPage); });
+    connect(localButton, &QPushButton::clicked, this, [this] { showPage(LocalPage); });
+    connect(serverButton, &QPushButton::clicked, this, [this] { showPage(ServerPage); });
     return page;
 }
 
@@ -136,7 +135,6 @@ QWidget *SetupDialog::createLocalPage()
     auto *buttons = new QHBoxLayout;
     localBack = neutralButton(QStringLiteral("Voltar"));
     createButton = new QPushButton(QStringLiteral("Criar Banco de Dados"));
-    createButton->setDefault(true);
     buttons->addWidget(localBack);
     buttons->addStretch(1);
     buttons->addWidget(createButton);
@@ -148,7 +146,7 @@ QWidget *SetupDialog::createLocalPage()
                                            "Zandrel de novo, ou use o servidor da portaria."));
         createButton->setEnabled(false);
     }
-    connect(localBack, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(ChoicePage); });
+    connect(localBack, &QPushButton::clicked, this, [this] { showPage(ChoicePage); });
     connect(createButton, &QPushButton::clicked, this, &SetupDialog::createLocal);
     return page;
 }
@@ -189,8 +187,8 @@ QWidget *SetupDialog::createServerPage()
     auto *buttons = new QHBoxLayout;
     auto *back = neutralButton(QStringLiteral("Voltar"));
     auto *test = neutralButton(QStringLiteral("Testar Conexão"));
-    auto *save = new QPushButton(QStringLiteral("Salvar"));
-    save->setDefault(true);
+    saveButton = new QPushButton(QStringLiteral("Salvar"));
+    auto *save = saveButton;
     buttons->addWidget(back);
     buttons->addStretch(1);
     buttons->addWidget(test);
@@ -199,10 +197,23 @@ QWidget *SetupDialog::createServerPage()
     connect(verifyCertificate, &QCheckBox::toggled, authorityFile, &QWidget::setEnabled);
     connect(verifyCertificate, &QCheckBox::toggled, browse, &QWidget::setEnabled);
     connect(browse, &QPushButton::clicked, this, &SetupDialog::chooseAuthority);
-    connect(back, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(ChoicePage); });
+    connect(back, &QPushButton::clicked, this, [this] { showPage(ChoicePage); });
     connect(test, &QPushButton::clicked, this, [this] { testServer(false); });
     connect(save, &QPushButton::clicked, this, &SetupDialog::saveServer);
     return page;
+}
+
+void SetupDialog::showPage(int page)
+{
+    pages->setCurrentIndex(page);
+    // Enter answers the page on view, from the first field that is not filled in already.
+    createButton->setDefault(page == LocalPage);
+    saveButton->setDefault(page == ServerPage);
+    // After the key or click that chose the page is done with: the layout hands the focus on
+    // from the hidden page first.
+    QWidget *first = page == LocalPage ? adminPassword : page == ServerPage ? hosts : nullptr;
+    if (first)
+        QTimer::singleShot(0, first, qOverload<>(&QWidget::setFocus));
 }
 
 void SetupDialog::createLocal()

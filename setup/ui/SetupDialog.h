@@ -30,6 +30,7 @@ private:
     QWidget *createChoicePage();
     QWidget *createLocalPage();
     QWidget *createServerPage();
+    void showPage(int page);
     void createLocal();
     void localFinished(bool ok, const QString &message);
     // The server's settings tried; true when they work, the outcome told either way unless
@@ -47,6 +48,7 @@ private:
     QLineEdit *adminPassword = nullptr;
     QLineEdit *adminRepeat = nullptr;
     QPushButton *createButton = nullptr;
+    QPushButton *saveButton = nullptr;
     QPushButton *localBack = nullptr;
     QLabel *localState = nullptr;
     QProgressBar *localProgress = nullptr;

@@ -13,6 +13,7 @@
 #include "setup/LocalSetup.h"
 #include "setup/ui/SetupDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -233,7 +234,10 @@ private slots:
         LocalSetup::setProgram(QStringLiteral(ZANDREL_PROGRAM));
         SetupDialog dialog;
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QVERIFY(click(&dialog, QStringLiteral("Banco de dados neste computador")));
+        // The name and the login come filled in: the password is what is typed first.
+        QTRY_COMPARE(QApplication::focusWidget(), edit(&dialog, QStringLiteral("Senha:")));
         const QString password = QStringLiteral("Portaria-Jardim-2027!");
         ModalAnswerer refusal;
         refusal.click(QStringLiteral("Entendi"));
