@@ -27,6 +27,7 @@ const QHash<QString, QString> &captions()
         {retentionApplied, QStringLiteral("Retenção aplicada")},
         {subjectExported, QStringLiteral("Dados do titular exportados")},
         {subjectAnonymised, QStringLiteral("Titular anonimizado")},
+        {unitsImported, QStringLiteral("Unidades importadas")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

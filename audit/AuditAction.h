@@ -30,6 +30,9 @@ inline const QString retentionApplied = QStringLiteral("retencao_aplicada");
 inline const QString subjectExported = QStringLiteral("titular_exportado");
 inline const QString subjectAnonymised = QStringLiteral("titular_anonimizado");
 
+// The condominium's units and residents (units/): counts only.
+inline const QString unitsImported = QStringLiteral("unidades_importadas");
+
 // Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
 // that wrote no event of its own: by psql, say, with a desk's credentials.
 inline const QString directChange = QStringLiteral("alteracao_direta");

@@ -8,6 +8,7 @@
 #include "retention/RetentionSchema.h"
 #include "schema/Rights.h"
 #include "storage/Database.h"
+#include "units/UnitsSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -118,7 +119,8 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     }
     done = done && AuditSchema::watchDirectChanges(db, &failure) &&
            AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
-           Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure);
+           Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure) &&
+           UnitsSchema::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

@@ -11,8 +11,8 @@ namespace Schema {
 // The schema this program works on: 2 brought the owner role, the desks' rights and the events
 // that the server writes for changes made without the program; 3 the audit search's indexes;
 // 4 the data-subject lookup's keys; 5 a role of the server for every operator account; 6 the
-// settings' notification to every desk.
-inline constexpr int currentVersion = 6;
+// settings' notification to every desk; 7 the condominium's units and their residents.
+inline constexpr int currentVersion = 7;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;
 

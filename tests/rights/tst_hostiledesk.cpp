@@ -159,6 +159,19 @@ private slots:
         row("delete visits", "DELETE FROM ControleAcesso WHERE id IN ('#TX-1', '#TX-3')", Refused,
             Refused, Audited);
         row("truncate the visits", "TRUNCATE ControleAcesso", Refused, Refused, Refused);
+        // The condominium's units and residents: every operator reads them, administrators
+        // write them, nobody deletes them.
+        row("read the units", "SELECT count(*) FROM Unidades", Refused, Runs, Runs);
+        row("add a unit", "INSERT INTO Unidades (bloco, numero) VALUES ('Z', '999')", Refused,
+            Refused, Runs);
+        row("deactivate a unit", "UPDATE Unidades SET ativa = FALSE", Refused, Refused, Runs);
+        row("delete the units", "DELETE FROM Unidades", Refused, Refused, Refused);
+        row("read the residents", "SELECT nome, telefone FROM Moradores", Refused, Runs, Runs);
+        row("add a resident",
+            "INSERT INTO Moradores (unidade, nome) SELECT id, 'Intruso' FROM Unidades LIMIT 1",
+            Refused, Refused, Runs);
+        row("delete the residents", "DELETE FROM Moradores", Refused, Refused, Refused);
+        row("truncate the units", "TRUNCATE Moradores, Unidades", Refused, Refused, Refused);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);

@@ -1,0 +1,42 @@
+#include "units/UnitsSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The block in capitals, empty for none, and the number without leading zeros, as UnitName
+// writes them: one unit, one row, however it was typed.
+const char *const steps[] = {
+    "CREATE TABLE IF NOT EXISTS Unidades (id SERIAL PRIMARY KEY, "
+    "bloco TEXT NOT NULL DEFAULT '', numero TEXT NOT NULL, descricao TEXT NOT NULL DEFAULT '', "
+    "ativa BOOLEAN NOT NULL DEFAULT TRUE, UNIQUE (bloco, numero))",
+    "CREATE TABLE IF NOT EXISTS Moradores (id SERIAL PRIMARY KEY, "
+    "unidade INTEGER NOT NULL REFERENCES Unidades (id), nome TEXT NOT NULL, "
+    "telefone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', "
+    "autoriza BOOLEAN NOT NULL DEFAULT TRUE, ativo BOOLEAN NOT NULL DEFAULT TRUE, "
+    "UNIQUE (unidade, nome))",
+    "ALTER TABLE Unidades OWNER TO zandrel_dono",
+    "ALTER TABLE Moradores OWNER TO zandrel_dono",
+    "GRANT SELECT ON Unidades, Moradores TO zandrel_comum",
+    "GRANT INSERT, UPDATE ON Unidades, Moradores TO zandrel_administrador",
+    "GRANT USAGE ON SEQUENCE unidades_id_seq, moradores_id_seq TO zandrel_administrador",
+};
+
+} // namespace
+
+namespace UnitsSchema {
+
+bool install(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    for (const char *step : steps) {
+        if (!query.exec(QString::fromLatin1(step))) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace UnitsSchema
