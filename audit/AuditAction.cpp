@@ -28,6 +28,8 @@ const QHash<QString, QString> &captions()
         {subjectExported, QStringLiteral("Dados do titular exportados")},
         {subjectAnonymised, QStringLiteral("Titular anonimizado")},
         {unitsImported, QStringLiteral("Unidades importadas")},
+        {unitDeactivated, QStringLiteral("Unidade desativada")},
+        {unitReactivated, QStringLiteral("Unidade reativada")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

@@ -24,6 +24,7 @@
 #include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
 #include "sync/SettingsChanges.h"
+#include "units/ui/UnitsButton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -184,6 +185,7 @@ QWidget *Zandrel::createSidebar()
     auto *privacyButtons = new PrivacyButtons(currentUser);
     connect(privacyButtons, &PrivacyButtons::recordsChanged, this, &Zandrel::loadRecords);
     sidebarLayout->addWidget(privacyButtons);
+    sidebarLayout->addWidget(new UnitsButton(currentUser));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());

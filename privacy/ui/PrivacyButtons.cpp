@@ -1,6 +1,6 @@
 #include "privacy/ui/PrivacyButtons.h"
 
-#include "accounts/AccountStore.h"
+#include "accounts/ui/StillAdmin.h"
 #include "app/MessageBox.h"
 #include "app/SidebarButton.h"
 #include "privacy/DeskSettings.h"
@@ -46,15 +46,7 @@ PrivacyButtons::~PrivacyButtons() = default;
 bool PrivacyButtons::stillAdmin()
 {
     // The settings and the visitors' data: only for whoever is an administrator right now.
-    QString error;
-    if (AccountStore::isActiveAdmin(user.login, &error))
-        return true;
-    showMessage(window(), QStringLiteral("Acesso Negado"),
-                error.isEmpty()
-                    ? QStringLiteral("Apenas administradores ativos podem fazer isso.")
-                    : QStringLiteral("Falha ao consultar a conta no PostgreSQL:\n") + error,
-                QMessageBox::Critical);
-    return false;
+    return confirmStillAdmin(window(), user.login);
 }
 
 void PrivacyButtons::openSettings()

@@ -234,6 +234,7 @@ const QStringList sidebarTop{
     "button: 🔑 Alterar Senha",
     "button: ⚙️ Configurações",
     "button: 🔎 Titular de Dados",
+    "button: 🏢 Unidades",
     "label: Detalhes do Visitante",
 };
 

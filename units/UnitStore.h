@@ -1,0 +1,39 @@
+#pragma once
+
+#include "database/StoreResult.h"
+#include "units/UnitName.h"
+
+#include <QList>
+#include <QString>
+
+// The units and residents as the "🏢 Unidades" window shows them, and a unit's deactivation,
+// each with its audit event. A unit is never deleted: visits may name it.
+namespace UnitStore {
+
+struct Unit {
+    int id = 0;
+    UnitName name;
+    QString description;
+    bool active = true;
+};
+
+struct Resident {
+    int id = 0;
+    int unit = 0;
+    QString name;
+    QString phone;
+    QString email;
+    bool authorises = true;
+    bool active = true;
+};
+
+struct Listing : StoreResult {
+    // By block and number; residents by unit and name.
+    QList<Unit> units;
+    QList<Resident> residents;
+};
+
+Listing list();
+StoreResult setActive(const Unit &unit, bool active, const QString &login);
+
+} // namespace UnitStore
