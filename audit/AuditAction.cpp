@@ -28,8 +28,12 @@ const QHash<QString, QString> &captions()
         {subjectExported, QStringLiteral("Dados do titular exportados")},
         {subjectAnonymised, QStringLiteral("Titular anonimizado")},
         {unitsImported, QStringLiteral("Unidades importadas")},
+        {unitCreated, QStringLiteral("Unidade criada")},
+        {unitChanged, QStringLiteral("Unidade alterada")},
         {unitDeactivated, QStringLiteral("Unidade desativada")},
         {unitReactivated, QStringLiteral("Unidade reativada")},
+        {residentCreated, QStringLiteral("Morador incluído")},
+        {residentChanged, QStringLiteral("Morador alterado")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

@@ -32,8 +32,12 @@ inline const QString subjectAnonymised = QStringLiteral("titular_anonimizado");
 
 // The condominium's units and residents (units/): counts only.
 inline const QString unitsImported = QStringLiteral("unidades_importadas");
+inline const QString unitCreated = QStringLiteral("unidade_criada");
+inline const QString unitChanged = QStringLiteral("unidade_alterada");
 inline const QString unitDeactivated = QStringLiteral("unidade_desativada");
 inline const QString unitReactivated = QStringLiteral("unidade_reativada");
+inline const QString residentCreated = QStringLiteral("morador_criado");
+inline const QString residentChanged = QStringLiteral("morador_alterado");
 
 // Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
 // that wrote no event of its own: by psql, say, with a desk's credentials.

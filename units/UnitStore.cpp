@@ -5,8 +5,10 @@
 #include "database/SqlStatement.h"
 
 #include <QJsonObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
 namespace {
 
@@ -16,6 +18,71 @@ const char *const selectUnits = "SELECT id, bloco, numero, descricao, ativa FROM
 const char *const selectResidents =
     "SELECT id, unidade, nome, telefone, email, autoriza, ativo FROM Moradores "
     "ORDER BY unidade, nome COLLATE \"C\"";
+const char *const insertUnit =
+    "INSERT INTO Unidades (bloco, numero, descricao) VALUES (:bloco, :numero, :descricao) "
+    "RETURNING id";
+const char *const updateUnit =
+    "UPDATE Unidades SET bloco = :bloco, numero = :numero, descricao = :descricao WHERE id = :id "
+    "RETURNING id";
+const char *const insertResident =
+    "INSERT INTO Moradores (unidade, nome, telefone, email, autoriza) "
+    "VALUES (:unidade, :nome, :telefone, :email, :autoriza) RETURNING id";
+const char *const updateResident =
+    "UPDATE Moradores SET nome = :nome, telefone = :telefone, email = :email, "
+    "autoriza = :autoriza, ativo = :ativo WHERE id = :id RETURNING id";
+
+const QString uniqueViolation = QStringLiteral("23505");
+
+// An empty text is stored as one, never as NULL.
+QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+StoreResult refused(const QString &message)
+{
+    StoreResult result;
+    result.title = QStringLiteral("Erro ao Salvar");
+    result.message = message;
+    result.notice = Notice::Critical;
+    return result;
+}
+
+QJsonObject unitValues(const UnitStore::Unit &unit)
+{
+    return {{QStringLiteral("unidade"), unit.name.display()},
+            {QStringLiteral("descricao"), unit.description}};
+}
+
+QJsonObject residentValues(const UnitStore::Resident &resident)
+{
+    return {{QStringLiteral("nome"), resident.name},
+            {QStringLiteral("telefone"), resident.phone},
+            {QStringLiteral("email"), resident.email},
+            {QStringLiteral("autoriza"), resident.authorises},
+            {QStringLiteral("ativo"), resident.active}};
+}
+
+// Runs the write and its event in one transaction; the outcome for the operator.
+StoreResult audited(const char *sql, const std::function<void(QSqlQuery &)> &bind,
+                    const AuditEvent &event, const QString &duplicate)
+{
+    AuditedTransaction tx;
+    QSqlQuery write(tx.database());
+    if (tx.prepare(write, sql))
+        bind(write);
+    const bool written = tx.run(write);
+    if (!written && write.lastError().nativeErrorCode() == uniqueViolation)
+        return refused(duplicate);
+    if (written && !write.next())
+        return refused(QStringLiteral("O cadastro não existe mais."));
+    if (!written || !tx.append(event) || !tx.commit())
+        return refused(QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
+    StoreResult result;
+    result.ok = true;
+    return result;
+}
+
 const char *const updateActive =
     "UPDATE Unidades SET ativa = :ativa WHERE id = :id AND ativa <> :ativa RETURNING id";
 
@@ -87,6 +154,51 @@ StoreResult setActive(const Unit &unit, bool active, const QString &login)
                          : QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText();
     result.notice = Notice::Critical;
     return result;
+}
+
+StoreResult saveUnit(const Unit &unit, const QString &login)
+{
+    const bool adding = unit.id == 0;
+    return audited(
+        adding ? insertUnit : updateUnit,
+        [&unit, adding](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":bloco"), text(unit.name.block));
+            query.bindValue(QStringLiteral(":numero"), text(unit.name.number));
+            query.bindValue(QStringLiteral(":descricao"), text(unit.description));
+            if (!adding)
+                query.bindValue(QStringLiteral(":id"), unit.id);
+        },
+        {login,
+         adding ? AuditAction::unitCreated : AuditAction::unitChanged,
+         unit.name.display(),
+         {},
+         unitValues(unit)},
+        QStringLiteral("A unidade %1 já existe.").arg(unit.name.display()));
+}
+
+StoreResult saveResident(const Resident &resident, const QString &login)
+{
+    const bool adding = resident.id == 0;
+    return audited(
+        adding ? insertResident : updateResident,
+        [&resident, adding](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":nome"), text(resident.name));
+            query.bindValue(QStringLiteral(":telefone"), text(resident.phone));
+            query.bindValue(QStringLiteral(":email"), text(resident.email));
+            query.bindValue(QStringLiteral(":autoriza"), resident.authorises);
+            if (adding) {
+                query.bindValue(QStringLiteral(":unidade"), resident.unit);
+            } else {
+                query.bindValue(QStringLiteral(":ativo"), resident.active);
+                query.bindValue(QStringLiteral(":id"), resident.id);
+            }
+        },
+        {login,
+         adding ? AuditAction::residentCreated : AuditAction::residentChanged,
+         QString::number(resident.unit),
+         {},
+         residentValues(resident)},
+        QStringLiteral("Esta unidade já tem um morador chamado %1.").arg(resident.name));
 }
 
 } // namespace UnitStore

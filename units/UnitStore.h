@@ -35,5 +35,10 @@ struct Listing : StoreResult {
 
 Listing list();
 StoreResult setActive(const Unit &unit, bool active, const QString &login);
+// A new unit (id 0) or the unit with its id changed; another unit with the same block and number
+// is refused.
+StoreResult saveUnit(const Unit &unit, const QString &login);
+// A new resident (id 0) of its unit, or the resident with its id changed (deactivated too).
+StoreResult saveResident(const Resident &resident, const QString &login);
 
 } // namespace UnitStore

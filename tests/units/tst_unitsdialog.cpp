@@ -9,6 +9,7 @@
 #include "audit/AuditAction.h"
 #include "units/ui/UnitsDialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -139,6 +140,90 @@ private slots:
         QVERIFY(DialogFields::click(&dialog, QStringLiteral("✅ Reativar")));
         QCOMPARE(rows(units).first(), QStringLiteral("Bloco A · 101||2|Ativa"));
         QCOMPARE(AuditRows::last().acao, AuditAction::unitReactivated);
+    }
+
+    // Units and residents by their forms: a unit written as people write it, one that exists
+    // already refused, a resident added, changed and deactivated; each change audited.
+    void unitsAndResidentsByTheirForms()
+    {
+        UnitsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                    QStringLiteral("admin")});
+        dialog.show();
+        QTableView *units = dialog.findChildren<QTableView *>().at(0);
+        QTableView *residents = dialog.findChildren<QTableView *>().at(1);
+        const auto fillUnit = [](const QString &block, const QString &number) {
+            return [block, number](QWidget *form) {
+                QVERIFY(DialogFields::type(form, {{QStringLiteral("Bloco ou torre:"), block},
+                                                  {QStringLiteral("Número:"), number}}));
+                QVERIFY(DialogFields::click(form, QStringLiteral("Salvar")));
+            };
+        };
+        {
+            ModalAnswerer answerer;
+            answerer.thenOrClose(fillUnit(QStringLiteral("c"), QStringLiteral("0303")));
+            QVERIFY(DialogFields::click(&dialog, QStringLiteral("➕ Unidade")));
+            VERIFY_ALL_ANSWERED(answerer);
+        }
+        QCOMPARE(rows(units), QStringList{QStringLiteral("Bloco C · 303||0|Ativa")});
+        QCOMPARE(AuditRows::last().acao, AuditAction::unitCreated);
+        {
+            // The same unit again, then a number that is none: each told, the form kept.
+            ModalAnswerer answerer;
+            answerer.thenOrClose(fillUnit(QStringLiteral("C"), QStringLiteral("303")))
+                .click(entendi)
+                .thenOrClose([](QWidget *form) {
+                    ModalAnswerer inner;
+                    inner.click(entendi);
+                    QVERIFY(DialogFields::type(
+                        form, {{QStringLiteral("Número:"), QStringLiteral("abc")}}));
+                    QVERIFY(DialogFields::click(form, QStringLiteral("Salvar")));
+                    VERIFY_ALL_ANSWERED(inner);
+                    QCOMPARE(inner.boxes.first().title, QStringLiteral("Unidade Inválida"));
+                    QVERIFY(form->isVisible());
+                    QTest::keyClick(form, Qt::Key_Escape);
+                });
+            QVERIFY(DialogFields::click(&dialog, QStringLiteral("➕ Unidade")));
+            QVERIFY(DialogFields::click(&dialog, QStringLiteral("➕ Unidade")));
+            VERIFY_ALL_ANSWERED(answerer);
+            QCOMPARE(answerer.boxes.first().text,
+                     QStringLiteral("A unidade Bloco C · 303 já existe."));
+        }
+        QCOMPARE(rows(units).size(), 1);
+
+        {
+            ModalAnswerer answerer;
+            answerer.thenOrClose([](QWidget *form) {
+                QVERIFY(DialogFields::type(
+                    form, {{QStringLiteral("Nome:"), QStringLiteral("Morador Novo")},
+                           {QStringLiteral("Telefone:"), QStringLiteral("(11) 90000-0009")}}));
+                QVERIFY(DialogFields::click(form, QStringLiteral("Salvar")));
+            });
+            QVERIFY(DialogFields::click(&dialog, QStringLiteral("➕ Morador")));
+            VERIFY_ALL_ANSWERED(answerer);
+        }
+        QCOMPARE(rows(residents), QStringList{QStringLiteral("Morador Novo|(11) 90000-0009||Sim")});
+        QCOMPARE(rows(units), QStringList{QStringLiteral("Bloco C · 303||1|Ativa")});
+        QCOMPARE(AuditRows::last().acao, AuditAction::residentCreated);
+
+        residents->selectRow(0);
+        {
+            ModalAnswerer answerer;
+            answerer.thenOrClose([](QWidget *form) {
+                for (auto *box : form->findChildren<QCheckBox *>())
+                    box->setChecked(false);
+                QVERIFY(DialogFields::click(form, QStringLiteral("Salvar")));
+            });
+            QVERIFY(DialogFields::click(&dialog, QStringLiteral("✏️ Morador")));
+            VERIFY_ALL_ANSWERED(answerer);
+        }
+        QVERIFY(rows(residents).isEmpty());
+        QCOMPARE(rows(units), QStringList{QStringLiteral("Bloco C · 303||0|Ativa")});
+        const AuditRow changed = AuditRows::last();
+        QCOMPARE(changed.acao, AuditAction::residentChanged);
+        QCOMPARE(changed.after().value(QStringLiteral("ativo")).toBool(), false);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT autoriza OR ativo FROM Moradores"))
+                     .toBool(),
+                 false);
     }
 
     void aBadFileIsToldAndStoresNothing()

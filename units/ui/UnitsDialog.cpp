@@ -5,11 +5,14 @@
 #include "app/MessageBox.h"
 #include "units/UnitImport.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -55,7 +58,8 @@ UnitsDialog::UnitsDialog(const UserInfo &user, QWidget *parent)
     residentsModel->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Telefone"),
                                                QStringLiteral("E-mail"),
                                                QStringLiteral("Autoriza visitas")});
-    layout->addWidget(dialogTable(residentsModel), 2);
+    residentsTable = dialogTable(residentsModel);
+    layout->addWidget(residentsTable, 2);
     layout->addWidget(createButtons());
     connect(unitsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &UnitsDialog::showResidents);
@@ -68,17 +72,28 @@ QWidget *UnitsDialog::createButtons()
     auto *buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto *import = new QPushButton(QStringLiteral("📥 Importar CSV"));
+    auto *addUnit = new QPushButton(QStringLiteral("➕ Unidade"));
+    auto *changeUnit = new QPushButton(QStringLiteral("✏️ Unidade"));
     activeButton = new QPushButton(QStringLiteral("🚫 Desativar"));
-    activeButton->setObjectName(QStringLiteral("BtnNeutral"));
+    auto *addResident = new QPushButton(QStringLiteral("➕ Morador"));
+    auto *changeResident = new QPushButton(QStringLiteral("✏️ Morador"));
+    for (QPushButton *button : {changeUnit, activeButton, changeResident})
+        button->setObjectName(QStringLiteral("BtnNeutral"));
     auto *close = new QPushButton(QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {import, activeButton, close})
+    for (QPushButton *button :
+         {import, addUnit, changeUnit, activeButton, addResident, changeResident, close}) {
         button->setAutoDefault(false);
-    buttons->addWidget(import);
-    buttons->addWidget(activeButton);
+        if (button != close)
+            buttons->addWidget(button);
+    }
     buttons->addStretch(1);
     buttons->addWidget(close);
     connect(import, &QPushButton::clicked, this, &UnitsDialog::importFile);
+    connect(addUnit, &QPushButton::clicked, this, [this] { editUnit(true); });
+    connect(changeUnit, &QPushButton::clicked, this, [this] { editUnit(false); });
+    connect(addResident, &QPushButton::clicked, this, [this] { editResident(true); });
+    connect(changeResident, &QPushButton::clicked, this, [this] { editResident(false); });
     connect(activeButton, &QPushButton::clicked, this, &UnitsDialog::toggleActive);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     return row;
@@ -136,9 +151,11 @@ void UnitsDialog::showResidents()
                                                 : QStringLiteral("🚫 Desativar"));
     residentsTitle->setText(unit ? QStringLiteral("Moradores de ") + unit->name.display()
                                  : QStringLiteral("Moradores"));
+    shownResidents.clear();
     for (const UnitStore::Resident &resident : std::as_const(listing.residents)) {
         if (resident.unit != chosen || !resident.active)
             continue;
+        shownResidents.append(resident);
         residentsModel->appendRow(
             {item(resident.name), item(resident.phone), item(resident.email),
              item(resident.authorises ? QStringLiteral("Sim") : QStringLiteral("Não"))});
@@ -178,4 +195,121 @@ void UnitsDialog::toggleActive()
         reload();
         return;
     }
+}
+
+bool UnitsDialog::told(const StoreResult &result)
+{
+    if (!result.ok)
+        showMessage(this, result.title, result.message, result.notice);
+    return result.ok;
+}
+
+bool UnitsDialog::unitForm(UnitStore::Unit *unit)
+{
+    QDialog form(this);
+    form.setWindowTitle(unit->id ? QStringLiteral("Alterar Unidade")
+                                 : QStringLiteral("Nova Unidade"));
+    form.setStyleSheet(dialogStyleSheet());
+    auto *layout = new QVBoxLayout(&form);
+    auto *fields = new QFormLayout;
+    auto *block = new QLineEdit(unit->name.block);
+    block->setPlaceholderText(QStringLiteral("nenhum"));
+    auto *number = new QLineEdit(unit->name.number);
+    auto *description = new QLineEdit(unit->description);
+    fields->addRow(QStringLiteral("Bloco ou torre:"), block);
+    fields->addRow(QStringLiteral("Número:"), number);
+    fields->addRow(QStringLiteral("Descrição:"), description);
+    layout->addLayout(fields);
+    QPushButton *save = nullptr;
+    layout->addWidget(cancelSaveButtons(&form, &save));
+    connect(save, &QPushButton::clicked, &form, [&] {
+        const QString typed =
+            block->text().trimmed().isEmpty()
+                ? number->text()
+                : QStringLiteral("bloco %1 ap %2").arg(block->text(), number->text());
+        const std::optional<UnitName> name = UnitName::parse(typed);
+        if (!name || number->text().trimmed().isEmpty()) {
+            showMessage(&form, QStringLiteral("Unidade Inválida"),
+                        QStringLiteral("Informe o número da unidade e, se houver, o bloco ou a "
+                                       "torre, com letras ou números."),
+                        QMessageBox::Warning);
+            return;
+        }
+        unit->name = *name;
+        unit->description = description->text().simplified();
+        form.accept();
+    });
+    return form.exec() == QDialog::Accepted;
+}
+
+bool UnitsDialog::residentForm(UnitStore::Resident *resident, bool adding)
+{
+    QDialog form(this);
+    form.setWindowTitle(adding ? QStringLiteral("Novo Morador")
+                               : QStringLiteral("Alterar Morador"));
+    form.setStyleSheet(dialogStyleSheet());
+    auto *layout = new QVBoxLayout(&form);
+    auto *fields = new QFormLayout;
+    auto *name = new QLineEdit(resident->name);
+    auto *phone = new QLineEdit(resident->phone);
+    auto *email = new QLineEdit(resident->email);
+    auto *authorises = new QCheckBox(QStringLiteral("Pode autorizar visitantes"));
+    authorises->setChecked(resident->authorises);
+    auto *active = new QCheckBox(QStringLiteral("Ativo"));
+    active->setChecked(resident->active);
+    active->setVisible(!adding);
+    fields->addRow(QStringLiteral("Nome:"), name);
+    fields->addRow(QStringLiteral("Telefone:"), phone);
+    fields->addRow(QStringLiteral("E-mail:"), email);
+    fields->addRow(QString(), authorises);
+    fields->addRow(QString(), active);
+    layout->addLayout(fields);
+    QPushButton *save = nullptr;
+    layout->addWidget(cancelSaveButtons(&form, &save));
+    connect(save, &QPushButton::clicked, &form, [&] {
+        if (name->text().simplified().isEmpty()) {
+            showMessage(&form, QStringLiteral("Nome Obrigatório"),
+                        QStringLiteral("Informe o nome do morador."), QMessageBox::Warning);
+            return;
+        }
+        resident->name = name->text().simplified();
+        resident->phone = phone->text().simplified();
+        resident->email = email->text().trimmed();
+        resident->authorises = authorises->isChecked();
+        resident->active = active->isChecked();
+        form.accept();
+    });
+    return form.exec() == QDialog::Accepted;
+}
+
+void UnitsDialog::editUnit(bool adding)
+{
+    UnitStore::Unit unit;
+    if (!adding) {
+        const int chosen = chosenUnit();
+        for (const UnitStore::Unit &each : std::as_const(listing.units)) {
+            if (each.id == chosen)
+                unit = each;
+        }
+        if (unit.id == 0)
+            return;
+    }
+    if (unitForm(&unit) && told(UnitStore::saveUnit(unit, user.login)))
+        reload();
+}
+
+void UnitsDialog::editResident(bool adding)
+{
+    UnitStore::Resident resident;
+    resident.unit = chosenUnit();
+    if (resident.unit == 0)
+        return;
+    if (!adding) {
+        const QModelIndexList rows = residentsTable->selectionModel()->selectedRows();
+        if (rows.isEmpty() || rows.first().row() >= shownResidents.size())
+            return;
+        resident = shownResidents.at(rows.first().row());
+    }
+    if (residentForm(&resident, adding) && told(UnitStore::saveResident(resident, user.login)))
+        reload();
 }
