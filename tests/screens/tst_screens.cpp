@@ -14,13 +14,15 @@
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
 #include "login/LoginDialog.h"
-#include "setup/ui/SetupDialog.h"
 #include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
+#include "setup/ui/SetupDialog.h"
 #include "storage/VisitStatus.h"
+#include "units/UnitImport.h"
+#include "units/ui/UnitsDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -67,6 +69,7 @@ enum class Scene {
     DataSubject,
     SetupChoice,
     SetupServer,
+    Units,
 };
 
 // The detailed photo as the store holds it.
@@ -233,6 +236,7 @@ private slots:
         QTest::newRow("data-subject") << Scene::DataSubject;
         QTest::newRow("setup-choice") << Scene::SetupChoice;
         QTest::newRow("setup-server") << Scene::SetupServer;
+        QTest::newRow("units") << Scene::Units;
     }
 
     void looksAsItsReference()
@@ -344,6 +348,22 @@ QImage TestScreens::render(Scene scene)
     switch (scene) {
     case Scene::Login: {
         LoginDialog dialog;
+        return grabSettled(&dialog);
+    }
+    case Scene::Units: {
+        const UnitImport::Outcome imported = UnitImport::importFile(
+            "Bloco;Número;Descrição;Morador;Telefone;E-mail;Autoriza\n"
+            "A;101;Cobertura;Morador Teste;(11) 90000-0001;morador@exemplo.com;Sim\n"
+            "A;101;Cobertura;Moradora Teste;;;Não\n"
+            "A;102;;;;;\n"
+            "B;201;Térreo;Inquilino Teste;(11) 90000-0002;;Sim\n",
+            QStringLiteral("admin"));
+        if (!imported.ok) {
+            QTest::qFail(qPrintable(imported.message), __FILE__, __LINE__);
+            return {};
+        }
+        UnitsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                    QStringLiteral("admin")});
         return grabSettled(&dialog);
     }
     case Scene::SetupChoice:

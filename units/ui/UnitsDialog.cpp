@@ -51,14 +51,17 @@ UnitsDialog::UnitsDialog(const UserInfo &user, QWidget *parent)
                                            QStringLiteral("Moradores"),
                                            QStringLiteral("Situação")});
     unitsTable = dialogTable(unitsModel);
+    // The columns share the width, as the operators' table does: no header left blank.
+    unitsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(unitsTable, 3);
     residentsTitle = new QLabel;
     layout->addWidget(residentsTitle);
     residentsModel = new QStandardItemModel(0, 4, this);
     residentsModel->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Telefone"),
                                                QStringLiteral("E-mail"),
-                                               QStringLiteral("Autoriza visitas")});
+                                               QStringLiteral("Autoriza")});
     residentsTable = dialogTable(residentsModel);
+    residentsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(residentsTable, 2);
     layout->addWidget(createButtons());
     connect(unitsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
