@@ -3,6 +3,7 @@
 #include "audit/AuditAction.h"
 #include "audit/AuditedTransaction.h"
 #include "units/UnitName.h"
+#include "units/UnitStore.h"
 
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -92,12 +93,6 @@ bool splitLines(const QString &text, QList<Line> *lines, QString *problem)
     return true;
 }
 
-// An empty field is an empty text, never NULL.
-QString text(const QString &field)
-{
-    return field.isNull() ? QStringLiteral("") : field;
-}
-
 UnitImport::Outcome failed(const QString &message)
 {
     UnitImport::Outcome outcome;
@@ -142,10 +137,8 @@ Outcome importFile(const QByteArray &bytes, const QString &login)
                            .arg(header.size()));
         const QString written =
             (line.fields.at(0).trimmed() + u' ' + line.fields.at(1).trimmed()).trimmed();
-        const std::optional<UnitName> name = UnitName::parse(
-            line.fields.at(0).trimmed().isEmpty()
-                ? line.fields.at(1)
-                : QStringLiteral("bloco %1 ap %2").arg(line.fields.at(0), line.fields.at(1)));
+        const std::optional<UnitName> name =
+            UnitName::fromParts(line.fields.at(0), line.fields.at(1));
         if (line.fields.at(1).trimmed().isEmpty())
             return bad(QStringLiteral("falta o número da unidade."));
         if (!name)
@@ -156,9 +149,10 @@ Outcome importFile(const QByteArray &bytes, const QString &login)
             allows != QStringLiteral("não") && allows != QLatin1String("nao"))
             return bad(QStringLiteral("\"Autoriza\" deve ser Sim ou Não."));
 
-        unit.bindValue(QStringLiteral(":bloco"), text(name->block));
+        unit.bindValue(QStringLiteral(":bloco"), UnitStore::storedText(name->block));
         unit.bindValue(QStringLiteral(":numero"), name->number);
-        unit.bindValue(QStringLiteral(":descricao"), text(line.fields.at(2).simplified()));
+        unit.bindValue(QStringLiteral(":descricao"),
+                       UnitStore::storedText(line.fields.at(2).simplified()));
         if (!tx.run(unit))
             return bad(tx.errorText());
         int id = 0;
@@ -166,7 +160,7 @@ Outcome importFile(const QByteArray &bytes, const QString &login)
             id = unit.value(0).toInt();
             unit.value(1).toBool() ? ++outcome.unitsAdded : ++outcome.unitsChanged;
         } else {
-            existing.bindValue(QStringLiteral(":bloco"), text(name->block));
+            existing.bindValue(QStringLiteral(":bloco"), UnitStore::storedText(name->block));
             existing.bindValue(QStringLiteral(":numero"), name->number);
             if (!tx.run(existing) || !existing.next())
                 return bad(tx.errorText());
@@ -176,8 +170,10 @@ Outcome importFile(const QByteArray &bytes, const QString &login)
             continue;
         resident.bindValue(QStringLiteral(":unidade"), id);
         resident.bindValue(QStringLiteral(":nome"), residentName);
-        resident.bindValue(QStringLiteral(":telefone"), text(line.fields.at(4).simplified()));
-        resident.bindValue(QStringLiteral(":email"), text(line.fields.at(5).trimmed()));
+        resident.bindValue(QStringLiteral(":telefone"),
+                           UnitStore::storedText(line.fields.at(4).simplified()));
+        resident.bindValue(QStringLiteral(":email"),
+                           UnitStore::storedText(line.fields.at(5).trimmed()));
         resident.bindValue(QStringLiteral(":autoriza"), allows == QLatin1String("sim"));
         if (!tx.run(resident))
             return bad(tx.errorText());

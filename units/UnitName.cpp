@@ -116,3 +116,12 @@ std::optional<UnitName> UnitName::parse(const QString &typed)
         return std::nullopt;
     return UnitName{block, number};
 }
+
+std::optional<UnitName> UnitName::fromParts(const QString &block, const QString &number)
+{
+    if (number.trimmed().isEmpty())
+        return std::nullopt;
+    // The words say which is which, whatever either holds.
+    return parse(block.trimmed().isEmpty() ? number
+                                           : QStringLiteral("bloco %1 ap %2").arg(block, number));
+}

@@ -19,4 +19,7 @@ struct UnitName {
     // The unit a text names; none for a text that names no unit (no number, more than one
     // block, words that are neither).
     static std::optional<UnitName> parse(const QString &typed);
+    // The unit of a block (empty for none) and a number given apart, as a form or a spreadsheet
+    // gives them; none unless both are a block and a number.
+    static std::optional<UnitName> fromParts(const QString &block, const QString &number);
 };

@@ -33,12 +33,6 @@ const char *const updateResident =
 
 const QString uniqueViolation = QStringLiteral("23505");
 
-// An empty text is stored as one, never as NULL.
-QString text(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 StoreResult refused(const QString &message)
 {
     StoreResult result;
@@ -162,9 +156,9 @@ StoreResult saveUnit(const Unit &unit, const QString &login)
     return audited(
         adding ? insertUnit : updateUnit,
         [&unit, adding](QSqlQuery &query) {
-            query.bindValue(QStringLiteral(":bloco"), text(unit.name.block));
-            query.bindValue(QStringLiteral(":numero"), text(unit.name.number));
-            query.bindValue(QStringLiteral(":descricao"), text(unit.description));
+            query.bindValue(QStringLiteral(":bloco"), storedText(unit.name.block));
+            query.bindValue(QStringLiteral(":numero"), storedText(unit.name.number));
+            query.bindValue(QStringLiteral(":descricao"), storedText(unit.description));
             if (!adding)
                 query.bindValue(QStringLiteral(":id"), unit.id);
         },
@@ -182,9 +176,9 @@ StoreResult saveResident(const Resident &resident, const QString &login)
     return audited(
         adding ? insertResident : updateResident,
         [&resident, adding](QSqlQuery &query) {
-            query.bindValue(QStringLiteral(":nome"), text(resident.name));
-            query.bindValue(QStringLiteral(":telefone"), text(resident.phone));
-            query.bindValue(QStringLiteral(":email"), text(resident.email));
+            query.bindValue(QStringLiteral(":nome"), storedText(resident.name));
+            query.bindValue(QStringLiteral(":telefone"), storedText(resident.phone));
+            query.bindValue(QStringLiteral(":email"), storedText(resident.email));
             query.bindValue(QStringLiteral(":autoriza"), resident.authorises);
             if (adding) {
                 query.bindValue(QStringLiteral(":unidade"), resident.unit);

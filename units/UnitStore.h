@@ -33,6 +33,12 @@ struct Listing : StoreResult {
     QList<Resident> residents;
 };
 
+// An empty text as the tables store it: empty, never NULL.
+inline QString storedText(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 Listing list();
 StoreResult setActive(const Unit &unit, bool active, const QString &login);
 // A new unit (id 0) or the unit with its id changed; another unit with the same block and number

@@ -6,11 +6,14 @@
 namespace {
 
 // The block in capitals, empty for none, and the number without leading zeros, as UnitName
-// writes them: one unit, one row, however it was typed.
+// writes them: one unit, one row, however it was typed. The server holds every writer to that
+// form, so that "a" and "A", "0101" and "101" can never be two units.
 const char *const steps[] = {
     "CREATE TABLE IF NOT EXISTS Unidades (id SERIAL PRIMARY KEY, "
     "bloco TEXT NOT NULL DEFAULT '', numero TEXT NOT NULL, descricao TEXT NOT NULL DEFAULT '', "
-    "ativa BOOLEAN NOT NULL DEFAULT TRUE, UNIQUE (bloco, numero))",
+    "ativa BOOLEAN NOT NULL DEFAULT TRUE, UNIQUE (bloco, numero), "
+    "CHECK (bloco = upper(bloco) AND bloco !~ '[^[:alnum:]]'), "
+    "CHECK (numero ~ '^(0|[1-9][0-9]*)$'))",
     "CREATE TABLE IF NOT EXISTS Moradores (id SERIAL PRIMARY KEY, "
     "unidade INTEGER NOT NULL REFERENCES Unidades (id), nome TEXT NOT NULL, "
     "telefone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', "

@@ -38,6 +38,15 @@ QPushButton *neutralButton(const QString &text)
     return button;
 }
 
+// The muted line under a choice, wrapped to the dialog's width.
+QLabel *hintLabel(const QString &text)
+{
+    auto *hint = new QLabel(text);
+    hint->setObjectName(QStringLiteral("DialogHint"));
+    hint->setWordWrap(true);
+    return hint;
+}
+
 QLineEdit *passwordField()
 {
     auto *field = new QLineEdit;
@@ -83,20 +92,14 @@ QWidget *SetupDialog::createChoicePage()
     auto *localButton = new QPushButton(localChoice);
     auto *serverButton = neutralButton(serverChoice);
     layout->addWidget(localButton);
-    auto *localHint =
-        new QLabel(QStringLiteral("Um banco PostgreSQL só deste usuário, criado agora. Para uma "
-                                  "portaria com um único computador."));
-    localHint->setObjectName(QStringLiteral("DialogHint"));
-    localHint->setWordWrap(true);
-    layout->addWidget(localHint);
+    layout->addWidget(hintLabel(QStringLiteral("Um banco PostgreSQL só deste usuário, criado "
+                                               "agora. Para uma portaria com um único "
+                                               "computador.")));
     layout->addSpacing(10);
     layout->addWidget(serverButton);
-    auto *serverHint = new QLabel(QStringLiteral(
+    layout->addWidget(hintLabel(QStringLiteral(
         "O servidor do prédio, que várias estações usam. O administrador do servidor informa "
-        "o endereço e o login desta estação."));
-    serverHint->setObjectName(QStringLiteral("DialogHint"));
-    serverHint->setWordWrap(true);
-    layout->addWidget(serverHint);
+        "o endereço e o login desta estação.")));
     layout->addStretch(1);
     connect(localButton, &QPushButton::clicked, this, [this] { showPage(LocalPage); });
     connect(serverButton, &QPushButton::clicked, this, [this] { showPage(ServerPage); });
@@ -121,9 +124,7 @@ QWidget *SetupDialog::createLocalPage()
     form->addRow(QStringLiteral("Senha:"), adminPassword);
     form->addRow(QStringLiteral("Repita a senha:"), adminRepeat);
     layout->addLayout(form);
-    localState = new QLabel;
-    localState->setObjectName(QStringLiteral("DialogHint"));
-    localState->setWordWrap(true);
+    localState = hintLabel(QString());
     layout->addWidget(localState);
     localProgress = new QProgressBar;
     // No end known: the bar runs while the cluster is made.

@@ -164,6 +164,9 @@ private slots:
         row("read the units", "SELECT count(*) FROM Unidades", Refused, Runs, Runs);
         row("add a unit", "INSERT INTO Unidades (bloco, numero) VALUES ('Z', '999')", Refused,
             Refused, Runs);
+        // Written as the program writes it, or not at all: no second unit "a 0101" beside "A 101".
+        row("add a unit in another form",
+            "INSERT INTO Unidades (bloco, numero) VALUES ('z', '0999')", Refused, Refused, Refused);
         row("deactivate a unit", "UPDATE Unidades SET ativa = FALSE", Refused, Refused, Runs);
         row("delete the units", "DELETE FROM Unidades", Refused, Refused, Refused);
         row("read the residents", "SELECT nome, telefone FROM Moradores", Refused, Runs, Runs);

@@ -56,6 +56,29 @@ private slots:
         QCOMPARE(unit->key(), UnitName::parse(shown)->key());
     }
 
+    // A block and a number given apart, as the form and the spreadsheet give them.
+    void fromParts_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("shown"); // empty: no unit
+        QTest::newRow("block and number") << "a" << "0101" << "Bloco A · 101";
+        QTest::newRow("a tower by number") << "2" << "34" << "Bloco 2 · 34";
+        QTest::newRow("no block") << " " << "7" << "7";
+        QTest::newRow("no number") << "A" << " " << "";
+        QTest::newRow("letters for the number") << "A" << "B" << "";
+        QTest::newRow("a second block in the number") << "A" << "101b" << "";
+    }
+
+    void fromParts()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, number);
+        QFETCH(QString, shown);
+        const std::optional<UnitName> unit = UnitName::fromParts(block, number);
+        QCOMPARE(unit ? unit->display() : QString(), shown);
+    }
+
     void differentUnitsHaveDifferentKeys()
     {
         QVERIFY(UnitName::parse(QStringLiteral("a101"))->key() !=

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -114,12 +115,15 @@ bool UnitsDialog::reload()
     unitsModel->removeRows(0, unitsModel->rowCount());
     int row = 0;
     int again = -1;
+    // Counted in one pass: a large condominium has thousands of each.
+    QHash<int, int> residents;
+    for (const UnitStore::Resident &resident : std::as_const(listing.residents)) {
+        if (resident.active)
+            ++residents[resident.unit];
+    }
     for (const UnitStore::Unit &unit : std::as_const(listing.units)) {
-        int residents = 0;
-        for (const UnitStore::Resident &resident : std::as_const(listing.residents))
-            residents += resident.unit == unit.id && resident.active ? 1 : 0;
         unitsModel->appendRow({item(unit.name.display()), item(unit.description),
-                               item(QString::number(residents)),
+                               item(QString::number(residents.value(unit.id))),
                                item(unit.active ? activeText : inactiveText)});
         if (unit.id == chosen)
             again = row;
@@ -226,12 +230,8 @@ bool UnitsDialog::unitForm(UnitStore::Unit *unit)
     QPushButton *save = nullptr;
     layout->addWidget(cancelSaveButtons(&form, &save));
     connect(save, &QPushButton::clicked, &form, [&] {
-        const QString typed =
-            block->text().trimmed().isEmpty()
-                ? number->text()
-                : QStringLiteral("bloco %1 ap %2").arg(block->text(), number->text());
-        const std::optional<UnitName> name = UnitName::parse(typed);
-        if (!name || number->text().trimmed().isEmpty()) {
+        const std::optional<UnitName> name = UnitName::fromParts(block->text(), number->text());
+        if (!name) {
             showMessage(&form, QStringLiteral("Unidade Inválida"),
                         QStringLiteral("Informe o número da unidade e, se houver, o bloco ou a "
                                        "torre, com letras ou números."),
