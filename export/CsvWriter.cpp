@@ -11,8 +11,10 @@ namespace CsvExport {
 namespace {
 
 const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+// The columns of whom the visit came to see after the earlier ones, so that a sheet that reads
+// those by position still reads them.
 const QByteArray header = QStringLiteral("Código;Nome;Telefone;E-mail;Placa;Modelo;Entrada;Saída;"
-                                         "Status\r\n")
+                                         "Status;Documento;Destino;Autorizado por\r\n")
                               .toUtf8();
 
 // Leading characters that make a spreadsheet read a cell as a formula.
@@ -40,8 +42,9 @@ void appendField(QByteArray &row, const QString &text)
 
 void appendRecord(QByteArray &out, const AccessRecord &r)
 {
-    const QString *const fields[] = {&r.id,     &r.nome,         &r.telefone,   &r.email, &r.placa,
-                                     &r.modelo, &r.data_entrada, &r.data_saida, &r.status};
+    const QString *const fields[] = {&r.id,     &r.nome,      &r.telefone,     &r.email,
+                                     &r.placa,  &r.modelo,    &r.data_entrada, &r.data_saida,
+                                     &r.status, &r.documento, &r.destino,      &r.autorizado_por};
     bool first = true;
     for (const QString *field : fields) {
         if (!first)

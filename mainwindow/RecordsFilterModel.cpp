@@ -1,8 +1,10 @@
 #include "mainwindow/RecordsFilterModel.h"
 
+#include "search/SearchText.h"
 #include "storage/AccessRecord.h"
 #include "storage/BackgroundFree.h"
 #include "storage/ListShift.h"
+#include "units/UnitName.h"
 
 #include <algorithm>
 
@@ -61,7 +63,9 @@ void RecordsFilterModel::setSearchText(const QString &newText)
         return;
     beginRemap();
     text = newText;
-    query = SearchQuery(text);
+    // "a101" or "101 bloco a" also finds the visits to that unit.
+    const std::optional<UnitName> unit = UnitName::parse(text);
+    query = SearchQuery(text, unit ? SearchText::unitForm(unit->display()) : QString());
     refilter();
 }
 

@@ -17,13 +17,14 @@ const char *const countOlder =
     "SELECT count(*) FROM ControleAcesso WHERE data_entrada < CAST(:corte AS TIMESTAMP) AND "
     "(nome IS DISTINCT FROM :anonimo OR COALESCE(telefone, '') <> '' OR "
     "COALESCE(email, '') <> '' OR COALESCE(placa, '') <> '' OR COALESCE(modelo, '') <> '' OR "
-    "imagem IS NOT NULL)";
+    "imagem IS NOT NULL OR documento IS NOT NULL OR autorizado_por IS NOT NULL)";
 
 // The same values by id; the ids travel as one JSON array, which needs no quoting of its own.
 const char *const anonymiseById =
     "UPDATE ControleAcesso SET nome = :anonimo, telefone = '', email = '', placa = '', "
     "modelo = '', foto_expirada = (foto_expirada OR COALESCE(octet_length(imagem), 0) > 0), "
-    "imagem = NULL WHERE id IN (SELECT jsonb_array_elements_text(CAST(:ids AS jsonb))) "
+    "imagem = NULL, documento = NULL, autorizado_por = NULL WHERE id IN (SELECT "
+    "jsonb_array_elements_text(CAST(:ids AS jsonb))) "
     "RETURNING id";
 
 } // namespace
@@ -33,7 +34,8 @@ namespace Anonymisation {
 bool isAnonymised(const AccessRecord &record)
 {
     return record.nome == anonymisedName && record.telefone.isEmpty() && record.email.isEmpty() &&
-           record.placa.isEmpty() && record.modelo.isEmpty();
+           record.placa.isEmpty() && record.modelo.isEmpty() && record.documento.isEmpty() &&
+           record.autorizado_por.isEmpty();
 }
 
 QVariant cutoff(const QDateTime &now, int days)

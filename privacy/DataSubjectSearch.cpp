@@ -3,10 +3,11 @@
 #include "database/SqlStatement.h"
 #include "privacy/Anonymisation.h"
 #include "search/SearchText.h"
+#include "storage/RecordColumns.h"
+#include "storage/StoredRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -15,9 +16,7 @@ namespace {
 // them (controleacesso_telefone_digitos), a name's or an e-mail's search key, coarser than the
 // program's folding (zandrel_chave_busca). The program's own comparison then keeps those that
 // match, the same as the search of the records table.
-#define ZANDREL_VISIT_COLUMNS                                                                      \
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "        \
-    "data_saida::text AS data_saida, status FROM ControleAcesso "
+#define ZANDREL_VISIT_COLUMNS "SELECT " ZANDREL_RECORD_COLUMNS " FROM ControleAcesso "
 const char *const selectByPhone =
     ZANDREL_VISIT_COLUMNS "WHERE regexp_replace(telefone, '[^0-9]', '', 'g') = :chave "
                           "ORDER BY ControleAcesso.data_entrada DESC";
@@ -136,27 +135,8 @@ QList<AccessRecord> find(Key key, const QString &typed, bool *ok, QString *error
     *ok = select.exec();
     QSqlQuery &query = select.query();
     if (*ok) {
-        const QSqlRecord columns = query.record();
-        const int idCol = columns.indexOf(QStringLiteral("id"));
-        const int nomeCol = columns.indexOf(QStringLiteral("nome"));
-        const int telefoneCol = columns.indexOf(QStringLiteral("telefone"));
-        const int emailCol = columns.indexOf(QStringLiteral("email"));
-        const int placaCol = columns.indexOf(QStringLiteral("placa"));
-        const int modeloCol = columns.indexOf(QStringLiteral("modelo"));
-        const int entradaCol = columns.indexOf(QStringLiteral("data_entrada"));
-        const int saidaCol = columns.indexOf(QStringLiteral("data_saida"));
-        const int statusCol = columns.indexOf(QStringLiteral("status"));
         while (query.next()) {
-            AccessRecord rec;
-            rec.id = query.value(idCol).toString();
-            rec.nome = query.value(nomeCol).toString();
-            rec.telefone = query.value(telefoneCol).toString();
-            rec.email = query.value(emailCol).toString();
-            rec.placa = query.value(placaCol).toString();
-            rec.modelo = query.value(modeloCol).toString();
-            rec.data_entrada = query.value(entradaCol).toString();
-            rec.data_saida = query.value(saidaCol).toString();
-            rec.status = query.value(statusCol).toString();
+            AccessRecord rec = storedRecord(query);
             if (!Anonymisation::isAnonymised(rec) && formOf(key, fieldOf(key, rec)) == wanted)
                 found.append(std::move(rec));
         }

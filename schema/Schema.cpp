@@ -4,11 +4,13 @@
 #include "accounts/AccountSeed.h"
 #include "audit/AuditSchema.h"
 #include "database/Settings.h"
+#include "expected/ExpectedSchema.h"
 #include "privacy/PrivacySchema.h"
 #include "retention/RetentionSchema.h"
 #include "schema/Rights.h"
 #include "storage/Database.h"
 #include "units/UnitsSchema.h"
+#include "visitors/VisitSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -120,7 +122,8 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
     done = done && AuditSchema::watchDirectChanges(db, &failure) &&
            AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
            Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure) &&
-           UnitsSchema::install(db, &failure);
+           UnitsSchema::install(db, &failure) && ExpectedSchema::install(db, &failure) &&
+           VisitSchema::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

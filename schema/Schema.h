@@ -11,8 +11,9 @@ namespace Schema {
 // The schema this program works on: 2 brought the owner role, the desks' rights and the events
 // that the server writes for changes made without the program; 3 the audit search's indexes;
 // 4 the data-subject lookup's keys; 5 a role of the server for every operator account; 6 the
-// settings' notification to every desk; 7 the condominium's units and their residents.
-inline constexpr int currentVersion = 7;
+// settings' notification to every desk; 7 the condominium's units and their residents; 8 the
+// visit's document, unit and host, and the visitors that residents expect.
+inline constexpr int currentVersion = 8;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;
 

@@ -2,6 +2,7 @@
 
 #include "search/SearchText.h"
 #include "storage/AccessRecord.h"
+#include "visitors/VisitorDocument.h"
 
 #include <array>
 
@@ -37,25 +38,35 @@ bool appendAsciiFolded(char *&out, QStringView text, bool plate)
 
 namespace {
 
-// The texts of a key, in its order.
-std::array<const QString *, 9> keyFields(const AccessRecord &record)
+// The texts of a key, in its order; the unit visited is its search form (SearchText::unitForm),
+// which the whole query's unit is compared with.
+std::array<QStringView, 12> keyFields(const AccessRecord &record, const QString &unit)
 {
-    return {&record.id,     &record.nome,         &record.telefone,   &record.email, &record.placa,
-            &record.modelo, &record.data_entrada, &record.data_saida, &record.status};
+    return {record.id,     record.nome,          record.telefone,   record.email,  record.placa,
+            record.modelo, record.data_entrada,  record.data_saida, record.status, record.documento,
+            unit,          record.autorizado_por};
 }
 
-// Room for every field in ASCII, its separator, the plate and the digits.
-qsizetype asciiRoom(const AccessRecord &record)
+// Room for every field in ASCII, its separator, the plate, the digits and a CPF's digits.
+qsizetype asciiRoom(const AccessRecord &record, const QString &unit)
 {
-    qsizetype room = record.placa.size() + record.telefone.size();
-    for (const QString *field : keyFields(record))
-        room += field->size() + 1;
+    qsizetype room = record.placa.size() + record.telefone.size() + record.documento.size() + 1;
+    for (const QStringView field : keyFields(record, unit))
+        room += field.size() + 1;
     return room;
 }
 
-void appendDigits(char *&out, const QString &phone)
+// The phone's digits; then, apart, a CPF's: either is found by its digits alone.
+void appendDigits(char *&out, const AccessRecord &record)
 {
-    for (const QChar ch : phone) {
+    for (const QChar ch : record.telefone) {
+        if (ch >= u'0' && ch <= u'9')
+            *out++ = char(ch.unicode());
+    }
+    if (!VisitorDocument::looksLikeCpf(record.documento))
+        return;
+    *out++ = RecordSearchKey::fieldSeparator;
+    for (const QChar ch : record.documento) {
         if (ch >= u'0' && ch <= u'9')
             *out++ = char(ch.unicode());
     }
@@ -63,11 +74,12 @@ void appendDigits(char *&out, const QString &phone)
 
 } // namespace
 
-bool RecordSearchKey::writeAscii(const AccessRecord &record, char *start, Layout *layout)
+bool RecordSearchKey::writeAscii(const AccessRecord &record, const QString &unit, char *start,
+                                 Layout *layout)
 {
     char *out = start;
-    for (const QString *field : keyFields(record)) {
-        if (!appendAsciiFolded(out, *field, false))
+    for (const QStringView field : keyFields(record, unit)) {
+        if (!appendAsciiFolded(out, field, false))
             return false;
         *out++ = fieldSeparator;
     }
@@ -75,7 +87,7 @@ bool RecordSearchKey::writeAscii(const AccessRecord &record, char *start, Layout
     if (!appendAsciiFolded(out, record.placa, true))
         return false;
     layout->digitsStart = int(out - start);
-    appendDigits(out, record.telefone);
+    appendDigits(out, record);
     layout->length = out - start;
     return true;
 }
@@ -84,11 +96,12 @@ RecordSearchKey::RecordSearchKey(const AccessRecord &record)
 {
     // Every text in ASCII, nearly always: written straight into room reserved exactly (resize
     // alone would round the block up to a power of two, on every record of the list).
-    const qsizetype room = asciiRoom(record);
+    const QString unit = SearchText::unitForm(record.destino);
+    const qsizetype room = asciiRoom(record, unit);
     bytes.reserve(room);
     bytes.resize(room);
     Layout layout;
-    if (writeAscii(record, bytes.data(), &layout)) {
+    if (writeAscii(record, unit, bytes.data(), &layout)) {
         plateStart = layout.plateStart;
         digitsStart = layout.digitsStart;
         bytes.truncate(layout.length);
@@ -105,16 +118,16 @@ RecordSearchKey::RecordSearchKey(const AccessRecord &record)
         for (const char byte : encoded)
             *out++ = byte;
     };
-    for (const QString *field : keyFields(record)) {
-        if (!appendAsciiFolded(out, *field, false))
-            appendOther(SearchText::fold(*field));
+    for (const QStringView field : keyFields(record, unit)) {
+        if (!appendAsciiFolded(out, field, false))
+            appendOther(SearchText::fold(field));
         *out++ = fieldSeparator;
     }
     plateStart = int(out - bytes.data());
     if (!appendAsciiFolded(out, record.placa, true))
         appendOther(SearchText::plate(record.placa));
     digitsStart = int(out - bytes.data());
-    appendDigits(out, record.telefone);
+    appendDigits(out, record);
     bytes.truncate(out - bytes.data());
 }
 
@@ -122,7 +135,8 @@ RecordSearchKey KeyBlocks::keyOf(const AccessRecord &record)
 {
     // Blocks of about a hundred kilobytes: few, and little kept by the last keys of a list.
     constexpr qsizetype blockSize = 128 * 1024;
-    const qsizetype room = asciiRoom(record);
+    const QString unit = SearchText::unitForm(record.destino);
+    const qsizetype room = asciiRoom(record, unit);
     if (room > blockSize / 4)
         return RecordSearchKey(record);
     if (room > left) {
@@ -132,7 +146,7 @@ RecordSearchKey KeyBlocks::keyOf(const AccessRecord &record)
     }
     RecordSearchKey key;
     RecordSearchKey::Layout layout;
-    if (!RecordSearchKey::writeAscii(record, next, &layout))
+    if (!RecordSearchKey::writeAscii(record, unit, next, &layout))
         return RecordSearchKey(record);
     QByteArray::DataPointer &shared = block.data_ptr();
     shared.d_ptr()->ref();

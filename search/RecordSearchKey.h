@@ -19,7 +19,7 @@ public:
     std::string_view text() const { return view(0, plateStart); }
     // The plate without blanks and hyphens, folded.
     std::string_view plate() const { return view(plateStart, digitsStart); }
-    // The phone's digits.
+    // The phone's digits, then a separator and a CPF's digits.
     std::string_view phoneDigits() const { return view(digitsStart, int(bytes.size())); }
 
     // Between two fields of text(): a control character, which folding turns into a blank.
@@ -34,7 +34,8 @@ private:
     };
     // The key written at `out`, which has room for every text in ASCII with the separators, the
     // plate and the digits; false when a text holds another character.
-    static bool writeAscii(const AccessRecord &record, char *out, Layout *layout);
+    static bool writeAscii(const AccessRecord &record, const QString &unit, char *out,
+                           Layout *layout);
 
     std::string_view view(int from, int to) const
     {

@@ -31,8 +31,11 @@ bool found(const QByteArray &word, std::string_view text)
 
 } // namespace
 
-SearchQuery::SearchQuery(const QString &text)
+SearchQuery::SearchQuery(const QString &text, const QString &unit)
 {
+    if (!unit.isEmpty())
+        unitField =
+            RecordSearchKey::fieldSeparator + unit.toUtf8() + RecordSearchKey::fieldSeparator;
     QStringList folded;
     // Words are separated by any blank, not only the space.
     qsizetype start = -1;
@@ -69,6 +72,8 @@ bool SearchQuery::Word::foundIn(const RecordSearchKey &key) const
 
 bool SearchQuery::matches(const RecordSearchKey &key) const
 {
+    if (found(unitField, key.text()))
+        return true;
     return std::all_of(words.cbegin(), words.cend(),
                        [&key](const Word &word) { return word.foundIn(key); });
 }

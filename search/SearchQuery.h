@@ -13,7 +13,9 @@ class RecordSearchKey;
 // or a digit are left out, so an empty or punctuation-only text matches every record.
 class SearchQuery {
 public:
-    explicit SearchQuery(const QString &text = QString());
+    // unit: when the whole text names a unit ("a101", "bl a ap 101"), its search form
+    // (SearchText::unitForm); a record visiting that unit matches too.
+    explicit SearchQuery(const QString &text = QString(), const QString &unit = QString());
 
     bool isEmpty() const { return words.empty(); }
     bool matches(const RecordSearchKey &key) const;
@@ -30,4 +32,6 @@ private:
     };
 
     std::vector<Word> words;
+    // The unit's field whole, between its separators.
+    QByteArray unitField;
 };

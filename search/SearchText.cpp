@@ -64,6 +64,19 @@ QString plate(QStringView text)
     return folded;
 }
 
+QString unitForm(QStringView shown)
+{
+    static constexpr QStringView prefix = u"Bloco ";
+    static constexpr QStringView middle = u" \u00b7 ";
+    if (!shown.startsWith(prefix))
+        return shown.toString();
+    const qsizetype at = shown.indexOf(middle, prefix.size());
+    if (at < 0)
+        return shown.toString();
+    return shown.sliced(prefix.size(), at - prefix.size()).toString().toLower() + u' ' +
+           shown.sliced(at + middle.size()).toString();
+}
+
 QString digits(QStringView text)
 {
     QString result;

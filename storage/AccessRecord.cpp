@@ -41,7 +41,9 @@ bool sameTexts(const AccessRecord &a, const AccessRecord &b)
 {
     return a.id == b.id && a.nome == b.nome && a.telefone == b.telefone && a.email == b.email &&
            a.placa == b.placa && a.modelo == b.modelo && a.data_entrada == b.data_entrada &&
-           a.data_saida == b.data_saida && a.status == b.status;
+           a.data_saida == b.data_saida && a.status == b.status && a.documento == b.documento &&
+           a.unidade == b.unidade && a.destino == b.destino &&
+           a.autorizado_por == b.autorizado_por && a.autorizacao == b.autorizacao;
 }
 
 QByteArray encodePhoto(const QImage &photo)

@@ -23,6 +23,15 @@ struct AccessRecord {
     QString data_saida;
     QString status;
     QImage imagem;
+    // The visitor's document as the form took it (a CPF in its usual form); null for none.
+    QString documento;
+    // The unit visited: its id, 0 for none, and as shown ("Bloco A · 101").
+    QString destino;
+    // Who authorised, the name as it was at the registration.
+    QString autorizado_por;
+    int unidade = 0;
+    // The resident's authorisation used, 0 for none.
+    int autorizacao = 0;
 };
 // Its members are, so the list moves records as bytes when it grows, inserts or removes.
 Q_DECLARE_TYPEINFO(AccessRecord, Q_RELOCATABLE_TYPE);

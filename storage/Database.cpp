@@ -122,3 +122,9 @@ void createRecordLookups(QSqlDatabase &db)
     createRecordIndexes(db);
     RecordNotifications::create(db);
 }
+
+void createOptionalIndex(QSqlDatabase &db, const char *sql)
+{
+    QSqlQuery query(db);
+    execLogged(query, db, sql);
+}

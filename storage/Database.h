@@ -15,3 +15,6 @@ void createRecordLookups(QSqlDatabase &db);
 // indexes. False, with the server's error, when the key cannot be made; an index that cannot is
 // only logged.
 bool createSubjectKeys(QSqlDatabase &db, QString *error);
+// An index without which the program still works, only slower: its failure is only logged, and
+// inside a transaction it aborts nothing after it.
+void createOptionalIndex(QSqlDatabase &db, const char *sql);

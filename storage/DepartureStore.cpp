@@ -5,6 +5,7 @@
 #include "audit/AuditedWrite.h"
 #include "database/SqlStatement.h"
 #include "storage/RecordAudit.h"
+#include "storage/RecordColumns.h"
 #include "storage/StoredRecord.h"
 #include "storage/VisitStatus.h"
 
@@ -18,8 +19,7 @@ namespace {
 // The row as it is, locked until the departure and its audit event commit: whether the visit is
 // still open, and what the departure changes.
 const char *const beforeStatement =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso WHERE id = :id FOR UPDATE";
+    "SELECT " ZANDREL_RECORD_COLUMNS " FROM ControleAcesso WHERE id = :id FOR UPDATE";
 
 // Two columns only: whatever else another desk changed meanwhile stays as it stored it. Only an
 // open visit is let out, in the statement itself too. The row comes back as stored, to be shown
@@ -27,8 +27,7 @@ const char *const beforeStatement =
 const char *const departureStatement =
     "UPDATE ControleAcesso SET data_saida = CAST(:data_saida AS TIMESTAMP), status = :status "
     "WHERE id = :id AND status = :aberto "
-    "RETURNING id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status";
+    "RETURNING " ZANDREL_RECORD_COLUMNS;
 
 // Who let the visitor out: the newest departure event of the record.
 const char *const departedBy =
@@ -37,8 +36,7 @@ const char *const departedBy =
 
 // The row and who let it out last, after a departure whose answer was lost.
 const char *const rowAndDepartedBy =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, (SELECT operador FROM Auditoria "
+    "SELECT " ZANDREL_RECORD_COLUMNS ", (SELECT operador FROM Auditoria "
     "WHERE registro = :id AND acao = :acao ORDER BY id DESC LIMIT 1) AS por "
     "FROM ControleAcesso WHERE id = :id";
 

@@ -42,7 +42,7 @@ QJsonObject values(const AccessRecord &record, const QByteArray &jpeg)
 
 QJsonObject valuesWithDigest(const AccessRecord &record, const QString &digest)
 {
-    return {
+    QJsonObject values{
         {QStringLiteral("id"), record.id},
         {QStringLiteral("nome"), record.nome},
         {QStringLiteral("telefone"), record.telefone},
@@ -55,6 +55,17 @@ QJsonObject valuesWithDigest(const AccessRecord &record, const QString &digest)
         {QStringLiteral("imagem"),
          digest.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("sha256:") + digest)},
     };
+    // Whom the visit came to see, when it says: the events of a visit without stay as they were.
+    const auto addText = [&values](const QString &name, const QString &text) {
+        if (!text.isEmpty())
+            values.insert(name, text);
+    };
+    addText(QStringLiteral("documento"), record.documento);
+    addText(QStringLiteral("destino"), record.destino);
+    addText(QStringLiteral("autorizado_por"), record.autorizado_por);
+    if (record.autorizacao != 0)
+        values.insert(QStringLiteral("autorizacao"), record.autorizacao);
+    return values;
 }
 
 AuditEvent inserted(const QString &login, const AccessRecord &record, const QByteArray &jpeg)

@@ -6,6 +6,7 @@
 #include "database/SqlStatement.h"
 #include "storage/RecordAudit.h"
 #include "storage/RecordBinding.h"
+#include "storage/RecordColumns.h"
 #include "storage/RecordId.h"
 #include "storage/StoredRecord.h"
 
@@ -15,14 +16,21 @@
 
 namespace {
 
+// The visit's own columns of a row stored already, beside those of the earlier version.
+#define ZANDREL_SAME_VISIT                                                                         \
+    "AND documento IS NOT DISTINCT FROM :documento "                                               \
+    "AND unidade IS NOT DISTINCT FROM CAST(:unidade AS INTEGER) "                                  \
+    "AND autorizado_por IS NOT DISTINCT FROM :autorizado_por "                                     \
+    "AND autorizacao IS NOT DISTINCT FROM CAST(:autorizacao AS INTEGER)"
+
 const char *const insertAsGiven =
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem, chave) VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
+    "data_saida, status, imagem, chave, documento, unidade, autorizado_por, autorizacao) "
+    "VALUES (:id, :nome, :telefone, :email, :placa, :modelo, "
     "CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, :imagem, "
-    "CAST(:chave AS UUID)) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
+    "CAST(:chave AS UUID), :documento, CAST(:unidade AS INTEGER), :autorizado_por, "
+    "CAST(:autorizacao AS INTEGER)) "
+    "RETURNING " ZANDREL_RECORD_COLUMNS;
 
 // The drawn number :number when it is free; else the first free number in the window after it,
 // split in two ranges where it wraps past the end of the drawn space; else the number after the
@@ -57,19 +65,20 @@ const char *const insertWithFreeNumber =
     "(SELECT GREATEST(max(CAST(substr(id, 5) AS BIGINT)) + 1, d.s) FROM ControleAcesso "
     "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) AS n FROM d) "
     "INSERT INTO ControleAcesso (id, nome, telefone, email, placa, modelo, data_entrada, "
-    "data_saida, status, imagem, chave) SELECT '#TX-' || chosen.n, :nome, :telefone, :email, "
+    "data_saida, status, imagem, chave, documento, unidade, autorizado_por, autorizacao) "
+    "SELECT '#TX-' || chosen.n, :nome, :telefone, :email, "
     ":placa, :modelo, CAST(:data_entrada AS TIMESTAMP), CAST(:data_saida AS TIMESTAMP), :status, "
-    ":imagem, CAST(:chave AS UUID) FROM chosen "
+    ":imagem, CAST(:chave AS UUID), :documento, CAST(:unidade AS INTEGER), :autorizado_por, "
+    "CAST(:autorizacao AS INTEGER) FROM chosen "
     "WHERE NOT (CAST(:again AS BOOLEAN) AND EXISTS (SELECT 1 FROM ControleAcesso "
     "WHERE id ~ '^#TX-(0|[1-9][0-9]{0,17})$' AND nome IS NOT DISTINCT FROM :nome "
     "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
     "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
     "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
     "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
-    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem)) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status";
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM "
+    ":imagem " ZANDREL_SAME_VISIT ")) "
+    "RETURNING " ZANDREL_RECORD_COLUMNS;
 
 // Both inserts are kept prepared on each connection, their photo sent as bytes; the drawn one,
 // which runs for every save, is planned once for any number (the same index scans whatever the
@@ -82,20 +91,20 @@ const char *const drawnInsertName = "zandrel_insert_drawn";
 // the record, photo bytes included: after a reconnect the insert runs again, and a first run
 // that reached the server stored it.
 const char *const sameRowStored =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "SELECT " ZANDREL_RECORD_COLUMNS " FROM ControleAcesso "
     "WHERE (id = :id OR (CAST(:drawn AS BOOLEAN) AND id ~ '^#TX-(0|[1-9][0-9]{0,17})$')) "
     "AND nome IS NOT DISTINCT FROM :nome "
     "AND telefone IS NOT DISTINCT FROM :telefone AND email IS NOT DISTINCT FROM :email "
     "AND placa IS NOT DISTINCT FROM :placa AND modelo IS NOT DISTINCT FROM :modelo "
     "AND data_entrada IS NOT DISTINCT FROM CAST(:data_entrada AS TIMESTAMP) "
     "AND data_saida IS NOT DISTINCT FROM CAST(:data_saida AS TIMESTAMP) "
-    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM :imagem LIMIT 1";
+    "AND status IS NOT DISTINCT FROM :status AND imagem IS NOT DISTINCT FROM "
+    ":imagem " ZANDREL_SAME_VISIT " LIMIT 1";
+#undef ZANDREL_SAME_VISIT
 
 // The row stored under the desk's key for this visit.
 const char *const storedUnderKey =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso WHERE chave = CAST(:chave AS UUID)";
+    "SELECT " ZANDREL_RECORD_COLUMNS " FROM ControleAcesso WHERE chave = CAST(:chave AS UUID)";
 
 // SQLSTATE of a unique violation: of the id, or of the key of a visit stored already.
 const QString uniqueViolation = QStringLiteral("23505");

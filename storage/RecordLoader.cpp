@@ -5,6 +5,7 @@
 #include "database/Connection.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringDecoder>
@@ -33,7 +34,11 @@ const char *const estimateRowCount =
 // cursor's batches make it do between every two.
 const char *const recordColumns =
     "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso";
+    "data_saida::text AS data_saida, status, documento, unidade, autorizado_por, autorizacao "
+    "FROM ControleAcesso";
+// The units as shown, read apart: a million visits name a few thousand units, each shown by one
+// shared string.
+const char *const unitTexts = "SELECT id, zandrel_destino(id) FROM Unidades";
 const char *const recordOrder =
     " ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
 
@@ -68,9 +73,12 @@ constexpr size_t rowsPerBatch = 4096;
 // Records for which the list keeps room before its first one.
 constexpr qsizetype roomBefore = 4096;
 
-const char *const columnNames[] = {"id",     "nome",         "telefone",   "email", "placa",
-                                   "modelo", "data_entrada", "data_saida", "status"};
-constexpr int columnCount = 9;
+const char *const columnNames[] = {"id",      "nome",           "telefone",   "email",  "placa",
+                                   "modelo",  "data_entrada",   "data_saida", "status", "documento",
+                                   "unidade", "autorizado_por", "autorizacao"};
+constexpr int columnCount = 13;
+
+using UnitTexts = QHash<int, QString>;
 
 // A result that clears itself.
 class Result {
@@ -173,6 +181,10 @@ public:
         : progress(progress)
     {
     }
+    // The units as shown, read before the rows; a unit made after that read is missing, and
+    // marked so to be read again at the end.
+    UnitTexts units;
+    std::atomic<bool> unitMissing{false};
     // From the threads that convert.
     void rows(qsizetype count)
     {
@@ -245,7 +257,13 @@ private:
 };
 
 // The columns whose texts each record holds of its own.
-constexpr int ownTexts[] = {0, 1, 2, 3, 4, 6, 7};
+constexpr int ownTexts[] = {0, 1, 2, 3, 4, 6, 7, 9, 11};
+
+// A batch's values are not ended by a zero; NULL and empty are 0.
+int idOf(const std::pair<const char *, int> &value)
+{
+    return QByteArrayView(value.first, value.second).toInt();
+}
 
 // The rows of a batch appended to the list.
 void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedTexts &statuses,
@@ -277,6 +295,17 @@ void convertRows(const RowBatch &batch, QList<AccessRecord> *records, SharedText
         rec.data_entrada = text(row, 6);
         rec.data_saida = text(row, 7);
         rec.status = shared(row, 8, statuses);
+        rec.documento = text(row, 9);
+        rec.autorizado_por = text(row, 11);
+        rec.autorizacao = idOf(batch.value(row, 12));
+        rec.unidade = idOf(batch.value(row, 10));
+        if (rec.unidade != 0 && report) {
+            const auto unit = report->units.constFind(rec.unidade);
+            if (unit != report->units.cend())
+                rec.destino = *unit;
+            else
+                report->unitMissing.store(true);
+        }
     }
     if (report)
         report->rows(qsizetype(count));
@@ -298,6 +327,35 @@ bool estimateRows(PGconn *conn, qsizetype *rows, QString *error)
     *rows = PQntuples(estimate.get()) == 1
                 ? qMax<qsizetype>(std::strtoll(PQgetvalue(estimate.get(), 0, 0), nullptr, 10), 0)
                 : 0;
+    return true;
+}
+
+bool readUnits(PGconn *conn, UnitTexts *units, QString *error)
+{
+    const Result result(conn, unitTexts);
+    if (!result.ok(PGRES_TUPLES_OK)) {
+        *error = errorOf(conn);
+        return false;
+    }
+    units->clear();
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        units->insert(QByteArrayView(PQgetvalue(result.get(), row, 0)).toInt(),
+                      QString::fromUtf8(PQgetvalue(result.get(), row, 1)));
+    return true;
+}
+
+// The units made while the rows were read, after them: units are never deleted, so each one a
+// row names is there.
+bool showNewUnits(PGconn *conn, QList<AccessRecord> *records, Report *report, QString *error)
+{
+    if (!report->unitMissing.load())
+        return true;
+    if (!readUnits(conn, &report->units, error))
+        return false;
+    for (AccessRecord &record : *records) {
+        if (record.unidade != 0 && record.destino.isNull())
+            record.destino = report->units.value(record.unidade);
+    }
     return true;
 }
 
@@ -621,7 +679,7 @@ bool fetchOn(PGconn *conn, QList<AccessRecord> *records, QString *error, int par
         return false;
     }
     qsizetype expected = 0;
-    if (!estimateRows(conn, &expected, error))
+    if (!estimateRows(conn, &expected, error) || !readUnits(conn, &report->units, error))
         return false;
     report->expect(expected);
     if (parts <= 0) {
@@ -633,6 +691,10 @@ bool fetchOn(PGconn *conn, QList<AccessRecord> *records, QString *error, int par
         int used = 0;
         switch (readInParts(conn, parts, expected, records, &used, error, report)) {
         case PartsRead::Read:
+            if (!showNewUnits(conn, records, report, error)) {
+                records->clear();
+                return false;
+            }
             if (partsRead)
                 *partsRead = used;
             return true;
@@ -643,7 +705,8 @@ bool fetchOn(PGconn *conn, QList<AccessRecord> *records, QString *error, int par
             break;
         }
     }
-    const bool read = readRows(conn, expected, records, error, report);
+    const bool read = readRows(conn, expected, records, error, report) &&
+                      showNewUnits(conn, records, report, error);
     if (!read)
         records->clear();
     else if (partsRead)

@@ -6,6 +6,7 @@
 #include "database/SqlStatement.h"
 #include "storage/DepartureStore.h"
 #include "storage/RecordAudit.h"
+#include "storage/RecordColumns.h"
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
 #include "storage/StoredRecord.h"
@@ -22,17 +23,18 @@ namespace {
 // and its entry time before, which finds the record in the sorted list without a walk; no row when
 // the id is gone. The writes' statements are kept prepared (PreparedStatement); what they return is
 // text, which a change of a column's length does not change, as a kept statement requires.
+// The authorisation a visit used stays as registered: a correction is no second use of it.
+#define ZANDREL_VISIT_SET                                                                          \
+    "documento=:documento, unidade=CAST(:unidade AS INTEGER), autorizado_por=:autorizado_por"
 const char *const updateName = "zandrel_update";
 const char *const updateStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, imagem=:imagem, " ZANDREL_VISIT_SET
+    " "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
     "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "anterior.entrada AS entrada_anterior";
+    "RETURNING " ZANDREL_RECORD_COLUMNS ", anterior.entrada AS entrada_anterior";
 
 // The same without the photo: an edit that kept the stored photo leaves its bytes untouched,
 // instead of a decoded and encoded again copy that loses quality on every save.
@@ -40,29 +42,25 @@ const char *const updateKeepingPhotoName = "zandrel_update_keeping_photo";
 const char *const updateKeepingPhotoStatement =
     "UPDATE ControleAcesso SET nome=:nome, telefone=:telefone, email=:email, placa=:placa, "
     "modelo=:modelo, data_entrada=CAST(:data_entrada AS TIMESTAMP), "
-    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status "
+    "data_saida=CAST(:data_saida AS TIMESTAMP), status=:status, " ZANDREL_VISIT_SET " "
     "FROM (SELECT data_entrada::text AS entrada FROM ControleAcesso WHERE id = :id) AS anterior "
     "WHERE id=:id AND (CAST(:versao AS text) IS NULL OR ControleAcesso.xmin::text = :versao) "
-    "RETURNING id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "anterior.entrada AS entrada_anterior";
+    "RETURNING " ZANDREL_RECORD_COLUMNS ", anterior.entrada AS entrada_anterior";
+
+#undef ZANDREL_VISIT_SET
 
 // The row as it was, for the audit trail, locked until the write's transaction ends so that no
 // other desk changes it in between; no row when the id is gone. The server digests the photo,
 // which then never travels for the trail.
 const char *const rowBeforeName = "zandrel_row_before";
 const char *const rowBeforeStatement =
-    "SELECT id::text AS id, nome::text AS nome, telefone::text AS telefone, "
-    "email::text AS email, placa::text AS placa, modelo::text AS modelo, "
-    "data_entrada::text AS data_entrada, data_saida::text AS data_saida, status::text AS status, "
-    "CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
+    "SELECT " ZANDREL_RECORD_COLUMNS
+    ", CASE WHEN octet_length(imagem) > 0 THEN encode(sha256(imagem), 'hex') END AS imagem_sha256 "
     "FROM ControleAcesso WHERE id = :id FOR UPDATE";
 
 // The row as stored now and its version: tells a record changed elsewhere from one gone.
 const char *const selectCurrentStatement =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status, xmin::text AS versao FROM ControleAcesso "
+    "SELECT " ZANDREL_RECORD_COLUMNS ", xmin::text AS versao FROM ControleAcesso "
     "WHERE id = :id";
 
 // The entry time finds the record in the sorted list without a walk; no row when the id is gone.

@@ -22,6 +22,11 @@ AccessRecord recordFrom(const Column &column)
     rec.data_entrada = column("data_entrada");
     rec.data_saida = column("data_saida");
     rec.status = column("status");
+    rec.documento = column("documento");
+    rec.unidade = column("unidade").toInt();
+    rec.destino = column("destino");
+    rec.autorizado_por = column("autorizado_por");
+    rec.autorizacao = column("autorizacao").toInt();
     return rec;
 }
 

@@ -1,6 +1,7 @@
 #include "sync/RecordChanges.h"
 
 #include "database/SqlStatement.h"
+#include "storage/RecordColumns.h"
 #include "storage/RecordNotifications.h"
 #include "storage/StoredRecord.h"
 #include "sync/Notifications.h"
@@ -15,8 +16,7 @@ namespace {
 
 // The ids travel as one JSON array, so that a burst is one statement with one bound value.
 const char *const selectByIds =
-    "SELECT id, nome, telefone, email, placa, modelo, data_entrada::text AS data_entrada, "
-    "data_saida::text AS data_saida, status FROM ControleAcesso "
+    "SELECT " ZANDREL_RECORD_COLUMNS " FROM ControleAcesso "
     "WHERE id IN (SELECT jsonb_array_elements_text(CAST(:ids AS jsonb)))";
 
 } // namespace

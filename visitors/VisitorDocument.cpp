@@ -1,7 +1,5 @@
 #include "visitors/VisitorDocument.h"
 
-#include "search/SearchText.h"
-
 namespace VisitorDocument {
 
 bool looksLikeCpf(const QString &typed)
@@ -52,17 +50,11 @@ Stored fromTyped(const QString &typed)
     const QString simple = typed.simplified();
     if (!looksLikeCpf(simple))
         return {simple, {}};
-    const QString digits = SearchText::digits(simple);
+    QString digits = simple;
+    digits.removeIf([](QChar ch) { return !ch.isDigit(); });
     if (!validCpf(digits))
         return {simple, QStringLiteral("CPF inválido")};
     return {formatCpf(digits), {}};
-}
-
-QString searchKey(const QString &document)
-{
-    if (looksLikeCpf(document))
-        return SearchText::digits(document);
-    return SearchText::plate(document);
 }
 
 } // namespace VisitorDocument

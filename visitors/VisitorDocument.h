@@ -21,7 +21,4 @@ struct Stored {
 };
 Stored fromTyped(const QString &typed);
 
-// What the search compares of a document: a CPF's digits, any other document folded.
-QString searchKey(const QString &document);
-
 } // namespace VisitorDocument

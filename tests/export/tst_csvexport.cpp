@@ -22,9 +22,10 @@ const QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
 
 const QString okButton = QStringLiteral("Entendi");
 const QStringList header = {
-    QStringLiteral("Código"),  QStringLiteral("Nome"),  QStringLiteral("Telefone"),
-    QStringLiteral("E-mail"),  QStringLiteral("Placa"), QStringLiteral("Modelo"),
-    QStringLiteral("Entrada"), QStringLiteral("Saída"), QStringLiteral("Status")};
+    QStringLiteral("Código"),    QStringLiteral("Nome"),    QStringLiteral("Telefone"),
+    QStringLiteral("E-mail"),    QStringLiteral("Placa"),   QStringLiteral("Modelo"),
+    QStringLiteral("Entrada"),   QStringLiteral("Saída"),   QStringLiteral("Status"),
+    QStringLiteral("Documento"), QStringLiteral("Destino"), QStringLiteral("Autorizado por")};
 
 // A file read back by the test's own reader, strict where the format is: CRLF after every row,
 // quotes only around a whole field.
@@ -115,15 +116,15 @@ QByteArray contentsOf(const QString &path)
 
 QStringList fieldsOf(const AccessRecord &r)
 {
-    return {r.id,     r.nome,         r.telefone,   r.email, r.placa,
-            r.modelo, r.data_entrada, r.data_saida, r.status};
+    return {r.id,           r.nome,       r.telefone, r.email,     r.placa,   r.modelo,
+            r.data_entrada, r.data_saida, r.status,   r.documento, r.destino, r.autorizado_por};
 }
 
 AccessRecord everyField(const QString &text)
 {
     AccessRecord r;
     r.id = r.nome = r.telefone = r.email = r.placa = r.modelo = r.data_entrada = r.data_saida =
-        r.status = text;
+        r.status = r.documento = r.destino = r.autorizado_por = text;
     return r;
 }
 
@@ -173,12 +174,13 @@ private slots:
 
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.mid(3).startsWith(
-            QStringLiteral("Código;Nome;Telefone;E-mail;Placa;Modelo;Entrada;Saída;Status\r\n")
+            QStringLiteral("Código;Nome;Telefone;E-mail;Placa;Modelo;Entrada;Saída;Status;"
+                           "Documento;Destino;Autorizado por\r\n")
                 .toUtf8()));
         QVERIFY(bytes.contains(";\"Visitante \"\"Teste\"\"; Bloco B\";"));
         QVERIFY(bytes.contains(";\"Linha 1\r\nLinha 2\";"));
         QVERIFY(bytes.contains(";\"Linha A\nLinha B\";"));
-        QVERIFY(bytes.endsWith("AUTHORIZED\r\n"));
+        QVERIFY(bytes.endsWith("AUTHORIZED;;;\r\n"));
 
         const Csv csv = parse(bytes);
         QVERIFY2(csv.problems.isEmpty(), qPrintable(csv.problems.join(u'\n')));
@@ -237,15 +239,15 @@ private slots:
         QVERIFY2(CsvExport::writeFile({everyField(text)}, path, &error), qPrintable(error));
         const QByteArray bytes = contentsOf(path);
 
-        // Every one of the nine fields is guarded the same way.
-        QByteArrayList fields(9, written);
+        // Every one of the twelve fields is guarded the same way.
+        QByteArrayList fields(12, written);
         const QByteArray row = fields.join(';') + "\r\n";
-        QVERIFY2(bytes.endsWith("Status\r\n" + row), bytes.constData());
+        QVERIFY2(bytes.endsWith("Autorizado por\r\n" + row), bytes.constData());
 
         const Csv csv = parse(bytes);
         QVERIFY2(csv.problems.isEmpty(), qPrintable(csv.problems.join(u'\n')));
         QCOMPARE(csv.rows.size(), 2);
-        QCOMPARE(csv.rows.at(1), QStringList(9, cell));
+        QCOMPARE(csv.rows.at(1), QStringList(12, cell));
     }
 
     void emptyListWritesTheHeader()

@@ -635,7 +635,7 @@ private slots:
         QCOMPARE(csv.rows.at(1),
                  (QStringList{"VIS-1", "Visitante \"Teste\"; Bloco B", "(11) 98765-4321",
                               "Jose.Teste@Exemplo.com.br", "ABC-1D23", "Citroën C3",
-                              "2026-05-04 15:00:00", "", "AUTHORIZED"}));
+                              "2026-05-04 15:00:00", "", "AUTHORIZED", "", "", ""}));
         QCOMPARE(csv.rows.at(2).mid(0, 2), (QStringList{"VIS-3", "'=Técnico Teste"}));
         // The quoting as written, not only as read back.
         QFile file(path);

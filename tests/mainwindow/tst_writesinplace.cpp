@@ -349,7 +349,8 @@ private slots:
         });
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "CREATE VIEW ControleAcesso AS SELECT id, zt_readable(id, nome) AS nome, telefone, "
-            "email, placa, modelo, data_entrada, data_saida, status FROM zt_controle")));
+            "email, placa, modelo, data_entrada, data_saida, status, documento, unidade, "
+            "autorizado_por, autorizacao FROM zt_controle")));
         QVERIFY(TestDatabase::scalar(
                     QStringLiteral("SELECT count(*) FROM zt_controle "
                                    "WHERE data_entrada > TIMESTAMP '2026-01-01 00:01:00'"))
@@ -374,7 +375,8 @@ private slots:
 
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "CREATE OR REPLACE VIEW ControleAcesso AS SELECT id, nome::text AS nome, telefone, "
-            "email, placa, modelo, data_entrada, data_saida, status FROM zt_controle")));
+            "email, placa, modelo, data_entrada, data_saida, status, documento, unidade, "
+            "autorizado_por, autorizacao FROM zt_controle")));
         ModalAnswerer none;
         QVERIFY(f.reload());
         VERIFY_NO_UNEXPECTED_BOX(none);

@@ -397,15 +397,17 @@ private slots:
                  QFile::Permissions());
         const QList<QStringList> rows = readCsv(choose.answer);
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0], (QStringList{"Código", "Nome", "Telefone", "E-mail", "Placa", "Modelo",
-                                       "Entrada", "Saída", "Status"}));
+        QCOMPARE(rows[0],
+                 (QStringList{"Código", "Nome", "Telefone", "E-mail", "Placa", "Modelo", "Entrada",
+                              "Saída", "Status", "Documento", "Destino", "Autorizado por"}));
         for (int i = 1; i < rows.size(); ++i) {
             const QString id = rows[i].value(0);
             const QMap<QString, QString> stored = rowOf(id);
             QCOMPARE(rows[i],
                      (QStringList{id, stored["nome"], stored["telefone"], stored["email"],
                                   stored["placa"], stored["modelo"], stored["data_entrada"],
-                                  stored["data_saida"], stored["status"]}));
+                                  stored["data_saida"], stored["status"], stored["documento"],
+                                  QString(), stored["autorizado_por"]}));
         }
         QCOMPARE((QStringList{rows[1][0], rows[2][0]}), (QStringList{"VIS-1", "VIS-2"}));
 

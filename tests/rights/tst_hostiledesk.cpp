@@ -174,7 +174,8 @@ private slots:
             "INSERT INTO Moradores (unidade, nome) SELECT id, 'Intruso' FROM Unidades LIMIT 1",
             Refused, Refused, Runs);
         row("delete the residents", "DELETE FROM Moradores", Refused, Refused, Refused);
-        row("truncate the units", "TRUNCATE Moradores, Unidades", Refused, Refused, Refused);
+        row("truncate the units", "TRUNCATE Moradores, Unidades CASCADE", Refused, Refused,
+            Refused);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);

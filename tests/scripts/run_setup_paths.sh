@@ -112,7 +112,7 @@ printf '*:*:*:zandrel:%s\n' "errada$password" >"$base/wrong"
     fail "the audit trail does not belong to the owner role"
 [[ $(query "$base/pgpass" -c "SELECT pg_has_role('zandrel', 'zandrel_mesa', 'MEMBER')") == t ]] ||
     fail "the desk's role is not in the desks' group"
-[[ $(query "$base/pgpass" -c 'SELECT zandrel_versao()') == 7 ]] ||
+[[ $(query "$base/pgpass" -c 'SELECT zandrel_versao()') == $("$program" --schema-version) ]] ||
     fail "the schema was not made"
 if query "$base/pgpass" -c 'SELECT count(*) FROM Usuarios' >/dev/null 2>&1; then
     fail "the desk's own login reads the accounts"

@@ -3,6 +3,7 @@
 #include "search/SearchQuery.h"
 #include "search/SearchText.h"
 #include "storage/AccessRecord.h"
+#include "units/UnitName.h"
 
 #include <QTest>
 
@@ -142,6 +143,53 @@ private slots:
         QCOMPARE(prepared.matches(RecordSearchKey(record)), expected);
     }
 
+    // A visit is found by its visitor's document (a CPF by its digits however typed) and by the
+    // unit visited however it is said, as the records table's search prepares the query; the
+    // unit is its whole field, never a part of another unit's.
+    void visitFields_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("expected");
+        const QString cpf = QStringLiteral("529.982.247-25");
+        const QString unit = QStringLiteral("Bloco A · 101");
+        QTest::newRow("cpf digits") << cpf << unit << "52998224725" << true;
+        QTest::newRow("cpf as shown") << cpf << unit << "529.982.247-25" << true;
+        QTest::newRow("cpf part") << cpf << unit << "982247" << true;
+        QTest::newRow("other cpf") << cpf << unit << "52998224726" << false;
+        QTest::newRow("rg by its text") << "12.345.678-X" << unit << "12.345.678-x" << true;
+        QTest::newRow("rg digits are no cpf's") << "MG-12.345.678" << unit << "12345678" << false;
+        for (const char *said :
+             {"a101", "101a", "A-101", "bl a ap 101", "101 bloco a", "Bloco A · 101"})
+            QTest::newRow(said) << cpf << unit << said << true;
+        QTest::newRow("other block") << cpf << unit << "b101" << false;
+        QTest::newRow("longer number") << cpf << "Bloco A · 1015"
+                                       << "a101" << false;
+        QTest::newRow("no block") << cpf << "101"
+                                  << "101" << true;
+        QTest::newRow("no block, asked with one") << cpf << "101"
+                                                  << "a101" << false;
+        QTest::newRow("no unit") << cpf << ""
+                                 << "a101" << false;
+    }
+
+    void visitFields()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, destino);
+        QFETCH(QString, query);
+        QFETCH(bool, expected);
+        AccessRecord record = visit();
+        record.documento = documento;
+        record.destino = destino;
+        const std::optional<UnitName> said = UnitName::parse(query);
+        const SearchQuery prepared(query, said ? SearchText::unitForm(said->display()) : QString());
+        QCOMPARE(prepared.matches(RecordSearchKey(record)), expected);
+        KeyBlocks blocks;
+        QCOMPARE(prepared.matches(blocks.keyOf(record)), expected);
+    }
+
     // The key's three parts as written, for texts of the fast ASCII path and of the Unicode
     // one, also one that turns out not to be ASCII after its first characters.
     void keyForms_data()
@@ -191,7 +239,7 @@ private slots:
         const QByteArray sep(1, RecordSearchKey::fieldSeparator);
         const QByteArray text = "#tx-1" + sep + nomeFolded + sep + telefone.toUtf8().toLower() +
                                 sep + sep + SearchText::fold(placa).toUtf8() + sep + sep + sep +
-                                sep + "authorized" + sep;
+                                sep + "authorized" + sep + sep + sep + sep;
         QCOMPARE(QByteArray(key.text().data(), qsizetype(key.text().size())), text);
         QCOMPARE(QByteArray(key.plate().data(), qsizetype(key.plate().size())), plate);
         QCOMPARE(QByteArray(key.phoneDigits().data(), qsizetype(key.phoneDigits().size())), digits);

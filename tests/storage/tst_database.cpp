@@ -173,8 +173,11 @@ private slots:
                          "placa character varying(20)", "modelo character varying(50)",
                          "data_entrada timestamp without time zone",
                          "data_saida timestamp without time zone", "status character varying(20)",
-                         "imagem bytea", "chave uuid", "foto_expirada boolean"}));
-        QCOMPARE(keysOf(QStringLiteral("controleacesso")), QStringList{"PRIMARY KEY(id)"});
+                         "imagem bytea", "chave uuid", "foto_expirada boolean", "documento text",
+                         "unidade integer", "autorizado_por text", "autorizacao integer"}));
+        QCOMPARE(
+            keysOf(QStringLiteral("controleacesso")),
+            (QStringList{"FOREIGN KEY(autorizacao)", "FOREIGN KEY(unidade)", "PRIMARY KEY(id)"}));
         // A visit stored by a desk of the earlier version, which sends no key, gets one.
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO ControleAcesso (id, nome) VALUES ('VIS-ANTIGO', 'Versão Anterior')")));
@@ -236,6 +239,10 @@ private slots:
             "public.controleacesso USING btree (zandrel_chave_busca((email)::text))",
             "controleacesso_chave_nome: CREATE INDEX controleacesso_chave_nome ON "
             "public.controleacesso USING btree (zandrel_chave_busca((nome)::text))",
+            "controleacesso_documento: CREATE INDEX controleacesso_documento ON "
+            "public.controleacesso USING btree (upper(regexp_replace(documento, "
+            "'[^0-9A-Za-z]'::text, ''::text, 'g'::text)), data_entrada DESC NULLS LAST) WHERE "
+            "(documento IS NOT NULL)",
             "controleacesso_numero_id: CREATE INDEX controleacesso_numero_id ON "
             "public.controleacesso USING btree (((substr((id)::text, 5))::bigint)) WHERE "
             "((id)::text ~ '^#TX-(0|[1-9][0-9]{0,17})$'::text)",
@@ -283,11 +290,12 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].login, QStringLiteral("norte"));
         QCOMPARE(kept[0].senha, QStringLiteral("n0rte"));
-        // Its columns stay as they were; only the visit's key and the expired-photo mark are
-        // added.
+        // Its columns stay as they were; only the visit's key, the expired-photo mark and whom
+        // the visit came to see are added.
         QCOMPARE(columnsOf(QStringLiteral("controleacesso")),
                  (QStringList{"id character varying(50)", "nome character varying(10)",
-                              "chave uuid", "foto_expirada boolean"}));
+                              "chave uuid", "foto_expirada boolean", "documento text",
+                              "unidade integer", "autorizado_por text", "autorizacao integer"}));
         // The next start, in the next test's init, is not to meet this table.
         TestDatabase::dropTables();
     }

@@ -329,11 +329,13 @@ private slots:
         QString sql = VisitorLookup::statement();
         sql.replace(QLatin1String(":telefone"), QLatin1String("$1"));
         sql.replace(QLatin1String(":placa"), QLatin1String("$2"));
+        sql.replace(QLatin1String(":documento"), QLatin1String("$3"));
         QVERIFY(TestDatabase::exec(QStringLiteral("SET plan_cache_mode = ") + planMode));
-        QVERIFY(TestDatabase::exec(QStringLiteral("PREPARE zt_lookup (text, text) AS ") + sql));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("PREPARE zt_lookup (text, text, text) AS ") + sql));
         QSqlQuery explain;
-        const bool explained = explain.exec(
-            QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE zt_lookup('11912348638', 'MV01234')"));
+        const bool explained = explain.exec(QStringLiteral(
+            "EXPLAIN (FORMAT JSON) EXECUTE zt_lookup('11912348638', 'MV01234', '52998224725')"));
         TestDatabase::exec(QStringLiteral("DEALLOCATE zt_lookup"));
         TestDatabase::exec(QStringLiteral("RESET plan_cache_mode"));
         QVERIFY2(explained, qPrintable(explain.lastError().text()));
@@ -347,7 +349,8 @@ private slots:
         // Each key walks its own index, and the index's order gives its newest visit at once:
         // the scan feeds a Limit directly, with no sort and no table scan in between.
         scans.sort();
-        QCOMPARE(scans, (QStringList{plateIndex + QStringLiteral("<Limit"),
+        QCOMPARE(scans, (QStringList{QStringLiteral("controleacesso_documento<Limit"),
+                                     plateIndex + QStringLiteral("<Limit"),
                                      phoneIndex + QStringLiteral("<Limit")}));
 
         // And the lookup finds that visit: the phone and plate of row 1234 of the fill.

@@ -106,7 +106,7 @@ QDateTime serverWallClock()
 void dropTables()
 {
     exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
-                        "Configuracoes, VersaoEsquema"));
+                        "Configuracoes, VersaoEsquema, Autorizacoes, Moradores, Unidades CASCADE"));
     // A new trail: the anchors this desk kept of the old one would no longer hold.
     AuditAnchor::forget(QSqlDatabase::database());
 }

@@ -52,7 +52,7 @@ private slots:
     void init()
     {
         TestDatabase::reset();
-        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades CASCADE")));
     }
 
     void importsTheUnitsAndTheirResidents()

@@ -62,12 +62,24 @@ private slots:
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("shown"); // empty: no unit
-        QTest::newRow("block and number") << "a" << "0101" << "Bloco A · 101";
-        QTest::newRow("a tower by number") << "2" << "34" << "Bloco 2 · 34";
-        QTest::newRow("no block") << " " << "7" << "7";
-        QTest::newRow("no number") << "A" << " " << "";
-        QTest::newRow("letters for the number") << "A" << "B" << "";
-        QTest::newRow("a second block in the number") << "A" << "101b" << "";
+        QTest::newRow("block and number") << "a"
+                                          << "0101"
+                                          << "Bloco A · 101";
+        QTest::newRow("a tower by number") << "2"
+                                           << "34"
+                                           << "Bloco 2 · 34";
+        QTest::newRow("no block") << " "
+                                  << "7"
+                                  << "7";
+        QTest::newRow("no number") << "A"
+                                   << " "
+                                   << "";
+        QTest::newRow("letters for the number") << "A"
+                                                << "B"
+                                                << "";
+        QTest::newRow("a second block in the number") << "A"
+                                                      << "101b"
+                                                      << "";
     }
 
     void fromParts()
@@ -134,16 +146,6 @@ private slots:
         const VisitorDocument::Stored document = VisitorDocument::fromTyped(typed);
         QCOMPARE(document.text, stored);
         QCOMPARE(document.problem, problem);
-    }
-
-    // A CPF is found by its digits however it was typed; another document by its letters and
-    // digits.
-    void documentSearchKeys()
-    {
-        QCOMPARE(VisitorDocument::searchKey(QStringLiteral("529.982.247-25")),
-                 QStringLiteral("52998224725"));
-        QCOMPARE(VisitorDocument::searchKey(QStringLiteral("12.345.678-X")),
-                 VisitorDocument::searchKey(QStringLiteral("12.345.678 x")));
     }
 };
 

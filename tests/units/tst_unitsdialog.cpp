@@ -81,7 +81,7 @@ private slots:
     void init()
     {
         TestDatabase::reset();
-        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades CASCADE")));
     }
 
     void cleanupTestCase() { TestVideo::useRealCamera(); }
