@@ -34,6 +34,8 @@ const QHash<QString, QString> &captions()
         {unitReactivated, QStringLiteral("Unidade reativada")},
         {residentCreated, QStringLiteral("Morador incluído")},
         {residentChanged, QStringLiteral("Morador alterado")},
+        {authorisationCreated, QStringLiteral("Autorização registrada")},
+        {authorisationRevoked, QStringLiteral("Autorização revogada")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

@@ -38,6 +38,9 @@ inline const QString unitDeactivated = QStringLiteral("unidade_desativada");
 inline const QString unitReactivated = QStringLiteral("unidade_reativada");
 inline const QString residentCreated = QStringLiteral("morador_criado");
 inline const QString residentChanged = QStringLiteral("morador_alterado");
+// The visitors residents expect (expected/).
+inline const QString authorisationCreated = QStringLiteral("autorizacao_criada");
+inline const QString authorisationRevoked = QStringLiteral("autorizacao_revogada");
 
 // Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
 // that wrote no event of its own: by psql, say, with a desk's credentials.

@@ -39,9 +39,11 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 
 } // namespace
 
-void Zandrel::openNewRecordDialog()
+void Zandrel::openNewRecordDialog(const std::optional<ExpectedStore::Authorisation> &from)
 {
-    RegistrationDialog dialog(this);
+    RegistrationDialog dialog(this, nullptr, VisitContext::load());
+    if (from)
+        dialog.useAuthorisation(*from);
     feedCamera(this, dialog);
     // One key for every save of this form: a save whose outcome was not known, tried again,
     // stores the visit once.
@@ -103,7 +105,7 @@ void Zandrel::openEditRecordDialog(const QString &id, const QString &listedEntry
         return;
     }
 
-    RegistrationDialog dialog(this, &targetRecord);
+    RegistrationDialog dialog(this, &targetRecord, VisitContext::load());
     feedCamera(this, dialog);
     closeWhenRemovedElsewhere(dialog, targetRecord.id);
     runUntilStored(dialog, [this, &dialog, &version](const AccessRecord &updatedRecord) {

@@ -7,6 +7,7 @@
 #include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "database/Connection.h"
+#include "expected/ui/ExpectedButton.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
 #include "mainwindow/EmptyTableNote.h"
@@ -25,6 +26,7 @@
 #include "storage/RecordPhoto.h"
 #include "sync/SettingsChanges.h"
 #include "units/ui/UnitsButton.h"
+#include "visitors/ui/VisitDetails.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -186,6 +188,10 @@ QWidget *Zandrel::createSidebar()
     connect(privacyButtons, &PrivacyButtons::recordsChanged, this, &Zandrel::loadRecords);
     sidebarLayout->addWidget(privacyButtons);
     sidebarLayout->addWidget(new UnitsButton(currentUser));
+    sidebarLayout->addWidget(
+        new ExpectedButton(currentUser, [this](const ExpectedStore::Authorisation &entry) {
+            openNewRecordDialog(entry);
+        }));
     sidebarLayout->addSpacing(15);
 
     sidebarLayout->addWidget(createDetailsPanel());
@@ -228,6 +234,8 @@ QWidget *Zandrel::createDetailsPanel()
     // The same box as the lines above, so that the captions line up.
     entryLabel->setStyleSheet(QStringLiteral("font-size: 14px; margin-bottom: 5px;"));
     detailsLayout->addWidget(entryLabel);
+    visitDetails = new VisitDetails;
+    detailsLayout->addWidget(visitDetails);
     departurePanel = new DeparturePanel(this, recordList.get(), recordsTable);
     detailsLayout->addWidget(departurePanel);
     detailsLayout->addStretch(0);
@@ -344,7 +352,7 @@ void Zandrel::createConnections()
             showNewest();
     });
 
-    connect(newRecordButton, &QPushButton::clicked, this, &Zandrel::openNewRecordDialog);
+    connect(newRecordButton, &QPushButton::clicked, this, [this] { openNewRecordDialog(); });
     // A limit saved at any desk shows here at once.
     connect(new SettingsChanges(this), &SettingsChanges::changed, this,
             [this] { recordsModel->setOverstayHours(DeskSettings::overstayHours()); });
@@ -410,6 +418,7 @@ void Zandrel::showNewest()
         nameLabel->setText(QStringLiteral("Nome: -"));
         vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
         entryLabel->setText(QStringLiteral("Entrada: -"));
+        visitDetails->clear();
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
         departurePanel->clear();
@@ -479,6 +488,7 @@ void Zandrel::updateDetails()
                                               : model + QStringLiteral(" (") + plate + u')';
     vehicleLabel->setText(QStringLiteral("<b>Veículo:</b> ") + vehicle);
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
+    visitDetails->showRecord(rec);
     departurePanel->showRecord(rec);
 
     const StoredPhoto stored = loadStoredPhoto(rec.id, photoLabel->size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "expected/ExpectedStore.h"
 #include "login/UserInfo.h"
 #include "mainwindow/RecordsLoad.h"
 #include "storage/AccessRecord.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CameraController;
 class DeparturePanel;
@@ -24,6 +26,7 @@ class RegistrationDialog;
 class RecordsFilterModel;
 class RecordsTableModel;
 class SearchBar;
+class VisitDetails;
 namespace RecordStore {
 struct Write;
 }
@@ -72,7 +75,8 @@ public:
                                  PhotoUpdate photo = PhotoUpdate::Replace);
 
     // mainwindow/RecordDialogs.cpp: the flows that run the registration dialog.
-    void openNewRecordDialog();
+    // From an authorisation of "📋 Esperados", the form filled from it.
+    void openNewRecordDialog(const std::optional<ExpectedStore::Authorisation> &from = {});
     void openEditRecordDialog(const QString &id, const QString &listedEntry = {});
     // The edit dialog of a visit that another desk deletes closes, and says so.
     void closeWhenRemovedElsewhere(RegistrationDialog &dialog, const QString &id);
@@ -153,6 +157,7 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
+    VisitDetails *visitDetails = nullptr;
     DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;

@@ -12,7 +12,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcDeskSettings, "zandrel.desksettings")
 
 const char *const selectValues =
-    "SELECT chave, valor FROM Configuracoes WHERE chave IN (:fotos, :dados, :permanencia)";
+    "SELECT chave, valor FROM Configuracoes WHERE chave IN (:fotos, :dados, :permanencia, "
+    ":destino)";
 
 const char *const upsertValue = "INSERT INTO Configuracoes (chave, valor) VALUES (:chave, :valor) "
                                 "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
@@ -22,6 +23,7 @@ void bindKeys(QSqlQuery &query)
     query.bindValue(QStringLiteral(":fotos"), DeskSettings::photoDaysKey);
     query.bindValue(QStringLiteral(":dados"), DeskSettings::dataDaysKey);
     query.bindValue(QStringLiteral(":permanencia"), DeskSettings::overstayHoursKey);
+    query.bindValue(QStringLiteral(":destino"), DeskSettings::destinationRequiredKey);
 }
 
 // A stored value that is not a whole number in range is taken as missing, and the log names its
@@ -52,6 +54,8 @@ DeskSettings::Values valuesOf(QSqlQuery *rows)
         else if (key == DeskSettings::overstayHoursKey)
             values.overstayHours =
                 storedOr(key, text, 1, DeskSettings::maxOverstayHours, values.overstayHours);
+        else if (key == DeskSettings::destinationRequiredKey)
+            values.destinationRequired = storedOr(key, text, 0, 1, 1) == 1;
     }
     return values;
 }
@@ -86,7 +90,8 @@ bool save(AuditedTransaction &tx, const Values &values)
     tx.prepare(query, upsertValue);
     for (const auto &[key, value] :
          {std::pair{photoDaysKey, values.photoDays}, std::pair{dataDaysKey, values.dataDays},
-          std::pair{overstayHoursKey, values.overstayHours}}) {
+          std::pair{overstayHoursKey, values.overstayHours},
+          std::pair{destinationRequiredKey, values.destinationRequired ? 1 : 0}}) {
         query.bindValue(QStringLiteral(":chave"), key);
         query.bindValue(QStringLiteral(":valor"), QString::number(value));
         if (!tx.run(query))
@@ -105,7 +110,8 @@ QJsonObject toJson(const Values &values)
 {
     return {{photoDaysKey, values.photoDays},
             {dataDaysKey, values.dataDays},
-            {overstayHoursKey, values.overstayHours}};
+            {overstayHoursKey, values.overstayHours},
+            {destinationRequiredKey, values.destinationRequired}};
 }
 
 } // namespace DeskSettings

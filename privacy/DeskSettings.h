@@ -19,11 +19,14 @@ constexpr int maxOverstayHours = 24 * 365;
 inline const QString photoDaysKey = QStringLiteral("retencao_fotos_dias");
 inline const QString dataDaysKey = QStringLiteral("retencao_dados_dias");
 inline const QString overstayHoursKey = QStringLiteral("permanencia_longa_horas");
+inline const QString destinationRequiredKey = QStringLiteral("destino_obrigatorio");
 
 struct Values {
     int photoDays = 0; // 0 keeps the photos for ever
     int dataDays = 0;  // 0 keeps the personal data for ever
     int overstayHours = defaultOverstayHours;
+    // Whether a visit must name the unit visited, once the condominium has units.
+    bool destinationRequired = true;
 
     bool keepsForEver() const { return photoDays == 0 && dataDays == 0; }
     bool samePeriods(const Values &other) const
@@ -32,7 +35,8 @@ struct Values {
     }
     bool operator==(const Values &other) const
     {
-        return samePeriods(other) && overstayHours == other.overstayHours;
+        return samePeriods(other) && overstayHours == other.overstayHours &&
+               destinationRequired == other.destinationRequired;
     }
     bool operator!=(const Values &other) const { return !(*this == other); }
 };
@@ -44,7 +48,7 @@ Values load(bool *ok = nullptr, QString *error = nullptr);
 // The same inside the caller's transaction, whose error text tells a failure.
 Values load(AuditedTransaction &tx, bool *ok);
 
-// Stores the three values inside the caller's transaction.
+// Stores the values inside the caller's transaction.
 bool save(AuditedTransaction &tx, const Values &values);
 
 // The long-stay threshold of the records table's status colours, in hours: Configuracoes when it

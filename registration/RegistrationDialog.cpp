@@ -4,8 +4,10 @@
 #include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "database/ServerClock.h"
+#include "expected/ui/ExpectedBand.h"
 #include "registration/VisitorRecall.h"
 #include "storage/RecordId.h"
+#include "visitors/ui/VisitFields.h"
 
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -23,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 namespace {
 
 const char *const dialogStyle =
@@ -94,14 +95,15 @@ void fill(QLineEdit *edit, const QString &text)
 
 } // namespace
 
-RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *record)
+RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *record,
+                                       VisitContext context)
     : QDialog(parent)
 {
     setWindowTitle(record ? QStringLiteral("Atualizar Cadastro de Visitante")
                           : QStringLiteral("Novo Cadastro de Visitante"));
-    setupUi();
+    setupUi(std::move(context));
     if (!record) {
-        new VisitorRecall(this, phoneEdit, plateEdit,
+        new VisitorRecall(this, phoneEdit, plateEdit, visitFields->documentField(),
                           [this](const AccessRecord &visit) { fillFromVisit(visit); });
         openingState = formState();
         return;
@@ -127,6 +129,7 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
         edit->setDateTime(QDateTime::fromString(stored, RecordFormat::dateTimeFormat));
         return Prefilled<QDateTime>{stored, edit->dateTime()};
     };
+    visitFields->showStored(*record);
     entrada = prefillDate(entryEdit, record->data_entrada);
     saida = prefillDate(exitEdit, record->data_saida);
     keptStoredPhoto = true;
@@ -137,7 +140,7 @@ RegistrationDialog::RegistrationDialog(QWidget *parent, const AccessRecord *reco
 
 RegistrationDialog::~RegistrationDialog() = default;
 
-void RegistrationDialog::setupUi()
+void RegistrationDialog::setupUi(VisitContext context)
 {
     setStyleSheet(Theme::sheet(dialogStyle) + stepArrowsSheet());
 
@@ -191,6 +194,8 @@ void RegistrationDialog::setupUi()
                 : QStringLiteral("O caractere “%1” não é aceito no nome.").arg(refusedKey));
         nameHintTimer->start();
     });
+    visitFields = new VisitFields(this, std::move(context));
+    row = visitFields->addRows(form, row);
     phoneEdit = new QLineEdit;
     phoneEdit->setInputMask(QStringLiteral("(99) 99999-9999;_"));
     phoneEdit->installEventFilter(this);
@@ -223,6 +228,9 @@ void RegistrationDialog::setupUi()
     for (QDateTimeEdit *edit : {entryEdit, exitEdit})
         connect(edit, &QDateTimeEdit::dateTimeChanged, this,
                 [edit](const QDateTime &value) { dropUnseenSeconds(edit, value); });
+
+    visitFields->watchVisitor(nameEdit, plateEdit);
+    form->addWidget(visitFields->band(), row++, 0, 1, 2);
 
     auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
     // Enter on Cancel cancels; on the capture button, as in a field, it saves.
@@ -263,9 +271,10 @@ void RegistrationDialog::setupUi()
         });
     // The order in which the form is filled, the buttons last.
     QWidget *previous = nameEdit;
-    for (QWidget *next :
-         std::initializer_list<QWidget *>{phoneEdit, emailEdit, plateEdit, modelEdit, entryEdit,
-                                          exitEdit, captureButton, cancelButton, saveButton}) {
+    QList<QWidget *> order = visitFields->fields();
+    order << phoneEdit << emailEdit << plateEdit << modelEdit << entryEdit << exitEdit
+          << captureButton << cancelButton << saveButton;
+    for (QWidget *next : order) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -294,6 +303,7 @@ void RegistrationDialog::fillFromVisit(const AccessRecord &visit)
     fill(emailEdit, visit.email);
     fill(plateEdit, visit.placa);
     fill(modelEdit, visit.modelo);
+    visitFields->takeDocument(visit.documento);
     if (!visit.imagem.isNull())
         holdRecordPhoto(visit.imagem);
 }
@@ -331,9 +341,10 @@ void RegistrationDialog::showCameraState()
 // Everything the operator can change, to tell whether closing would lose any of it.
 QVariantList RegistrationDialog::formState() const
 {
-    return {nameEdit->text(),     phoneEdit->text(), emailEdit->text(),
-            plateEdit->text(),    modelEdit->text(), entryEdit->dateTime(),
-            exitEdit->dateTime(), photoCaptured,     capturedPhoto.cacheKey()};
+    return QVariantList{nameEdit->text(),     phoneEdit->text(), emailEdit->text(),
+                        plateEdit->text(),    modelEdit->text(), entryEdit->dateTime(),
+                        exitEdit->dateTime(), photoCaptured,     capturedPhoto.cacheKey()} +
+           visitFields->state();
 }
 
 void RegistrationDialog::reject()
@@ -404,6 +415,8 @@ void RegistrationDialog::validateAndAccept()
         nameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!visitFields->check())
+        return;
     const QString email = emailEdit->text();
     if (!email.isEmpty() && (!email.contains(u'@') || !email.contains(u'.'))) {
         showMessage(this, QStringLiteral("E-mail Inválido"),
@@ -487,6 +500,7 @@ AccessRecord RegistrationDialog::getRecord()
     // The form has no status field: an edit keeps whatever the record had.
     rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
+    visitFields->fillRecord(&rec);
     return rec;
 }
 
@@ -552,6 +566,11 @@ bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void RegistrationDialog::useAuthorisation(const ExpectedStore::Authorisation &authorisation)
+{
+    visitFields->useAuthorisation(authorisation);
 }
 
 bool RegistrationDialog::photoChanged() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/AccessRecord.h"
+#include "visitors/VisitContext.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class VisitFields;
 
 // The form in which a visitor is registered or corrected, with the live camera picture and the
 // photo taken from it.
@@ -21,7 +23,9 @@ class RegistrationDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr);
+    // context: the units, residents and authorisations the form completes and matches against.
+    explicit RegistrationDialog(QWidget *parent = nullptr, const AccessRecord *record = nullptr,
+                                VisitContext context = {});
     ~RegistrationDialog() override;
 
     // The size of the live picture and of the photo on view: the camera shrinks its frames to fit
@@ -45,6 +49,9 @@ public:
     // preview waits for its frames and a photo is required.
     void setCameraAvailable(bool available);
 
+    // A visitor of "📋 Esperados": the form filled from the authorisation, which the save uses.
+    void useAuthorisation(const ExpectedStore::Authorisation &authorisation);
+
     // Closing a form that holds changes asks first; an unchanged one closes at once.
     void reject() override;
 
@@ -55,7 +62,7 @@ public slots:
     void updateLiveFeed(const QImage &img);
 
 private:
-    void setupUi();
+    void setupUi(VisitContext context);
     void toggleCapture();
     void validateAndAccept();
     void showPhoto(const QImage &photo);
@@ -94,6 +101,7 @@ private:
     QString refusedKey;
     bool typing = false;
     bool nameRequired = false;
+    VisitFields *visitFields = nullptr;
     QLineEdit *phoneEdit = nullptr;
     QLineEdit *emailEdit = nullptr;
     QLineEdit *plateEdit = nullptr;

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QLineEdit>
 
-VisitorRecall::VisitorRecall(QWidget *dialog, QLineEdit *phone, QLineEdit *plate, Fill fill)
+VisitorRecall::VisitorRecall(QWidget *dialog, QLineEdit *phone, QLineEdit *plate,
+                             QLineEdit *document, Fill fill)
     : QObject(dialog)
     , dialog(dialog)
     , phone(phone)
     , plate(plate)
+    , document(document)
     , fill(std::move(fill))
 {
     pending.setSingleShot(true);
@@ -18,6 +20,7 @@ VisitorRecall::VisitorRecall(QWidget *dialog, QLineEdit *phone, QLineEdit *plate
     // Typed by the operator only: filling the form does not look up again.
     connect(phone, &QLineEdit::textEdited, &pending, qOverload<>(&QTimer::start));
     connect(plate, &QLineEdit::textEdited, &pending, qOverload<>(&QTimer::start));
+    connect(document, &QLineEdit::textEdited, &pending, qOverload<>(&QTimer::start));
     connect(&pending, &QTimer::timeout, this, &VisitorRecall::lookUp);
 }
 
@@ -30,9 +33,11 @@ void VisitorRecall::lookUp()
         return;
     const QString telefone = phone->text();
     const QString placa = plate->text();
-    if (VisitorLookup::phoneKey(telefone).isEmpty() && VisitorLookup::plateKey(placa).isEmpty())
+    const QString documento = document->text();
+    if (VisitorLookup::phoneKey(telefone).isEmpty() && VisitorLookup::plateKey(placa).isEmpty() &&
+        VisitorLookup::documentKey(documento).isEmpty())
         return;
-    const std::optional<AccessRecord> visit = VisitorLookup::findLatest(telefone, placa);
+    const std::optional<AccessRecord> visit = VisitorLookup::findLatest(telefone, placa, documento);
     if (!visit || offeredIds.contains(visit->id))
         return;
     offeredIds.insert(visit->id);

@@ -2,7 +2,6 @@
 
 #include "search/SearchText.h"
 #include "storage/AccessRecord.h"
-#include "visitors/VisitorDocument.h"
 
 #include <array>
 
@@ -63,13 +62,12 @@ void appendDigits(char *&out, const AccessRecord &record)
         if (ch >= u'0' && ch <= u'9')
             *out++ = char(ch.unicode());
     }
-    if (!VisitorDocument::looksLikeCpf(record.documento))
+    const QString cpf = SearchText::cpfDigits(record.documento);
+    if (cpf.isEmpty())
         return;
     *out++ = RecordSearchKey::fieldSeparator;
-    for (const QChar ch : record.documento) {
-        if (ch >= u'0' && ch <= u'9')
-            *out++ = char(ch.unicode());
-    }
+    for (const QChar ch : cpf)
+        *out++ = char(ch.unicode());
 }
 
 } // namespace

@@ -77,6 +77,18 @@ QString unitForm(QStringView shown)
            shown.sliced(at + middle.size()).toString();
 }
 
+QString cpfDigits(QStringView text)
+{
+    QString found;
+    for (const QChar ch : text) {
+        if (ch >= u'0' && ch <= u'9')
+            found += ch;
+        else if (ch != u'.' && ch != u'-' && ch != u' ' && ch != u'/')
+            return {};
+    }
+    return found.size() == 11 ? found : QString();
+}
+
 QString digits(QStringView text)
 {
     QString result;

@@ -16,6 +16,9 @@ QString fold(QStringView text);
 QString unitForm(QStringView shown);
 // A folded text without blanks and hyphens: "ABC-1D23" and "abc 1d23" give "abc1d23".
 QString plate(QStringView text);
+// The eleven digits of a text written as a CPF is (digits with dots, a hyphen, a slash or blanks);
+// empty for any other text.
+QString cpfDigits(QStringView text);
 // The ASCII digits of a text: "(11) 98765-4321" gives "11987654321".
 QString digits(QStringView text);
 // Whether the text holds a letter or a digit, i.e. something worth looking for.

@@ -1,17 +1,12 @@
 #include "visitors/VisitorDocument.h"
 
+#include "search/SearchText.h"
+
 namespace VisitorDocument {
 
 bool looksLikeCpf(const QString &typed)
 {
-    int digits = 0;
-    for (const QChar ch : typed) {
-        if (ch.isDigit())
-            ++digits;
-        else if (ch != u'.' && ch != u'-' && ch != u' ' && ch != u'/')
-            return false;
-    }
-    return digits == 11;
+    return !SearchText::cpfDigits(typed).isEmpty();
 }
 
 bool validCpf(const QString &digits)
@@ -50,8 +45,7 @@ Stored fromTyped(const QString &typed)
     const QString simple = typed.simplified();
     if (!looksLikeCpf(simple))
         return {simple, {}};
-    QString digits = simple;
-    digits.removeIf([](QChar ch) { return !ch.isDigit(); });
+    const QString digits = SearchText::cpfDigits(simple);
     if (!validCpf(digits))
         return {simple, QStringLiteral("CPF inválido")};
     return {formatCpf(digits), {}};

@@ -6,6 +6,7 @@
 #include "retention/RetentionJob.h"
 #include "retention/SettingsUpdate.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +98,9 @@ QGridLayout *SettingsDialog::createFields()
     addRow(QStringLiteral("Guardar fotos por (dias)"), photoDays);
     addRow(QStringLiteral("Guardar dados pessoais por (dias)"), dataDays);
     addRow(QStringLiteral("Permanência longa a partir de (horas)"), overstayHours);
+    destinationRequired = new QCheckBox(QStringLiteral("Destino obrigatório"));
+    destinationRequired->setChecked(current.destinationRequired);
+    grid->addWidget(destinationRequired, row++, 1);
     return grid;
 }
 
@@ -126,7 +130,8 @@ void SettingsDialog::createConnections()
 
 DeskSettings::Values SettingsDialog::typedValues() const
 {
-    return {photoDays->value(), dataDays->value(), overstayHours->value()};
+    return {photoDays->value(), dataDays->value(), overstayHours->value(),
+            destinationRequired->isChecked()};
 }
 
 void SettingsDialog::save()

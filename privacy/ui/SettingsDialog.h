@@ -7,6 +7,7 @@
 
 class QGridLayout;
 class QPushButton;
+class QCheckBox;
 class QSpinBox;
 
 // The administrators' dialog of the settings every desk shares: how long photos and personal
@@ -38,6 +39,7 @@ private:
     QSpinBox *photoDays = nullptr;
     QSpinBox *dataDays = nullptr;
     QSpinBox *overstayHours = nullptr;
+    QCheckBox *destinationRequired = nullptr;
     QPushButton *cancelButton = nullptr;
     QPushButton *saveButton = nullptr;
 };

@@ -422,8 +422,8 @@ IFS='x+' read -r dialog_w _ dialog_x _ <<<"$dialog_geometry"
 # Right of the editors' text and left of their arrows, which would change the value.
 column=$((dialog_x + dialog_w - 45))
 mapfile -t fields < <(field_runs "$dialog_geometry" "$column")
-((${#fields[@]} == 7)) || fail "found ${#fields[@]} input fields in the registration dialog, not 7"
-read -r entry_top entry_bottom <<<"${fields[5]}"
+((${#fields[@]} == 10)) || fail "found ${#fields[@]} input fields in the registration dialog, not 10"
+read -r entry_top entry_bottom <<<"${fields[8]}"
 today_before=$(date +%d/%m/%Y)
 xdotool mousemove --sync "$column" $(((entry_top + entry_bottom) / 2)) click 1
 xdotool key --delay 50 ctrl+a ctrl+c

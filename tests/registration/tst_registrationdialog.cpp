@@ -835,11 +835,13 @@ private slots:
             QCOMPARE(modal, static_cast<QWidget *>(dialog.get()));
             dialog->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-            const QList<QWidget *> expected{form->name,   form->phone, form->email, form->plate,
-                                            form->model,  form->entry, form->exit,  form->capture,
-                                            form->cancel, form->save,  form->name};
-            const QStringList names{"name", "phone",   "e-mail",   "plate",  "model", "entry",
-                                    "exit", "capture", "Cancelar", "Salvar", "name"};
+            const QList<QWidget *> expected{
+                form->name,    form->document, form->destination, form->host,  form->phone,
+                form->email,   form->plate,    form->model,       form->entry, form->exit,
+                form->capture, form->cancel,   form->save,        form->name};
+            const QStringList names{"name",    "document", "destination", "host",  "phone",
+                                    "e-mail",  "plate",    "model",       "entry", "exit",
+                                    "capture", "Cancelar", "Salvar",      "name"};
             for (int n = 0; n < expected.size(); ++n) {
                 QWidget *focused = QApplication::focusWidget();
                 // A date editor's focus is on its line inside.
@@ -851,10 +853,12 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
             // Round the form once: the focus is back in the name.
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->phone));
-            QTest::keyClick(form->phone, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->document));
+            QTest::keyClick(form->document, Qt::Key_Backtab);
             typeText(form->name, QStringLiteral("Visitante Teclado"));
-            QTest::keyClick(form->name, Qt::Key_Tab);
+            // Past the document, the destination and the host, left empty.
+            for (int field = 0; field < 4; ++field)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             typeText(form->phone, QStringLiteral("11987654321"));
             dialog->updateLiveFeed(flat(QSize(640, 480), Qt::red));
             QTest::keyClick(form->phone, Qt::Key_F3);
@@ -865,8 +869,9 @@ private slots:
         });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
         VERIFY_ALL_ANSWERED(answerer);
-        QCOMPARE(order, (QStringList{"name", "phone", "e-mail", "plate", "model", "entry", "exit",
-                                     "capture", "Cancelar", "Salvar", "name"}));
+        QCOMPARE(order,
+                 (QStringList{"name", "document", "destination", "host", "phone", "e-mail", "plate",
+                              "model", "entry", "exit", "capture", "Cancelar", "Salvar", "name"}));
         QVERIFY(focusStayed);
         const AccessRecord rec = dialog->getRecord();
         QCOMPARE(rec.nome, QStringLiteral("Visitante Teclado"));

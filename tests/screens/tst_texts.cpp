@@ -235,6 +235,7 @@ const QStringList sidebarTop{
     "button: ⚙️ Configurações",
     "button: 🔎 Titular de Dados",
     "button: 🏢 Unidades",
+    "button: 📋 Esperados",
     "label: Detalhes do Visitante",
 };
 
@@ -258,9 +259,21 @@ QStringList content(int records)
 }
 
 const QStringList formLabels{
-    "label: Nome Completo:",    "label: Telefone:", "label: E-mail:",
-    "label: Placa do Veículo:", "label: Modelo:",   "label: Data/Hora Entrada:",
-    "label: Data/Hora Saída:",  "button: Cancelar", "button: 💾 Salvar Cadastro",
+    "label: Nome Completo:",
+    "label: Documento:",
+    "placeholder: RG ou CPF",
+    "label: Destino:",
+    "placeholder: Ex.: A101, 101 bloco A",
+    "label: Autorizado por:",
+    "placeholder: Morador, portaria, síndico",
+    "label: Telefone:",
+    "label: E-mail:",
+    "label: Placa do Veículo:",
+    "label: Modelo:",
+    "label: Data/Hora Entrada:",
+    "label: Data/Hora Saída:",
+    "button: Cancelar",
+    "button: 💾 Salvar Cadastro",
 };
 
 const QString passwordRules =
@@ -424,7 +437,8 @@ private slots:
                            "fica, com código, datas e status. Com 0, guarda para sempre.",
                            "label: Guardar fotos por (dias)",
                            "label: Guardar dados pessoais por (dias)",
-                           "label: Permanência longa a partir de (horas)"} +
+                           "label: Permanência longa a partir de (horas)",
+                           "button: Destino obrigatório"} +
                    formButtons;
         QTest::newRow("data subject")
             << Scene::DataSubject

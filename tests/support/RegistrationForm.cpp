@@ -14,6 +14,9 @@ RegistrationForm::RegistrationForm(QWidget *dialog)
     preview = qobject_cast<QLabel *>(left->itemAt(0)->widget());
     capture = qobject_cast<QPushButton *>(left->itemAt(1)->widget());
     name = edit(dialog, QStringLiteral("Nome Completo:"));
+    document = edit(dialog, QStringLiteral("Documento:"));
+    destination = edit(dialog, QStringLiteral("Destino:"));
+    host = edit(dialog, QStringLiteral("Autorizado por:"));
     phone = edit(dialog, QStringLiteral("Telefone:"));
     email = edit(dialog, QStringLiteral("E-mail:"));
     plate = edit(dialog, QStringLiteral("Placa do Veículo:"));
@@ -26,8 +29,8 @@ RegistrationForm::RegistrationForm(QWidget *dialog)
 
 bool RegistrationForm::complete() const
 {
-    return preview && capture && name && phone && email && plate && model && entry && exit &&
-           cancel && save;
+    return preview && capture && name && document && destination && host && phone && email &&
+           plate && model && entry && exit && cancel && save;
 }
 
 QColor RegistrationForm::previewColour() const

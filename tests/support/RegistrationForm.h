@@ -34,6 +34,9 @@ struct RegistrationForm {
     QLabel *preview = nullptr;
     QPushButton *capture = nullptr;
     QLineEdit *name = nullptr;
+    QLineEdit *document = nullptr;
+    QLineEdit *destination = nullptr;
+    QLineEdit *host = nullptr;
     QLineEdit *phone = nullptr;
     QLineEdit *email = nullptr;
     QLineEdit *plate = nullptr;

@@ -24,7 +24,10 @@ WindowFixture::WindowFixture(const QString &profile, const QString &name, const 
     nameLabel = panel.value(2);
     vehicleLabel = panel.value(3);
     entryLabel = panel.value(4);
-    stayLabel = panel.value(5);
+    // The destination's and the document's lines come between.
+    stayLabel = panel.value(7);
+    destinationLabel = details->findChild<QLabel *>(QStringLiteral("DestinationLine"));
+    documentLabel = details->findChild<QLabel *>(QStringLiteral("DocumentLine"));
     for (QPushButton *button : details->findChildren<QPushButton *>())
         if (button->text() == QStringLiteral("🚪 Registrar Saída"))
             departureButton = button;

@@ -73,6 +73,8 @@ struct WindowFixture {
     QLabel *entryLabel = nullptr;
     // The line under the entry: the exit time, or how long the visitor has been inside.
     QLabel *stayLabel = nullptr;
+    QLabel *destinationLabel = nullptr;
+    QLabel *documentLabel = nullptr;
     QPushButton *departureButton = nullptr;
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "storage/AccessRecord.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// The details panel's lines of whom the visitor came to see: "Destino: Bloco A · 101 —
+// autorizado por <nome>" and "Documento: <documento>", each only when the visit has it.
+class VisitDetails : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit VisitDetails(QWidget *parent = nullptr);
+
+    void showRecord(const AccessRecord &record);
+    void clear();
+
+    static QString destinationText(const AccessRecord &record);
+
+private:
+    QLabel *destination = nullptr;
+    QLabel *document = nullptr;
+};
