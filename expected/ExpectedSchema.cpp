@@ -33,10 +33,11 @@ const char *const steps[] = {
     "AND (a.dias = 0 OR (a.dias & (1 << (CAST(extract(isodow FROM t) AS INTEGER) - 1))) <> 0) "
     "AND (a.hora_de IS NULL OR "
     "date_trunc('minute', CAST(t AS TIME)) BETWEEN a.hora_de AND a.hora_ate) $$",
-    // Who entered and who revoked are the accounts logged in, and the times the server's; an
-    // authorisation revoked stays revoked, and only a revocation with its reason changes one.
+    // Who entered and who revoked are the accounts logged in (the owner's zandrel_autor), and the
+    // times the server's; an authorisation revoked stays revoked, and only a revocation with its
+    // reason changes one.
     "CREATE OR REPLACE FUNCTION zandrel_autorizacao_guarda() RETURNS trigger "
-    "LANGUAGE plpgsql SET search_path = public, pg_temp AS $$\n"
+    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
     "BEGIN\n"
     "    IF TG_OP = 'INSERT' THEN\n"
     "        NEW.criada_por := public.zandrel_autor(NEW.criada_por);\n"
@@ -65,8 +66,9 @@ const char *const steps[] = {
     "ALTER FUNCTION zandrel_autorizacao_vale(Autorizacoes, TIMESTAMP) OWNER TO zandrel_dono",
     "ALTER FUNCTION zandrel_autorizacao_guarda() OWNER TO zandrel_dono",
     "GRANT SELECT ON Autorizacoes TO zandrel_comum",
+    // criada_por as the events' operator: whatever a desk says, the server writes the account.
     "GRANT INSERT (unidade, morador, nome, documento, placa, valida_de, valida_ate, dias, "
-    "hora_de, hora_ate, uso_unico, observacao) ON Autorizacoes TO zandrel_comum",
+    "hora_de, hora_ate, uso_unico, observacao, criada_por) ON Autorizacoes TO zandrel_comum",
     "GRANT UPDATE (revogada_em, revogada_por, motivo_revogacao) ON Autorizacoes "
     "TO zandrel_comum",
     "GRANT USAGE ON SEQUENCE autorizacoes_id_seq TO zandrel_comum",

@@ -41,9 +41,10 @@ const char *const selectToday =
 
 const char *const insertAuthorisation =
     "INSERT INTO Autorizacoes (unidade, morador, nome, documento, placa, valida_de, valida_ate, "
-    "dias, hora_de, hora_ate, uso_unico, observacao) VALUES (:unidade, :morador, :nome, "
-    ":documento, :placa, CAST(:de AS TIMESTAMP), CAST(:ate AS TIMESTAMP), :dias, "
-    "CAST(:hora_de AS TIME), CAST(:hora_ate AS TIME), :uso_unico, :observacao) RETURNING id";
+    "dias, hora_de, hora_ate, uso_unico, observacao, criada_por) VALUES (:unidade, :morador, "
+    ":nome, :documento, :placa, CAST(:de AS TIMESTAMP), CAST(:ate AS TIMESTAMP), :dias, "
+    "CAST(:hora_de AS TIME), CAST(:hora_ate AS TIME), :uso_unico, :observacao, :login) "
+    "RETURNING id";
 
 // The server writes when and by whom (the trigger on Autorizacoes).
 const char *const revokeAuthorisation =
@@ -197,6 +198,7 @@ StoreResult add(const Authorisation &a, const QString &login)
         insert.bindValue(QStringLiteral(":hora_ate"), timeOrNull(a.hoursUntil));
         insert.bindValue(QStringLiteral(":uso_unico"), a.singleUse);
         insert.bindValue(QStringLiteral(":observacao"), UnitStore::storedText(a.note));
+        insert.bindValue(QStringLiteral(":login"), login);
     }
     if (tx.run(insert) && insert.next() &&
         tx.append({login,

@@ -88,6 +88,9 @@ QString everything()
            TestDatabase::scalar(
                QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER "
                               "BY tgname) FROM pg_trigger"))
+               .toString() +
+           TestDatabase::scalar(QStringLiteral("SELECT string_agg(CAST(a AS TEXT), ',' ORDER BY "
+                                               "id) FROM Autorizacoes a"))
                .toString();
 }
 
@@ -117,6 +120,16 @@ private slots:
             TestDatabase::insertRow(RecordBuilder(n).id(QStringLiteral("#TX-%1").arg(n)));
         QVERIFY(AuditRows::fill(5));
         TestDatabase::exec(QStringLiteral("INSERT INTO FalhasLogin (login) VALUES ('admin')"));
+        // A unit, its resident and a visitor it expects now, once.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101') RETURNING id), "
+            "m AS (INSERT INTO Moradores (unidade, nome) SELECT id, 'Morador Teste' FROM u "
+            "RETURNING id, unidade) INSERT INTO Autorizacoes (unidade, morador, nome, valida_de, "
+            "valida_ate, criada_por) SELECT unidade, id, 'Visitante Esperado', "
+            "localtimestamp - interval '1 hour', localtimestamp + interval '1 hour', 'admin' "
+            "FROM m")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO Unidades (bloco, numero) VALUES ('B', '202')")));
         for (Credential credential : {Desk, Common, Admin})
             QVERIFY(open(credential));
     }
@@ -176,6 +189,34 @@ private slots:
         row("delete the residents", "DELETE FROM Moradores", Refused, Refused, Refused);
         row("truncate the units", "TRUNCATE Moradores, Unidades CASCADE", Refused, Refused,
             Refused);
+        // The visitors residents expect: every operator reads and enters them and revokes one
+        // with a reason; the server names who did and when, and alone marks one used, by the
+        // visit that uses it, of its unit, while it holds.
+        row("read the authorisations", "SELECT count(*) FROM Autorizacoes", Refused, Runs, Runs);
+        row("enter an authorisation",
+            "INSERT INTO Autorizacoes (unidade, morador, placa, valida_de, valida_ate) "
+            "SELECT unidade, id, 'ABC1D23', localtimestamp, localtimestamp + interval '1 day' "
+            "FROM Moradores",
+            Refused, Runs, Runs);
+        row("enter one that lets nobody in",
+            "INSERT INTO Autorizacoes (unidade, morador, valida_de, valida_ate) "
+            "SELECT unidade, id, localtimestamp, localtimestamp FROM Moradores",
+            Refused, Refused, Refused);
+        row("mark an authorisation used", "UPDATE Autorizacoes SET usada_em = now()", Refused,
+            Refused, Refused);
+        row("lengthen an authorisation",
+            "UPDATE Autorizacoes SET valida_ate = valida_ate + interval '1 year'", Refused, Refused,
+            Refused);
+        row("revoke without a reason", "UPDATE Autorizacoes SET revogada_em = now()", Refused,
+            Refused, Refused);
+        row("revoke an authorisation",
+            "UPDATE Autorizacoes SET revogada_em = now(), motivo_revogacao = 'Morador cancelou'",
+            Refused, Runs, Runs);
+        row("delete the authorisations", "DELETE FROM Autorizacoes", Refused, Refused, Refused);
+        row("let in with another unit's authorisation",
+            "INSERT INTO ControleAcesso (id, nome, unidade, autorizacao) SELECT '#TX-9', "
+            "'Intruso', u.id, a.id FROM Autorizacoes a, Unidades u WHERE u.numero = '202'",
+            Refused, Refused, Refused);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);
