@@ -27,7 +27,8 @@ const char *const selectToday =
     "AND a.valida_de < agora.hoje + 1 AND NOT (a.uso_unico AND a.usada_em IS NOT NULL) "
     "AND (a.dias = 0 OR (a.dias & (1 << (CAST(extract(isodow FROM agora.t) AS INTEGER) - 1))) "
     "<> 0)) "
-    "SELECT c.id, c.unidade, c.morador, zandrel_destino(c.unidade) AS destino, m.nome AS "
+    "SELECT c.id, c.unidade, c.morador, zandrel_unidade_nome(u.bloco, u.numero) AS destino, "
+    "m.nome AS "
     "morador_nome, "
     "c.nome, c.documento, c.placa, to_char(c.valida_de, 'YYYY-MM-DD HH24:MI:SS') AS de, "
     "to_char(c.valida_ate, 'YYYY-MM-DD HH24:MI:SS') AS ate, c.dias, "
@@ -35,7 +36,8 @@ const char *const selectToday =
     "c.uso_unico, c.observacao, c.criada_por, c.vale, "
     "to_char(c.fim_hoje, 'YYYY-MM-DD HH24:MI:SS') AS fim_hoje, "
     "to_char(c.inicio_hoje, 'YYYY-MM-DD HH24:MI:SS') AS inicio_hoje "
-    "FROM candidatas c JOIN Moradores m ON m.id = c.morador WHERE c.fim_hoje >= c.t "
+    "FROM candidatas c JOIN Moradores m ON m.id = c.morador JOIN Unidades u ON u.id = c.unidade "
+    "WHERE c.fim_hoje >= c.t "
     "ORDER BY c.vale DESC, CASE WHEN c.vale THEN c.fim_hoje "
     "ELSE c.inicio_hoje END, m.nome COLLATE \"C\", c.id";
 
@@ -53,9 +55,18 @@ const char *const revokeAuthorisation =
 
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// "yyyy-MM-dd HH:mm:ss" as the statement writes it, read by its fixed places: the format
+// parser costs tens of microseconds a value, a list of a large condominium's day many of them.
 QDateTime dateTimeOf(const QVariant &value)
 {
-    return QDateTime::fromString(value.toString(), dateTimeFormat);
+    const QString text = value.toString();
+    if (text.size() != 19)
+        return {};
+    const auto number = [&text](int from, int length) {
+        return QStringView(text).sliced(from, length).toInt();
+    };
+    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                     QTime(number(11, 2), number(14, 2), number(17, 2)));
 }
 
 QVariant timeOrNull(const QTime &time)

@@ -38,7 +38,7 @@ const char *const recordColumns =
     "FROM ControleAcesso";
 // The units as shown, read apart: a million visits name a few thousand units, each shown by one
 // shared string.
-const char *const unitTexts = "SELECT id, zandrel_destino(id) FROM Unidades";
+const char *const unitTexts = "SELECT id, zandrel_unidade_nome(bloco, numero) FROM Unidades";
 const char *const recordOrder =
     " ORDER BY ControleAcesso.data_entrada DESC, ControleAcesso.id COLLATE \"C\" DESC";
 

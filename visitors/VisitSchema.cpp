@@ -25,11 +25,16 @@ const char *const documentIndex =
     "WHERE documento IS NOT NULL";
 
 const char *const steps[] = {
-    // The unit as shown ("Bloco A · 101", or "101"), as UnitName writes it; NULL for none.
+    // The unit as shown ("Bloco A · 101", or "101"), as UnitName writes it: of a block and a
+    // number, an expression the planner writes into a statement over many rows; of a unit's id,
+    // NULL for none.
+    "CREATE OR REPLACE FUNCTION zandrel_unidade_nome(p_bloco TEXT, p_numero TEXT) RETURNS TEXT "
+    "LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_bloco = '' THEN p_numero "
+    "ELSE 'Bloco ' || p_bloco || ' ' || chr(183) || ' ' || p_numero END $$",
     "CREATE OR REPLACE FUNCTION zandrel_destino(p_unidade INTEGER) RETURNS TEXT "
-    "LANGUAGE sql STABLE STRICT AS $$ SELECT CASE WHEN bloco = '' THEN numero "
-    "ELSE 'Bloco ' || bloco || ' ' || chr(183) || ' ' || numero END "
+    "LANGUAGE sql STABLE STRICT AS $$ SELECT zandrel_unidade_nome(bloco, numero) "
     "FROM Unidades WHERE id = p_unidade $$",
+    "ALTER FUNCTION zandrel_unidade_nome(TEXT, TEXT) OWNER TO zandrel_dono",
     "ALTER FUNCTION zandrel_destino(INTEGER) OWNER TO zandrel_dono",
     // The authorisation must hold at the server's time and be the unit's; a single-use one is
     // locked, so that a second insert with it waits for the first and then finds it used. The
