@@ -1,5 +1,7 @@
 #include "expected/ExpectedSchema.h"
 
+#include "storage/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,6 +76,10 @@ const char *const steps[] = {
     "GRANT USAGE ON SEQUENCE autorizacoes_id_seq TO zandrel_comum",
 };
 
+// The data-subject search finds a visitor's authorisations by the key of the visits' names.
+const char *const nameKeyIndex = "CREATE INDEX IF NOT EXISTS autorizacoes_chave_nome ON "
+                                 "Autorizacoes (zandrel_chave_busca(nome))";
+
 } // namespace
 
 namespace ExpectedSchema {
@@ -87,6 +93,7 @@ bool install(QSqlDatabase &db, QString *error)
             return false;
         }
     }
+    createOptionalIndex(db, nameKeyIndex);
     return true;
 }
 

@@ -111,6 +111,11 @@ bool isUsable(Key key, const QString &typed)
     return std::any_of(form.cbegin(), form.cend(), [](QChar ch) { return ch.isLetter(); });
 }
 
+bool sameKey(Key key, const QString &typed, const QString &text)
+{
+    return !text.isEmpty() && formOf(key, text) == formOf(key, typed);
+}
+
 bool matches(Key key, const QString &typed, const AccessRecord &record)
 {
     return isUsable(key, typed) && !Anonymisation::isAnonymised(record) &&

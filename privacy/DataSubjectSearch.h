@@ -26,6 +26,8 @@ constexpr int minimumPhoneDigits = 8;
 
 // Whether the visit belongs to the person of this key.
 bool matches(Key key, const QString &typed, const AccessRecord &record);
+// Whether a text of another table (a resident's phone, an authorisation's name) is the key's.
+bool sameKey(Key key, const QString &typed, const QString &text);
 
 // The visits, newest first, without photos. ok is false, with the server's text in error, when
 // the read failed.

@@ -4,6 +4,7 @@
 #include "audit/AuditAction.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace {
@@ -52,16 +53,15 @@ AuditEvent subjectExported(const QString &login, const QString &keyKind, const Q
 }
 
 AuditEvent subjectAnonymised(const QString &login, const QString &keyKind, const QStringList &ids,
-                             const QString &reason)
+                             const QString &reason, int authorisations)
 {
-    return {login,
-            AuditAction::subjectAnonymised,
-            {},
-            {},
-            {{QStringLiteral("linhas"), int(ids.size())},
-             {QStringLiteral("busca_por"), keyKind},
-             {QStringLiteral("registros"), QJsonArray::fromStringList(ids)},
-             {QStringLiteral("motivo"), reason}}};
+    QJsonObject after{{QStringLiteral("linhas"), int(ids.size())},
+                      {QStringLiteral("busca_por"), keyKind},
+                      {QStringLiteral("registros"), QJsonArray::fromStringList(ids)},
+                      {QStringLiteral("motivo"), reason}};
+    if (authorisations > 0)
+        after.insert(QStringLiteral("autorizacoes"), authorisations);
+    return {login, AuditAction::subjectAnonymised, {}, {}, after};
 }
 
 } // namespace PrivacyAudit

@@ -31,7 +31,8 @@ AuditEvent retentionApplied(const QString &login, const RetentionRun &run);
 // "nome"): the ids exported, never the key's value.
 AuditEvent subjectExported(const QString &login, const QString &keyKind, const QStringList &ids);
 // A data subject's visits anonymised at their request, with the administrator's reason.
+// authorisations: how many of the residents' authorisations named the person.
 AuditEvent subjectAnonymised(const QString &login, const QString &keyKind, const QStringList &ids,
-                             const QString &reason);
+                             const QString &reason, int authorisations = 0);
 
 } // namespace PrivacyAudit

@@ -4,6 +4,7 @@
 #include "export/CsvWriter.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/PrivacyAudit.h"
+#include "privacy/SubjectElsewhere.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,14 +51,16 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
 }
 
 bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
-               const QString &reason, QStringList *anonymised, QString *error)
+               const QString &reason, QStringList *anonymised, QString *error,
+               const QList<int> &authorisations)
 {
     anonymised->clear();
     AuditedTransaction tx;
     QStringList found;
     if (!Anonymisation::anonymiseIds(tx, ids, &found) ||
+        !SubjectElsewhere::anonymiseAuthorisations(tx, authorisations) ||
         !tx.append(PrivacyAudit::subjectAnonymised(login, DataSubjectSearch::kindName(key), found,
-                                                   reason)) ||
+                                                   reason, int(authorisations.size()))) ||
         !tx.commit()) {
         *error = tx.errorText();
         return false;

@@ -32,10 +32,11 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
                       const QList<AccessRecord> &records, QString *error,
                       const FileWriter &writer = {});
 
-// Anonymises the visits with these ids, with the administrator's reason, in one transaction with
-// its audit event; anonymised gets the ids that were found. False, with the server's text in
-// error, when nothing was changed.
+// Anonymises the visits with these ids and the authorisations naming the person, with the
+// administrator's reason, in one transaction with its audit event; anonymised gets the ids that
+// were found. False, with the server's text in error, when nothing was changed.
 bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
-               const QString &reason, QStringList *anonymised, QString *error);
+               const QString &reason, QStringList *anonymised, QString *error,
+               const QList<int> &authorisations = {});
 
 } // namespace SubjectRequest

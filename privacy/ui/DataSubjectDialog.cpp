@@ -4,6 +4,7 @@
 
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
+#include "privacy/SubjectElsewhere.h"
 #include "privacy/SubjectRequest.h"
 #include "privacy/ui/SubjectRecordModel.h"
 
@@ -56,14 +57,40 @@ QString foundText(int count)
     return QStringLiteral("%1 registros encontrados.").arg(count);
 }
 
-QString anonymiseQuestion(int count)
+// Where else the person is: a resident, whose data "🏢 Unidades" keeps, and the authorisations
+// naming them, anonymised with the visits.
+QString elsewhereText(const SubjectElsewhere::Found &others)
 {
-    const QString what =
-        count == 1 ? QStringLiteral("O registro encontrado será anonimizado")
-                   : QStringLiteral("Os %1 registros encontrados serão anonimizados").arg(count);
-    return what + QStringLiteral(": nome, telefone, e-mail, placa, modelo e foto são apagados; "
-                                 "ficam o código, as datas e o status.\n"
-                                 "Essa ação não pode ser desfeita.");
+    QString text;
+    if (!others.residents.isEmpty())
+        text += QStringLiteral("\nTambém cadastrado como morador: ") +
+                others.residents.join(QStringLiteral(", ")) +
+                QStringLiteral(". Os dados de morador são alterados em \"🏢 Unidades\".");
+    if (!others.authorisations.isEmpty())
+        text += QStringLiteral("\nAutorizações de entrada com este nome: %1; são anonimizadas "
+                               "com as visitas.")
+                    .arg(others.authorisations.size());
+    return text;
+}
+
+QString anonymiseQuestion(int count, int authorisations)
+{
+    QString what;
+    if (count > 0)
+        what = (count == 1
+                    ? QStringLiteral("O registro encontrado será anonimizado")
+                    : QStringLiteral("Os %1 registros encontrados serão anonimizados").arg(count)) +
+               QStringLiteral(": nome, documento, telefone, e-mail, placa, modelo, quem "
+                              "autorizou e foto são apagados; ficam o código, as datas, o "
+                              "destino e o status.\n");
+    if (authorisations > 0)
+        what += (authorisations == 1
+                     ? QStringLiteral("A autorização de entrada com este nome será anonimizada.")
+                     : QStringLiteral("As %1 autorizações de entrada com este nome serão "
+                                      "anonimizadas.")
+                           .arg(authorisations)) +
+                u'\n';
+    return what + QStringLiteral("Essa ação não pode ser desfeita.");
 }
 
 QString anonymisedText(qsizetype count)
@@ -211,7 +238,7 @@ void DataSubjectDialog::updateButtons()
 {
     const bool found = model->rowCount() > 0;
     exportButton->setEnabled(found);
-    anonymiseButton->setEnabled(found);
+    anonymiseButton->setEnabled(found || !authorisations.isEmpty());
 }
 
 void DataSubjectDialog::search()
@@ -238,10 +265,20 @@ bool DataSubjectDialog::list(DataSubjectSearch::Key key, const QString &typed)
                     QMessageBox::Critical);
         return false;
     }
+    const SubjectElsewhere::Found others = SubjectElsewhere::find(key, typed);
+    if (!others.ok) {
+        showMessage(this, QStringLiteral("Erro ao Buscar"),
+                    QStringLiteral("Falha ao buscar os moradores e as autorizações no "
+                                   "PostgreSQL:\n") +
+                        others.error,
+                    QMessageBox::Critical);
+        return false;
+    }
     listedKey = key;
     listedText = typed;
     model->setRecords(found);
-    resultLabel->setText(foundText(int(found.size())));
+    authorisations = others.authorisations;
+    resultLabel->setText(foundText(int(found.size())) + elsewhereText(others));
     updateButtons();
     return true;
 }
@@ -291,7 +328,7 @@ void DataSubjectDialog::exportFound()
 void DataSubjectDialog::anonymiseFound()
 {
     const QStringList ids = model->ids();
-    if (ids.isEmpty())
+    if (ids.isEmpty() && authorisations.isEmpty())
         return;
     const QString reason = reasonEdit->text().simplified();
     if (reason.isEmpty()) {
@@ -316,13 +353,14 @@ void DataSubjectDialog::anonymiseFound()
                      {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
         return;
     if (!askQuestion(this, QStringLiteral("Anonimizar Registros"),
-                     anonymiseQuestion(int(ids.size())),
+                     anonymiseQuestion(int(ids.size()), int(authorisations.size())),
                      {QStringLiteral("Anonimizar"), ButtonColour::Red},
                      {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
         return;
     QStringList anonymised;
     QString error;
-    if (!SubjectRequest::anonymise(user.login, listedKey, ids, reason, &anonymised, &error)) {
+    if (!SubjectRequest::anonymise(user.login, listedKey, ids, reason, &anonymised, &error,
+                                   authorisations)) {
         showMessage(this, QStringLiteral("Erro ao Anonimizar"),
                     QStringLiteral("Falha ao anonimizar no PostgreSQL:\n") + error,
                     QMessageBox::Critical);

@@ -56,6 +56,8 @@ private:
     QLineEdit *keyEdit = nullptr;
     QPushButton *searchButton = nullptr;
     QTableView *table = nullptr;
+    // The residents' authorisations naming the person listed.
+    QList<int> authorisations;
     QLabel *resultLabel = nullptr;
     QLineEdit *reasonEdit = nullptr;
     QPushButton *exportButton = nullptr;

@@ -655,8 +655,9 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("done");
         const QString erased =
-            QStringLiteral(": nome, telefone, e-mail, placa, modelo e foto são apagados; ficam o "
-                           "código, as datas e o status.\nEssa ação não pode ser desfeita.");
+            QStringLiteral(": nome, documento, telefone, e-mail, placa, modelo, quem autorizou e "
+                           "foto são apagados; ficam o código, as datas, o destino e o "
+                           "status.\nEssa ação não pode ser desfeita.");
         QTest::newRow("three visits by name")
             << "Nome completo"
             << "jose teste"
@@ -729,6 +730,54 @@ private slots:
         QCOMPARE(resultText(&dialog), QStringLiteral("Nenhum registro encontrado."));
         QVERIFY(edit(&dialog, QStringLiteral("Motivo:"))->text().isEmpty());
         QVERIFY(dialog.changedRecords());
+    }
+
+    // The person is also a resident, whose data "🏢 Unidades" keeps, and two authorisations
+    // name them as a visitor: told with the visits, and those two anonymised with them.
+    void residentAndAuthorisationsOfTheSubject()
+    {
+        // The visits of the fixture stay.
+        for (const char *table : {"Autorizacoes", "Moradores", "Unidades"})
+            QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101') RETURNING id), "
+            "m AS (INSERT INTO Moradores (unidade, nome, telefone) SELECT id, 'José Teste', "
+            "'(11) 98765-4321' FROM u RETURNING id, unidade) INSERT INTO Autorizacoes (unidade, "
+            "morador, nome, documento, valida_de, valida_ate, criada_por) SELECT m.unidade, m.id, "
+            "n, '529.982.247-25', localtimestamp, localtimestamp, 'admin' FROM m, "
+            "(VALUES ('JOSÉ  TESTE'), ('jose teste'), ('José Teste Filho')) AS names (n)")));
+        DataSubjectDialog dialog(admin);
+        dialog.show();
+        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("jose teste"));
+        QCOMPARE(resultText(&dialog),
+                 QStringLiteral("3 registros encontrados.\nTambém cadastrado como morador: José "
+                                "Teste (Bloco A · 101). Os dados de morador são alterados em "
+                                "\"🏢 Unidades\".\nAutorizações de entrada com este nome: 2; são "
+                                "anonimizadas com as visitas."));
+        // By the phone: the resident, and no authorisation, which holds no phone.
+        search(&dialog, QStringLiteral("Telefone"), QStringLiteral("11987654321"));
+        QVERIFY2(resultText(&dialog).endsWith(QStringLiteral("\"🏢 Unidades\".")),
+                 qPrintable(resultText(&dialog)));
+        search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("jose teste"));
+        edit(&dialog, QStringLiteral("Motivo:"))->setText(QStringLiteral("Pedido do titular"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("Anonimizar")).click(QStringLiteral("Entendi"));
+        QVERIFY(click(&dialog, QStringLiteral("Anonimizar")));
+        VERIFY_ALL_ANSWERED(answerer);
+        QVERIFY2(answerer.boxes.value(0).text.contains(
+                     QStringLiteral("\nAs 2 autorizações de entrada com este nome serão "
+                                    "anonimizadas.\n")),
+                 qPrintable(answerer.boxes.value(0).text));
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT string_agg(nome || '|' || documento, ',' ORDER BY id) "
+                                    "FROM Autorizacoes"))
+                     .toString(),
+                 Anonymisation::anonymisedName + u'|' + u',' + Anonymisation::anonymisedName +
+                     QStringLiteral("|,José Teste Filho|529.982.247-25"));
+        QCOMPARE(AuditRows::last().after().value(QStringLiteral("autorizacoes")).toInt(), 2);
+        // The resident stays as "🏢 Unidades" keeps it.
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM Moradores")).toString(),
+                 QStringLiteral("José Teste"));
     }
 
     void failedAnonymisationChangesNothing()

@@ -279,6 +279,31 @@ private slots:
             QVERIFY2(!event.wholeRow.contains(text), qPrintable(text));
     }
 
+    // Whom a resident expected is personal data too: an authorisation that ended before the
+    // data period loses its visitor with the visits of then, one that ended since keeps it.
+    void endedAuthorisationsLoseTheirVisitor()
+    {
+        insertVisits();
+        storePeriods(90, 180);
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('R', '1') RETURNING id), "
+            "m AS (INSERT INTO Moradores (unidade, nome) SELECT id, 'Morador Teste' FROM u "
+            "RETURNING id, unidade) INSERT INTO Autorizacoes (unidade, morador, nome, documento, "
+            "placa, observacao, valida_de, valida_ate, criada_por) SELECT m.unidade, m.id, "
+            "'Visitante ' || d, '529.982.247-25', 'ABC1D23', 'portão 2', "
+            "localtimestamp - d * interval '1 day', localtimestamp - (d - 1) * interval '1 day', "
+            "'admin' FROM m, (VALUES (200), (10)) AS ended (d)")));
+        QCOMPARE(runHere().result, Result::Applied);
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT string_agg(nome || '|' || documento || '|' || placa || "
+                                    "'|' || observacao, ',' ORDER BY valida_ate) FROM "
+                                    "Autorizacoes"))
+                     .toString(),
+                 Anonymisation::anonymisedName +
+                     QStringLiteral("|||,Visitante 10|529.982.247-25|ABC1D23|portão 2"));
+        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades CASCADE")));
+    }
+
     void foreverChangesNothingAndLocksNothing()
     {
         insertVisits();
@@ -442,8 +467,8 @@ private slots:
         insertVisits();
         storePeriods(90, 180);
         const QString before = TestDatabase::contents();
-        WindowFixture f(QStringLiteral("comum"), QStringLiteral("Operador"),
-                        QStringLiteral("user"), WindowFixture::FirstLoad::DontWait);
+        WindowFixture f(QStringLiteral("comum"), QStringLiteral("Operador"), QStringLiteral("user"),
+                        WindowFixture::FirstLoad::DontWait);
         FirstRetentionRun firstRun(f);
         // Built, not yet run: the run waits for the window's first load.
         QCOMPARE(TestDatabase::contents(), before);

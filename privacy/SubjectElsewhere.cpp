@@ -1,0 +1,108 @@
+#include "privacy/SubjectElsewhere.h"
+
+#include "database/SqlStatement.h"
+#include "privacy/Anonymisation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// As the visits are found (DataSubjectSearch.cpp): narrowed by the same coarse key on the
+// server, then compared by the program's own folding.
+const char *const residentsByPhone =
+    "SELECT m.nome, zandrel_unidade_nome(u.bloco, u.numero), m.telefone FROM Moradores m "
+    "JOIN Unidades u ON u.id = m.unidade "
+    "WHERE regexp_replace(m.telefone, '[^0-9]', '', 'g') = :chave ORDER BY m.nome";
+const char *const residentsByEmail =
+    "SELECT m.nome, zandrel_unidade_nome(u.bloco, u.numero), m.email FROM Moradores m "
+    "JOIN Unidades u ON u.id = m.unidade "
+    "WHERE zandrel_chave_busca(m.email) = zandrel_chave_busca(:chave) ORDER BY m.nome";
+const char *const residentsByName =
+    "SELECT m.nome, zandrel_unidade_nome(u.bloco, u.numero), m.nome FROM Moradores m "
+    "JOIN Unidades u ON u.id = m.unidade "
+    "WHERE zandrel_chave_busca(m.nome) = zandrel_chave_busca(:chave) ORDER BY m.nome";
+// Through the index on the same key (ExpectedSchema.cpp).
+const char *const authorisationsByName = "SELECT id, nome FROM Autorizacoes WHERE "
+                                         "zandrel_chave_busca(nome) = zandrel_chave_busca(:chave) "
+                                         "ORDER BY id";
+const char *const anonymiseById =
+    "UPDATE Autorizacoes SET nome = :anonimo, documento = '', placa = '', observacao = '' "
+    "WHERE id IN (SELECT CAST(jsonb_array_elements_text(CAST(:ids AS jsonb)) AS INTEGER))";
+
+const char *residentsStatement(DataSubjectSearch::Key key)
+{
+    switch (key) {
+    case DataSubjectSearch::Key::Phone:
+        return residentsByPhone;
+    case DataSubjectSearch::Key::Email:
+        return residentsByEmail;
+    case DataSubjectSearch::Key::Name:
+        break;
+    }
+    return residentsByName;
+}
+
+} // namespace
+
+namespace SubjectElsewhere {
+
+Found find(DataSubjectSearch::Key key, const QString &typed)
+{
+    Found found;
+    // The phone's digits are the key itself, as for the visits.
+    const QString sent = key == DataSubjectSearch::Key::Phone
+                             ? QString(typed).remove(QRegularExpression(QStringLiteral("[^0-9]")))
+                             : typed;
+    SqlStatement residents(residentsStatement(key), [&sent](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":chave"), sent);
+    });
+    if (!residents.exec()) {
+        found.error = residents.errorText();
+        return found;
+    }
+    while (residents.query().next()) {
+        const QSqlQuery &row = residents.query();
+        if (DataSubjectSearch::sameKey(key, typed, row.value(2).toString()))
+            found.residents << QStringLiteral("%1 (%2)").arg(row.value(0).toString(),
+                                                             row.value(1).toString());
+    }
+    // An authorisation names its visitor, and no phone or e-mail of theirs.
+    if (key == DataSubjectSearch::Key::Name) {
+        SqlStatement named(authorisationsByName, [&typed](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":chave"), typed);
+        });
+        if (!named.exec()) {
+            found.error = named.errorText();
+            found.residents.clear();
+            return found;
+        }
+        while (named.query().next()) {
+            if (DataSubjectSearch::sameKey(key, typed, named.query().value(1).toString()))
+                found.authorisations << named.query().value(0).toInt();
+        }
+    }
+    found.ok = true;
+    return found;
+}
+
+bool anonymiseAuthorisations(AuditedTransaction &tx, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    QJsonArray array;
+    for (const int id : ids)
+        array.append(QString::number(id));
+    QSqlQuery update(tx.database());
+    if (tx.prepare(update, anonymiseById)) {
+        update.bindValue(QStringLiteral(":anonimo"), Anonymisation::anonymisedName);
+        update.bindValue(QStringLiteral(":ids"),
+                         QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    }
+    return tx.run(update);
+}
+
+} // namespace SubjectElsewhere
