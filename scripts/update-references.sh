@@ -17,7 +17,8 @@ cp "$reference/main-records.png" "$top/docs/screenshots/main.png"
 cp "$reference/main-departed.png" "$top/docs/screenshots/main-departed.png"
 cp "$reference/registration-edit.png" "$top/docs/screenshots/registration.png"
 cp "$reference/password-forced.png" "$top/docs/screenshots/password.png"
-for screen in operators audit settings data-subject setup-choice setup-server units; do
+for screen in operators audit settings data-subject setup-choice setup-server units expected \
+    registration-expected; do
     cp "$reference/$screen.png" "$top/docs/screenshots/$screen.png"
 done
 git -C "$top" status --short -- tests/screens/reference docs/screenshots

@@ -19,10 +19,12 @@
 
 namespace {
 
+// A text cut short to fit is whole in its tooltip.
 QStandardItem *item(const QString &text)
 {
     auto *cell = new QStandardItem(text);
     cell->setEditable(false);
+    cell->setToolTip(text);
     return cell;
 }
 
@@ -72,7 +74,7 @@ ExpectedDialog::ExpectedDialog(const UserInfo &user, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Visitantes Esperados"));
     setStyleSheet(dialogStyleSheet());
-    resize(860, 520);
+    resize(980, 520);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(25, 20, 25, 20);
     layout->addWidget(dialogHeader(
@@ -84,7 +86,12 @@ ExpectedDialog::ExpectedDialog(const UserInfo &user, QWidget *parent)
                                       QStringLiteral("Visitante"), QStringLiteral("Período"),
                                       QStringLiteral("Situação")});
     table = dialogTable(model);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The unit, the resident and the status keep their width; the visitor and the period, the
+    // longest texts, share the rest.
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
     layout->addWidget(table, 1);
     emptyNote = new QLabel(QStringLiteral("Nenhum visitante esperado para hoje."));
     emptyNote->setAlignment(Qt::AlignCenter);

@@ -23,6 +23,9 @@
 #include "storage/VisitStatus.h"
 #include "units/UnitImport.h"
 #include "units/ui/UnitsDialog.h"
+#include "expected/ui/ExpectedDialog.h"
+#include "registration/RegistrationDialog.h"
+#include "visitors/VisitContext.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -70,6 +73,8 @@ enum class Scene {
     SetupChoice,
     SetupServer,
     Units,
+    Expected,
+    RegistrationExpected,
 };
 
 // The detailed photo as the store holds it.
@@ -237,6 +242,8 @@ private slots:
         QTest::newRow("setup-choice") << Scene::SetupChoice;
         QTest::newRow("setup-server") << Scene::SetupServer;
         QTest::newRow("units") << Scene::Units;
+        QTest::newRow("expected") << Scene::Expected;
+        QTest::newRow("registration-expected") << Scene::RegistrationExpected;
     }
 
     void looksAsItsReference()
@@ -364,6 +371,41 @@ QImage TestScreens::render(Scene scene)
         }
         UnitsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
                                     QStringLiteral("admin")});
+        return grabSettled(&dialog);
+    }
+    case Scene::Expected:
+    case Scene::RegistrationExpected: {
+        // Whole days over years, so that the texts hold on any day but its last second.
+        const UnitImport::Outcome imported = UnitImport::importFile(
+            "Bloco;Número;Descrição;Morador;Telefone;E-mail;Autoriza\n"
+            "A;101;;Morador Teste;;;Sim\n"
+            "B;201;;Inquilino Teste;;;Sim\n",
+            QStringLiteral("admin"));
+        if (!imported.ok ||
+            !TestDatabase::exec(QStringLiteral(
+                "INSERT INTO Autorizacoes (unidade, morador, nome, documento, placa, valida_de, "
+                "valida_ate, dias, hora_de, hora_ate, uso_unico, criada_por) SELECT m.unidade, "
+                "m.id, v.nome, v.documento, v.placa, '2026-01-01', '2036-12-31 23:59', v.dias, "
+                "'00:00', '23:59', v.unico, 'admin' FROM Moradores m JOIN (VALUES "
+                "('Morador Teste', 'Prestador Teste', '', '', 0, true), "
+                "('Inquilino Teste', 'Diarista Teste', '529.982.247-25', 'ABC1D23', 127, false)) "
+                "AS v (morador, nome, documento, placa, dias, unico) ON v.morador = m.nome"))) {
+            QTest::qFail("the authorisations were not stored", __FILE__, __LINE__);
+            return {};
+        }
+        if (scene == Scene::Expected) {
+            ExpectedDialog dialog(UserInfo{QStringLiteral("Administrador"),
+                                           QStringLiteral("admin"), QStringLiteral("admin")});
+            return grabSettled(&dialog);
+        }
+        RegistrationDialog dialog(nullptr, nullptr, VisitContext::load());
+        dialog.setCameraAvailable(false);
+        DialogFields::edit(&dialog, QStringLiteral("Nome Completo:"))
+            ->setText(QStringLiteral("prestador teste"));
+        QList<QDateTimeEdit *> times = dialog.findChildren<QDateTimeEdit *>();
+        std::sort(times.begin(), times.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        for (int i = 0; i < times.size(); ++i)
+            times[i]->setDateTime(QDateTime(QDate(2026, 5, 4), QTime(14, 30)).addSecs(3600 * i));
         return grabSettled(&dialog);
     }
     case Scene::SetupChoice:
