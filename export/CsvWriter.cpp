@@ -25,11 +25,34 @@ constexpr qsizetype chunkBytes = 64 * 1024;
 
 void appendField(QByteArray &row, const QString &text)
 {
+    // Most visits name no document, destination or host.
+    if (text.isEmpty())
+        return;
+    const bool formula = formulaStarts.contains(text.front());
+    bool ascii = true;
+    bool quoted = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80)
+            ascii = false;
+        else if (c == u';' || c == u'"' || c == u'\r' || c == u'\n')
+            quoted = true;
+    }
+    // Nearly every field: its characters written as they are, without a copy of the text or an
+    // encoded one, a million records' fields many millions.
+    if (ascii && !quoted) {
+        if (formula)
+            row += '\'';
+        const qsizetype at = row.size();
+        row.resize(at + text.size());
+        char *out = row.data() + at;
+        for (const QChar ch : text)
+            *out++ = char(ch.unicode());
+        return;
+    }
     QString field = text;
-    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+    if (formula)
         field.prepend(QLatin1Char('\''));
-    const bool quoted = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) ||
-                        field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));
     if (!quoted) {
         row += field.toUtf8();
         return;

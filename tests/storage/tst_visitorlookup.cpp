@@ -225,6 +225,43 @@ private slots:
         QCOMPARE(found->id, newest);
     }
 
+    // The document as the form stores it finds the newest visit with it, however it is typed;
+    // a CPF by its digits, an RG by its letters and digits. A document still being typed, or
+    // another one, finds nothing.
+    void documentFindsTheVisitor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("cpf digits") << "52998224725" << "VIS-2";
+        QTest::newRow("cpf as shown") << "529.982.247-25" << "VIS-2";
+        QTest::newRow("rg in other marks") << "mg 12 345 678" << "VIS-3";
+        QTest::newRow("too short yet") << "529982" << "";
+        QTest::newRow("another cpf") << "52998224726" << "";
+    }
+
+    void documentFindsTheVisitor()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        for (const auto &[n, entry, document] :
+             {std::tuple{1, "2026-01-10 08:00:00", "529.982.247-25"},
+              std::tuple{2, "2026-02-10 08:00:00", "529.982.247-25"},
+              std::tuple{3, "2026-03-10 08:00:00", "MG-12.345.678"}}) {
+            TestDatabase::insertRow(visit(n, QString::fromLatin1(entry),
+                                          QStringLiteral("(21) 9000%1-0000").arg(n),
+                                          QStringLiteral("KKK1K1%1").arg(n)));
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("UPDATE ControleAcesso SET documento = :d WHERE id = :id"),
+                {{QStringLiteral(":d"), QString::fromLatin1(document)},
+                 {QStringLiteral(":id"), QStringLiteral("VIS-%1").arg(n)}}));
+        }
+        const std::optional<AccessRecord> latest =
+            VisitorLookup::findLatest(QString(), QString(), typed);
+        QCOMPARE(latest ? latest->id : QString(), found);
+        if (latest)
+            QVERIFY(!latest->documento.isEmpty());
+    }
+
     void undatedVisitIsFoundWhenAlone()
     {
         TestDatabase::insertRow(
