@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -115,4 +116,12 @@ QTableView *dialogTable(QAbstractItemModel *model)
     table->setShowGrid(false);
     table->verticalHeader()->setVisible(false);
     return table;
+}
+
+QStandardItem *dialogItem(const QString &text)
+{
+    auto *cell = new QStandardItem(text);
+    cell->setEditable(false);
+    cell->setToolTip(text);
+    return cell;
 }

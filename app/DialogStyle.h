@@ -5,6 +5,7 @@
 class QAbstractItemModel;
 class QDialog;
 class QPushButton;
+class QStandardItem;
 class QTableView;
 class QWidget;
 
@@ -27,3 +28,6 @@ QWidget *cancelSaveButtons(QDialog *dialog, QPushButton **saveButton);
 // A read-only table over the model, chosen row by row, without grid or row header, as the
 // records table is.
 QTableView *dialogTable(QAbstractItemModel *model);
+
+// A cell of such a table: read-only, its text whole in its tooltip when the column cuts it short.
+QStandardItem *dialogItem(const QString &text);

@@ -3,6 +3,7 @@
 // database one keystroke's filter and the "No local agora" switch, each up to the table showing
 // its rows. It prints its figures and checks only that the answers are right; the targets are
 // printed beside them, never enforced.
+#include "BenchFigures.h"
 #include "ModalAnswerer.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
@@ -424,15 +425,6 @@ void benchWindow(int records, int rounds)
     std::printf("window \"No local agora\" switch over %d records: median %.2f ms, p95 %.2f ms, "
                 "max %.2f ms (target < %.0f ms: %s)\n",
                 records, w.median, w.p95, w.max, switchTargetMs, verdict(w.max, switchTargetMs));
-}
-
-bool positiveArgument(const QStringList &args, int *i, const QString &name, int *value)
-{
-    if (args.at(*i) != name || *i + 1 >= args.size())
-        return false;
-    bool ok = false;
-    *value = args.at(++*i).toInt(&ok);
-    return ok && *value > 0;
 }
 
 } // namespace

@@ -264,15 +264,6 @@ void benchExpected(int rounds)
         fail(QStringLiteral("no authorisation of today was listed"));
 }
 
-bool positiveArgument(const QStringList &args, int *i, const QString &name, int *value)
-{
-    if (args.at(*i) != name || *i + 1 >= args.size())
-        return false;
-    bool ok = false;
-    *value = args.at(++*i).toInt(&ok);
-    return ok && *value > 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -12,3 +12,13 @@ struct StoreResult {
     QString message;
     Notice notice = Notice::None;
 };
+
+// A failure the window tells with the critical box.
+inline StoreResult criticalResult(const QString &title, const QString &message)
+{
+    StoreResult result;
+    result.title = title;
+    result.message = message;
+    result.notice = Notice::Critical;
+    return result;
+}

@@ -1,9 +1,7 @@
 #include "expected/ExpectedSchema.h"
 
+#include "database/SchemaSteps.h"
 #include "storage/Database.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -86,13 +84,8 @@ namespace ExpectedSchema {
 
 bool install(QSqlDatabase &db, QString *error)
 {
-    QSqlQuery query(db);
-    for (const char *step : steps) {
-        if (!query.exec(QString::fromUtf8(step))) {
-            *error = query.lastError().text();
-            return false;
-        }
-    }
+    if (!runSchemaSteps(db, steps, error))
+        return false;
     createOptionalIndex(db, nameKeyIndex);
     return true;
 }

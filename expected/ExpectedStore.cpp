@@ -75,15 +75,6 @@ QVariant timeOrNull(const QTime &time)
                           : QVariant(QMetaType::fromType<QString>());
 }
 
-StoreResult failure(const QString &title, const QString &message)
-{
-    StoreResult result;
-    result.title = title;
-    result.message = message;
-    result.notice = Notice::Critical;
-    return result;
-}
-
 QJsonObject valuesOf(const ExpectedStore::Authorisation &a)
 {
     QJsonObject values{{QStringLiteral("unidade"), a.unitShown},
@@ -152,7 +143,7 @@ Listing today()
     SqlStatement select(selectToday);
     select.setForwardOnly(true);
     if (!select.exec()) {
-        static_cast<StoreResult &>(listing) = failure(
+        static_cast<StoreResult &>(listing) = criticalResult(
             QStringLiteral("Erro ao Carregar"),
             QStringLiteral("Falha ao ler as autorizações no PostgreSQL:\n") + select.errorText());
         return listing;
@@ -185,9 +176,9 @@ Listing today()
     if (!listing.ok) {
         listing.authorisations.clear();
         static_cast<StoreResult &>(listing) =
-            failure(QStringLiteral("Erro ao Carregar"),
-                    QStringLiteral("Falha ao ler as autorizações no PostgreSQL:\n") +
-                        row.lastError().text());
+            criticalResult(QStringLiteral("Erro ao Carregar"),
+                           QStringLiteral("Falha ao ler as autorizações no PostgreSQL:\n") +
+                               row.lastError().text());
     }
     return listing;
 }
@@ -222,9 +213,9 @@ StoreResult add(const Authorisation &a, const QString &login)
         result.ok = true;
         return result;
     }
-    return failure(QStringLiteral("Erro ao Salvar"),
-                   QStringLiteral("Falha ao gravar a autorização no PostgreSQL:\n") +
-                       tx.errorText());
+    return criticalResult(QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao gravar a autorização no PostgreSQL:\n") +
+                              tx.errorText());
 }
 
 StoreResult revoke(const Authorisation &a, const QString &reason, const QString &login)
@@ -237,8 +228,8 @@ StoreResult revoke(const Authorisation &a, const QString &reason, const QString 
     }
     const bool ran = tx.run(update);
     if (ran && !update.next())
-        return failure(QStringLiteral("Erro ao Salvar"),
-                       QStringLiteral("A autorização não existe mais."));
+        return criticalResult(QStringLiteral("Erro ao Salvar"),
+                              QStringLiteral("A autorização não existe mais."));
     if (ran &&
         tx.append({login,
                    AuditAction::authorisationRevoked,
@@ -253,12 +244,12 @@ StoreResult revoke(const Authorisation &a, const QString &reason, const QString 
     // The server's own words for a revocation it refuses (one revoked already, no reason).
     const QString state = update.lastError().nativeErrorCode();
     if (state == QLatin1String("ZE003") || state == QLatin1String("ZE004"))
-        return failure(QStringLiteral("Erro ao Salvar"),
-                       state == QLatin1String("ZE003")
-                           ? QStringLiteral("Esta autorização já foi revogada.")
-                           : QStringLiteral("Informe o motivo da revogação."));
-    return failure(QStringLiteral("Erro ao Salvar"),
-                   QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
+        return criticalResult(QStringLiteral("Erro ao Salvar"),
+                              state == QLatin1String("ZE003")
+                                  ? QStringLiteral("Esta autorização já foi revogada.")
+                                  : QStringLiteral("Informe o motivo da revogação."));
+    return criticalResult(QStringLiteral("Erro ao Salvar"),
+                          QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
 }
 
 } // namespace ExpectedStore

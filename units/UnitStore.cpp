@@ -35,11 +35,7 @@ const QString uniqueViolation = QStringLiteral("23505");
 
 StoreResult refused(const QString &message)
 {
-    StoreResult result;
-    result.title = QStringLiteral("Erro ao Salvar");
-    result.message = message;
-    result.notice = Notice::Critical;
-    return result;
+    return criticalResult(QStringLiteral("Erro ao Salvar"), message);
 }
 
 QJsonObject unitValues(const UnitStore::Unit &unit)

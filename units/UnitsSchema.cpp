@@ -1,7 +1,6 @@
 #include "units/UnitsSchema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "database/SchemaSteps.h"
 
 namespace {
 
@@ -32,14 +31,7 @@ namespace UnitsSchema {
 
 bool install(QSqlDatabase &db, QString *error)
 {
-    QSqlQuery query(db);
-    for (const char *step : steps) {
-        if (!query.exec(QString::fromLatin1(step))) {
-            *error = query.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return runSchemaSteps(db, steps, error);
 }
 
 } // namespace UnitsSchema

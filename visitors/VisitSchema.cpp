@@ -1,5 +1,6 @@
 #include "visitors/VisitSchema.h"
 
+#include "database/SchemaSteps.h"
 #include "storage/Database.h"
 
 #include <QSqlError>
@@ -81,13 +82,7 @@ bool install(QSqlDatabase &db, QString *error)
         return false;
     }
     createOptionalIndex(db, documentIndex);
-    for (const char *step : steps) {
-        if (!query.exec(QString::fromUtf8(step))) {
-            *error = query.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return runSchemaSteps(db, steps, error);
 }
 
 } // namespace VisitSchema

@@ -19,15 +19,6 @@
 
 namespace {
 
-// A text cut short to fit is whole in its tooltip.
-QStandardItem *item(const QString &text)
-{
-    auto *cell = new QStandardItem(text);
-    cell->setEditable(false);
-    cell->setToolTip(text);
-    return cell;
-}
-
 QString visitorText(const ExpectedStore::Authorisation &a)
 {
     QStringList parts;
@@ -146,8 +137,9 @@ bool ExpectedDialog::reload()
     shown = today.authorisations;
     model->removeRows(0, model->rowCount());
     for (const ExpectedStore::Authorisation &a : std::as_const(shown))
-        model->appendRow({item(a.unitShown), item(a.residentName), item(visitorText(a)),
-                          item(ExpectedStore::periodText(a)), item(situationText(a))});
+        model->appendRow({dialogItem(a.unitShown), dialogItem(a.residentName),
+                          dialogItem(visitorText(a)), dialogItem(ExpectedStore::periodText(a)),
+                          dialogItem(situationText(a))});
     emptyNote->setVisible(shown.isEmpty());
     if (!shown.isEmpty())
         table->selectRow(0);

@@ -9,6 +9,19 @@ QLineEdit *edit(QWidget *dialog, const QString &caption)
     return field<QLineEdit>(dialog, caption);
 }
 
+QStringList rows(const QTableView *table)
+{
+    QStringList lines;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
 QAbstractButton *button(QWidget *root, const QString &text)
 {
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {

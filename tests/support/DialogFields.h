@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QTableView>
 
 // The widgets of a dialog, found the way the operator sees them: a field by the label of its
 // row, a button by its text.
@@ -38,6 +40,8 @@ Field *field(QWidget *dialog, const QString &caption)
 }
 
 QLineEdit *edit(QWidget *dialog, const QString &caption);
+// The texts of every row of a table, its cells joined by "|".
+QStringList rows(const QTableView *table);
 // The first button below root with this text, null when there is none.
 QAbstractButton *button(QWidget *root, const QString &text);
 // Types into each captioned line edit, after clearing it; false when a caption has no edit.

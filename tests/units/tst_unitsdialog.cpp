@@ -17,23 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using DialogFields::rows;
+
 namespace {
 
 const QString entendi = QStringLiteral("Entendi");
-
-// The texts of every row of a table of the dialog, its cells joined by "|".
-QStringList rows(QTableView *table)
-{
-    QStringList lines;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        lines << cells.join(u'|');
-    }
-    return lines;
-}
 
 // Chooses the file in the dialog's file dialog, then answers the box that follows.
 ModalAnswerer::SeenBox importThrough(UnitsDialog &dialog, const QString &path)

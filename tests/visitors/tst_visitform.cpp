@@ -65,19 +65,6 @@ QString bandText(QWidget *dialog)
     return band->findChild<QLabel *>(QStringLiteral("ExpectedText"))->text();
 }
 
-QStringList rows(QTableView *table)
-{
-    QStringList lines;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        lines << cells.join(u'|');
-    }
-    return lines;
-}
-
 } // namespace
 
 class TestVisitForm : public QObject {

@@ -24,13 +24,6 @@ namespace {
 const QString activeText = QStringLiteral("Ativa");
 const QString inactiveText = QStringLiteral("Inativa");
 
-QStandardItem *item(const QString &text)
-{
-    auto *cell = new QStandardItem(text);
-    cell->setEditable(false);
-    return cell;
-}
-
 } // namespace
 
 UnitsDialog::UnitsDialog(const UserInfo &user, QWidget *parent)
@@ -122,9 +115,9 @@ bool UnitsDialog::reload()
             ++residents[resident.unit];
     }
     for (const UnitStore::Unit &unit : std::as_const(listing.units)) {
-        unitsModel->appendRow({item(unit.name.display()), item(unit.description),
-                               item(QString::number(residents.value(unit.id))),
-                               item(unit.active ? activeText : inactiveText)});
+        unitsModel->appendRow({dialogItem(unit.name.display()), dialogItem(unit.description),
+                               dialogItem(QString::number(residents.value(unit.id))),
+                               dialogItem(unit.active ? activeText : inactiveText)});
         if (unit.id == chosen)
             again = row;
         ++row;
@@ -164,8 +157,8 @@ void UnitsDialog::showResidents()
             continue;
         shownResidents.append(resident);
         residentsModel->appendRow(
-            {item(resident.name), item(resident.phone), item(resident.email),
-             item(resident.authorises ? QStringLiteral("Sim") : QStringLiteral("Não"))});
+            {dialogItem(resident.name), dialogItem(resident.phone), dialogItem(resident.email),
+             dialogItem(resident.authorises ? QStringLiteral("Sim") : QStringLiteral("Não"))});
     }
 }
 
