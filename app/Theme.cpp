@@ -29,6 +29,7 @@ constexpr Named palette[] = {
     {QLatin1StringView("brandHover"), Theme::brandHover},
     {QLatin1StringView("brand"), Theme::brand},
     {QLatin1StringView("status"), Theme::status},
+    {QLatin1StringView("denied"), Theme::denied},
     {QLatin1StringView("invalid"), Theme::invalid},
 };
 

@@ -26,6 +26,7 @@ inline constexpr char brand[] = "#e3b341";      // logo texts, the new-record an
 inline constexpr char brandHover[] = "#f2c966"; // its hover
 inline constexpr char status[] = "#3fb950";     // status text of the tables
 inline constexpr char invalid[] = "red";        // validation borders
+inline constexpr char denied[] = "#f85149";     // an entry denied: its status, the restriction band
 
 // The rules with every "@name" of the palette replaced by its colour.
 QString sheet(const QString &rules);

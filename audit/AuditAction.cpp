@@ -36,6 +36,8 @@ const QHash<QString, QString> &captions()
         {residentChanged, QStringLiteral("Morador alterado")},
         {authorisationCreated, QStringLiteral("Autorização registrada")},
         {authorisationRevoked, QStringLiteral("Autorização revogada")},
+        {restrictionCreated, QStringLiteral("Restrição registrada")},
+        {restrictionLifted, QStringLiteral("Restrição levantada")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

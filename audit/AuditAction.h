@@ -41,6 +41,9 @@ inline const QString residentChanged = QStringLiteral("morador_alterado");
 // The visitors residents expect (expected/).
 inline const QString authorisationCreated = QStringLiteral("autorizacao_criada");
 inline const QString authorisationRevoked = QStringLiteral("autorizacao_revogada");
+// Who may not come in (restrictions/).
+inline const QString restrictionCreated = QStringLiteral("restricao_criada");
+inline const QString restrictionLifted = QStringLiteral("restricao_levantada");
 
 // Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
 // that wrote no event of its own: by psql, say, with a desk's credentials.

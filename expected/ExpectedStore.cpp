@@ -48,10 +48,10 @@ const char *const insertAuthorisation =
     "CAST(:hora_de AS TIME), CAST(:hora_ate AS TIME), :uso_unico, :observacao, :login) "
     "RETURNING id";
 
-// The server writes when and by whom (the trigger on Autorizacoes).
+// The server writes when, and by whom whatever the desk says (the trigger on Autorizacoes).
 const char *const revokeAuthorisation =
-    "UPDATE Autorizacoes SET revogada_em = now(), motivo_revogacao = :motivo WHERE id = :id "
-    "RETURNING id";
+    "UPDATE Autorizacoes SET revogada_em = now(), revogada_por = :login, "
+    "motivo_revogacao = :motivo WHERE id = :id RETURNING id";
 
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -224,6 +224,7 @@ StoreResult revoke(const Authorisation &a, const QString &reason, const QString 
     QSqlQuery update(tx.database());
     if (tx.prepare(update, revokeAuthorisation)) {
         update.bindValue(QStringLiteral(":motivo"), reason.trimmed());
+        update.bindValue(QStringLiteral(":login"), login);
         update.bindValue(QStringLiteral(":id"), a.id);
     }
     const bool ran = tx.run(update);

@@ -1,5 +1,7 @@
 #include "mainwindow/DeparturePanel.h"
 
+#include "app/Theme.h"
+
 #include "app/MessageBox.h"
 #include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordListEditor.h"
@@ -64,9 +66,14 @@ void DeparturePanel::showRecord(const AccessRecord &record)
     }
     stayTimer->stop();
     entry = QDateTime();
-    stayLabel->setText(record.status == VisitStatus::departed
-                           ? QStringLiteral("<b>Saída:</b> ") + record.data_saida.toHtmlEscaped()
-                           : QString());
+    if (record.status == VisitStatus::denied)
+        stayLabel->setText(Theme::sheet(QStringLiteral("<b style=\"color: @denied\">Entrada "
+                                                       "negada</b>")));
+    else
+        stayLabel->setText(record.status == VisitStatus::departed
+                               ? QStringLiteral("<b>Saída:</b> ") +
+                                     record.data_saida.toHtmlEscaped()
+                               : QString());
 }
 
 void DeparturePanel::noSelection()

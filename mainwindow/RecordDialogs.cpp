@@ -5,7 +5,9 @@
 #include "mainwindow/Zandrel.h"
 #include "registration/OpenVisitQuestion.h"
 #include "registration/RegistrationDialog.h"
+#include "restrictions/RestrictionStore.h"
 #include "storage/RecordPhoto.h"
+#include "storage/VisitStatus.h"
 #include "sync/RecordChanges.h"
 
 #include <QUuid>
@@ -41,26 +43,39 @@ void runUntilStored(RegistrationDialog &dialog, Store store)
 
 void Zandrel::openNewRecordDialog(const std::optional<ExpectedStore::Authorisation> &from)
 {
-    RegistrationDialog dialog(this, nullptr, VisitContext::load());
+    RegistrationDialog dialog(this, nullptr,
+                              VisitContext::load(currentUser.profile == QLatin1String("admin")));
     if (from)
         dialog.useAuthorisation(*from);
     feedCamera(this, dialog);
     // One key for every save of this form: a save whose outcome was not known, tried again,
     // stores the visit once.
     const QUuid key = QUuid::createUuid();
-    runUntilStored(dialog, [this, &key](const AccessRecord &newRecord) {
-        // Someone still inside is asked about first; "Cancelar" goes back to the form.
-        QString openId;
-        switch (OpenVisitQuestion::ask(this, newRecord, &openId)) {
-        case OpenVisitQuestion::Answer::Cancel:
-            return false;
-        case OpenVisitQuestion::Answer::DepartAndEnter:
-            return insertRecord(newRecord, key, openId);
-        case OpenVisitQuestion::Answer::NotInside:
-        case OpenVisitQuestion::Answer::EnterAnyway:
-            break;
+    runUntilStored(dialog, [this, &key, &dialog](const AccessRecord &newRecord) {
+        const RecordStore::Release release = dialog.release();
+        bool stored = false;
+        // A denied attempt lets nobody in and nobody out.
+        if (newRecord.status == VisitStatus::denied) {
+            stored = insertRecord(newRecord, key);
+        } else {
+            // Someone still inside is asked about first; "Cancelar" goes back to the form.
+            QString openId;
+            switch (OpenVisitQuestion::ask(this, newRecord, &openId)) {
+            case OpenVisitQuestion::Answer::Cancel:
+                return false;
+            case OpenVisitQuestion::Answer::DepartAndEnter:
+                stored = insertRecord(newRecord, key, openId, release);
+                break;
+            case OpenVisitQuestion::Answer::NotInside:
+            case OpenVisitQuestion::Answer::EnterAnyway:
+                stored = insertRecord(newRecord, key, QString(), release);
+                break;
+            }
         }
-        return insertRecord(newRecord, key);
+        // The server may know a restriction this form did not: the form shows it on return.
+        if (!stored)
+            dialog.setRestrictions(RestrictionStore::inForce().restrictions);
+        return stored;
     });
 }
 

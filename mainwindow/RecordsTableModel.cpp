@@ -24,6 +24,7 @@ RecordsTableModel::RecordsTableModel(int overstayHours, QObject *parent)
     , overstayHours(overstayHours)
     , statusBrush(Theme::colour(Theme::status))
     , departedBrush(Theme::colour(Theme::muted))
+    , deniedBrush(Theme::colour(Theme::denied))
     , overstayBrush(Theme::colour(Theme::brand))
 {
     followTheClock();
@@ -83,6 +84,8 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ForegroundRole && index.column() == statusColumn) {
         if (rec.status == VisitStatus::departed)
             return departedBrush;
+        if (rec.status == VisitStatus::denied)
+            return deniedBrush;
         // Entered before the limit's time: inside for longer than the limit. A NULL entry
         // compares after every time.
         if (rec.status == VisitStatus::inside &&

@@ -39,6 +39,7 @@ private:
     int overstayHours;
     const QBrush statusBrush;
     const QBrush departedBrush;
+    const QBrush deniedBrush;
     const QBrush overstayBrush;
     // Entries before this time ("yyyy-MM-dd HH:mm:ss") are stays longer than the limit.
     QString overstayBefore;

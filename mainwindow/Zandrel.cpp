@@ -2,6 +2,7 @@
 #include "mainwindow/Zandrel.h"
 
 #include "accounts/ui/AccountButtons.h"
+#include "accounts/ui/AdminButton.h"
 #include "app/ElidedLines.h"
 #include "app/LogOff.h"
 #include "app/MessageBox.h"
@@ -21,11 +22,12 @@
 #include "mainwindow/WindowShortcuts.h"
 #include "privacy/DeskSettings.h"
 #include "privacy/ui/PrivacyButtons.h"
+#include "restrictions/ui/RestrictionsDialog.h"
 #include "retention/ui/RetentionScheduler.h"
 #include "storage/RecordLoader.h"
 #include "storage/RecordPhoto.h"
 #include "sync/SettingsChanges.h"
-#include "units/ui/UnitsButton.h"
+#include "units/ui/UnitsDialog.h"
 #include "visitors/ui/VisitDetails.h"
 
 #include <QHBoxLayout>
@@ -187,7 +189,19 @@ QWidget *Zandrel::createSidebar()
     auto *privacyButtons = new PrivacyButtons(currentUser);
     connect(privacyButtons, &PrivacyButtons::recordsChanged, this, &Zandrel::loadRecords);
     sidebarLayout->addWidget(privacyButtons);
-    sidebarLayout->addWidget(new UnitsButton(currentUser));
+    // The residents' data, and who may not come in: administrators' windows.
+    sidebarLayout->addWidget(new AdminButton(currentUser, QStringLiteral("🏢 Unidades"),
+                                             QStringLiteral("BtnUnits"),
+                                             [](const UserInfo &user, QWidget *window) {
+                                                 UnitsDialog dialog(user, window);
+                                                 dialog.exec();
+                                             }));
+    sidebarLayout->addWidget(new AdminButton(currentUser, QStringLiteral("⛔ Restrições"),
+                                             QStringLiteral("BtnRestrictions"),
+                                             [](const UserInfo &user, QWidget *window) {
+                                                 RestrictionsDialog dialog(user, window);
+                                                 dialog.exec();
+                                             }));
     sidebarLayout->addWidget(
         new ExpectedButton(currentUser, [this](const ExpectedStore::Authorisation &entry) {
             openNewRecordDialog(entry);

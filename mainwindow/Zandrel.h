@@ -5,6 +5,7 @@
 #include "mainwindow/RecordsLoad.h"
 #include "storage/AccessRecord.h"
 #include "storage/RecordBinding.h"
+#include "storage/RecordStore.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -60,8 +61,10 @@ public:
     // With the visit's key, drawn when its form opened: saved again after an outcome that was not
     // known, the visit is stored once.
     // departing: the same visitor's open visit, let out now in the same transaction.
+    // release: an administrator's release of a restriction the visitor meets.
     bool insertRecord(const AccessRecord &record, const QUuid &key,
-                      const QString &departing = QString());
+                      const QString &departing = QString(),
+                      const RecordStore::Release &release = {});
     // With a version (the row's xmin when the edit opened), the update is refused when another
     // client changed the row since; the version then becomes the current one, so that saving
     // again overwrites deliberately.

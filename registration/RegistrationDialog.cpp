@@ -6,7 +6,9 @@
 #include "database/ServerClock.h"
 #include "expected/ui/ExpectedBand.h"
 #include "registration/VisitorRecall.h"
+#include "restrictions/ui/RestrictionBand.h"
 #include "storage/RecordId.h"
+#include "storage/VisitStatus.h"
 #include "visitors/ui/VisitFields.h"
 
 #include <QDateTime>
@@ -230,6 +232,11 @@ void RegistrationDialog::setupUi(VisitContext context)
                 [edit](const QDateTime &value) { dropUnseenSeconds(edit, value); });
 
     visitFields->watchVisitor(nameEdit, plateEdit);
+    // The attempt is stored as it is: no photo, destination or host asked for.
+    connect(visitFields, &VisitFields::denyChosen, this, [this] {
+        denied = true;
+        accept();
+    });
     form->addWidget(visitFields->band(), row++, 0, 1, 2);
 
     auto *cancelButton = new QPushButton(QStringLiteral("Cancelar"));
@@ -415,6 +422,11 @@ void RegistrationDialog::validateAndAccept()
         nameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A restricted visitor is let in only by an administrator's release.
+    if (visitFields->blocked()) {
+        visitFields->restrictionBand()->denyButton()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!visitFields->check())
         return;
     const QString email = emailEdit->text();
@@ -501,6 +513,12 @@ AccessRecord RegistrationDialog::getRecord()
     rec.status = editMode ? storedStatus : QStringLiteral("AUTHORIZED");
     rec.imagem = capturedPhoto;
     visitFields->fillRecord(&rec);
+    // A denied attempt ends as it begins.
+    if (denied && !editMode) {
+        rec.status = VisitStatus::denied;
+        rec.data_saida = rec.data_entrada;
+        rec.autorizacao = 0;
+    }
     return rec;
 }
 
@@ -566,6 +584,17 @@ bool RegistrationDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+RecordStore::Release RegistrationDialog::release() const
+{
+    return denied ? RecordStore::Release() : visitFields->release();
+}
+
+void RegistrationDialog::setRestrictions(const QList<RestrictionStore::Restriction> &restrictions)
+{
+    denied = false;
+    visitFields->setRestrictions(restrictions);
 }
 
 void RegistrationDialog::useAuthorisation(const ExpectedStore::Authorisation &authorisation)

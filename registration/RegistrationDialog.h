@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/AccessRecord.h"
+#include "storage/RecordStore.h"
 #include "visitors/VisitContext.h"
 
 #include <QDateTime>
@@ -49,6 +50,11 @@ public:
     // preview waits for its frames and a photo is required.
     void setCameraAvailable(bool available);
 
+    // The administrator's release of the restriction the visitor meets, when one was given.
+    RecordStore::Release release() const;
+    // The restrictions in force again, after the server refused a save for one.
+    void setRestrictions(const QList<RestrictionStore::Restriction> &restrictions);
+
     // A visitor of "📋 Esperados": the form filled from the authorisation, which the save uses.
     void useAuthorisation(const ExpectedStore::Authorisation &authorisation);
 
@@ -83,6 +89,8 @@ private:
     };
 
     bool photoCaptured = false;
+    // "Negar Entrada": the form is the attempt, refused.
+    bool denied = false;
     bool editMode = false;
     bool keptStoredPhoto = false;
     QString editRecordId;

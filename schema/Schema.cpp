@@ -6,6 +6,7 @@
 #include "database/Settings.h"
 #include "expected/ExpectedSchema.h"
 #include "privacy/PrivacySchema.h"
+#include "restrictions/RestrictionsSchema.h"
 #include "retention/RetentionSchema.h"
 #include "schema/Rights.h"
 #include "storage/Database.h"
@@ -123,7 +124,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
            AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
            Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure) &&
            UnitsSchema::install(db, &failure) && ExpectedSchema::install(db, &failure) &&
-           VisitSchema::install(db, &failure);
+           VisitSchema::install(db, &failure) && RestrictionsSchema::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

@@ -74,12 +74,13 @@ bool Zandrel::insertRecord(const AccessRecord &record)
     return insertRecord(record, QUuid::createUuid());
 }
 
-bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key, const QString &departing)
+bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key, const QString &departing,
+                           const RecordStore::Release &release)
 {
     const QString exitTime =
         departing.isEmpty() ? QString() : DeskClock::now().toString(RecordFormat::dateTimeFormat);
     const RecordStore::Write write =
-        RecordStore::insert(record, currentUser.login, key, departing, exitTime);
+        RecordStore::insert(record, currentUser.login, key, departing, exitTime, release);
     if (!write.ok)
         return reportFailedWrite(write);
     JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));

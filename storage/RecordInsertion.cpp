@@ -145,7 +145,8 @@ const QString notStoredText =
     QStringLiteral("a conexão caiu durante a confirmação, e o cadastro não foi gravado");
 
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
-            bool *uncertain, QByteArray *photo, const QUuid &visitKey, const Before &before)
+            bool *uncertain, QByteArray *photo, const QUuid &visitKey, const Before &before,
+            const QJsonObject &eventExtra, QString *sqlState)
 {
     const QString key =
         (visitKey.isNull() ? QUuid::createUuid() : visitKey).toString(QUuid::WithoutBraces);
@@ -182,7 +183,10 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
         *stored = storedRecord(insert);
         inserted = true;
         QString text;
-        if (Audit::append(db, RecordAudit::inserted(login, *stored, jpeg), &text))
+        AuditEvent event = RecordAudit::inserted(login, *stored, jpeg);
+        for (auto it = eventExtra.constBegin(); it != eventExtra.constEnd(); ++it)
+            event.after.insert(it.key(), it.value());
+        if (Audit::append(db, event, &text))
             return true;
         *failure = QSqlError(QString(), text, QSqlError::StatementError);
         return false;
@@ -212,6 +216,8 @@ bool insert(const AccessRecord &record, const QString &login, AccessRecord *stor
         if (taken && write.retried() && !drawn && findLanded(record, drawn, stored))
             return true;
         *error = write.errorText();
+        if (sqlState)
+            *sqlState = write.error().nativeErrorCode();
         if (!drawn || !taken || attempt >= maxAttempts)
             return false;
     }

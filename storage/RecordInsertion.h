@@ -2,6 +2,7 @@
 
 #include "storage/AccessRecord.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -36,9 +37,12 @@ constexpr qint64 drawnSpace = 1000000;
 // before, when given, runs first in the same transaction (a departure the insert goes with): if it
 // fails, nothing is stored.
 using Before = std::function<bool(QSqlDatabase &db, QSqlError *error)>;
+// eventExtra: values the insert's event carries beside the record's. sqlState, when given, gets
+// the SQLSTATE of a failure the server gave.
 bool insert(const AccessRecord &record, const QString &login, AccessRecord *stored, QString *error,
             bool *uncertain = nullptr, QByteArray *photo = nullptr, const QUuid &key = QUuid(),
-            const Before &before = {});
+            const Before &before = {}, const QJsonObject &eventExtra = {},
+            QString *sqlState = nullptr);
 
 extern const QString notStoredText;
 

@@ -10,6 +10,7 @@
 #include "storage/RecordInsertion.h"
 #include "storage/RecordLoader.h"
 #include "storage/StoredRecord.h"
+#include "storage/VisitStatus.h"
 
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -67,6 +68,12 @@ const char *const selectCurrentStatement =
 const char *const deleteName = "zandrel_delete";
 const char *const deleteStatement =
     "DELETE FROM ControleAcesso WHERE id = :id RETURNING data_entrada::text AS data_entrada";
+
+// An administrator's release of a restriction, for the insert's transaction: the server's check
+// lets that visitor in (RestrictionsSchema).
+const char *const setRelease = "SELECT set_config('zandrel.liberacao', :id, true)";
+// SQLSTATE of an insert refused for a restriction in force.
+const QString restrictedState = QStringLiteral("ZE010");
 
 // Rights follow the account at once: an administrator demoted or deactivated at another desk
 // edits and deletes no more, and the account row stays as it is until this write commits.
@@ -183,29 +190,58 @@ bool load(QList<AccessRecord> *records, QString *error)
 }
 
 Write insert(const AccessRecord &record, const QString &login, const QUuid &key,
-             const QString &departing, const QString &exitTime)
+             const QString &departing, const QString &exitTime, const Release &release)
 {
     Write write = writeTitled(QStringLiteral("Erro ao Salvar"));
     QString error;
     bool uncertain = false;
     DepartureStore::Step departure;
-    RecordInsertion::Before before;
-    if (!departing.isEmpty())
-        before = [&](QSqlDatabase &db, QSqlError *failure) {
-            departure = DepartureStore::Step();
-            return DepartureStore::departIn(db, login, departing, exitTime, &departure, failure);
-        };
+    const RecordInsertion::Before before = [&](QSqlDatabase &db, QSqlError *failure) {
+        // The release holds for this transaction only.
+        if (release.restriction != 0) {
+            QSqlQuery set(db);
+            set.prepare(QString::fromLatin1(setRelease));
+            set.bindValue(QStringLiteral(":id"), QString::number(release.restriction));
+            if (!set.exec()) {
+                *failure = set.lastError();
+                return false;
+            }
+        }
+        if (departing.isEmpty())
+            return true;
+        departure = DepartureStore::Step();
+        return DepartureStore::departIn(db, login, departing, exitTime, &departure, failure);
+    };
+    const QJsonObject released =
+        release.restriction == 0
+            ? QJsonObject()
+            : QJsonObject{{QStringLiteral("liberacao"),
+                           QJsonObject{{QStringLiteral("restricao"), release.restriction},
+                                       {QStringLiteral("motivo"), release.reason}}}};
+    QString state;
     // The table shows what the server holds, whatever became of the commit.
     if (!RecordInsertion::insert(record, login, &write.stored, &error, &uncertain, &write.photo,
-                                 key, before))
+                                 key, before, released, &state)) {
+        if (state == restrictedState) {
+            write.restricted = true;
+            write.title = QStringLiteral("Entrada Restrita");
+            // The server's own words, the band's: the line of the message alone.
+            const qsizetype from = error.indexOf(QStringLiteral("⛔"));
+            write.message = from < 0 ? error : error.mid(from).section(u'\n', 0, 0).trimmed();
+            write.notice = Notice::Warning;
+            return write;
+        }
         return failed(write, QStringLiteral("Falha ao inserir no PostgreSQL:\n") + error,
                       uncertain);
+    }
     if (departure.found && departure.open)
         write.departed = departure.stored;
     // The visit let out meanwhile elsewhere, or a run of before a reconnect: the list reads it.
     if (!departing.isEmpty() && !write.departed)
         write.reload = true;
-    return succeeded(write, QStringLiteral("Novo cadastro salvo com sucesso!"));
+    return succeeded(write, record.status == VisitStatus::denied
+                                ? QStringLiteral("Tentativa de entrada negada registrada.")
+                                : QStringLiteral("Novo cadastro salvo com sucesso!"));
 }
 
 Write update(const AccessRecord &record, PhotoUpdate photo, QString *version, const QString &login)

@@ -28,6 +28,16 @@ struct Write : StoreResult {
     // On success of an insert that let the same visitor out first: that visit as stored, when it
     // was still open and so was let out.
     std::optional<AccessRecord> departed;
+    // On failure: the server refused the visitor for a restriction in force (the message is the
+    // restriction's band).
+    bool restricted = false;
+};
+
+// An administrator's release of a restriction for this visit, with the reason: the server lets
+// the visit in, and its event carries both.
+struct Release {
+    int restriction = 0;
+    QString reason;
 };
 
 // Every record, newest first, through the same guard and reconnect as a statement. On failure
@@ -37,8 +47,10 @@ bool load(QList<AccessRecord> *records, QString *error);
 // (RecordInsertion::insert); a null one draws its own.
 // departing: the id of the same visitor's open visit, let out at exitTime in the same transaction
 // (both stored or neither).
+// A record of status DENIED is an attempt refused at the gate, stored as it is.
 Write insert(const AccessRecord &record, const QString &login, const QUuid &key = QUuid(),
-             const QString &departing = QString(), const QString &exitTime = QString());
+             const QString &departing = QString(), const QString &exitTime = QString(),
+             const Release &release = {});
 // With a version (the row's xmin when the edit opened), the update is refused when another
 // client changed the row since; the version then becomes the current one, so that saving again
 // overwrites deliberately. An id that is gone fails.

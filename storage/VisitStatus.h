@@ -9,5 +9,7 @@ namespace VisitStatus {
 inline const QString inside = QStringLiteral("AUTHORIZED");
 // Left: the record holds the exit time.
 inline const QString departed = QStringLiteral("FINALIZADO");
+// Refused at the gate for a restriction: the attempt, its exit its entry.
+inline const QString denied = QStringLiteral("DENIED");
 
 } // namespace VisitStatus

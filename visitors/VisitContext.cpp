@@ -2,11 +2,13 @@
 
 #include "privacy/DeskSettings.h"
 
-VisitContext VisitContext::load()
+VisitContext VisitContext::load(bool mayRelease)
 {
     VisitContext context;
+    context.mayRelease = mayRelease;
     const UnitStore::Listing listing = UnitStore::list();
     const ExpectedStore::Listing today = ExpectedStore::today();
+    const RestrictionStore::Listing restrictions = RestrictionStore::inForce();
     bool settingsRead = false;
     QString settingsError;
     const DeskSettings::Values settings = DeskSettings::load(&settingsRead, &settingsError);
@@ -17,6 +19,7 @@ VisitContext VisitContext::load()
     }
     context.units = UnitDirectory(listing);
     context.expected = today.authorisations;
+    context.restrictions = restrictions.restrictions;
     context.destinationRequired = settings.destinationRequired;
     return context;
 }

@@ -2,6 +2,7 @@
 
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
+#include "app/ReasonPrompt.h"
 #include "database/ServerClock.h"
 #include "expected/ui/ExpectedForm.h"
 #include "units/UnitDirectory.h"
@@ -27,34 +28,6 @@ QString visitorText(const ExpectedStore::Authorisation &a)
             parts << part;
     }
     return parts.join(QStringLiteral(" · "));
-}
-
-// The reason of a revocation; empty when the operator gave up.
-QString askReason(QWidget *parent)
-{
-    QDialog form(parent);
-    form.setWindowTitle(QStringLiteral("Revogar Autorização"));
-    form.setStyleSheet(dialogStyleSheet());
-    auto *layout = new QVBoxLayout(&form);
-    auto *fields = new QFormLayout;
-    auto *reason = new QLineEdit;
-    reason->setObjectName(QStringLiteral("ReasonEdit"));
-    fields->addRow(QStringLiteral("Motivo:"), reason);
-    layout->addLayout(fields);
-    QPushButton *save = nullptr;
-    layout->addWidget(cancelSaveButtons(&form, &save));
-    QString given;
-    QObject::connect(save, &QPushButton::clicked, &form, [&] {
-        if (reason->text().simplified().isEmpty()) {
-            showMessage(&form, QStringLiteral("Motivo Obrigatório"),
-                        QStringLiteral("Informe o motivo da revogação."), QMessageBox::Warning);
-            return;
-        }
-        given = reason->text().simplified();
-        form.accept();
-    });
-    form.exec();
-    return given;
 }
 
 } // namespace
@@ -193,7 +166,9 @@ void ExpectedDialog::revokeChosen()
     if (!a)
         return;
     const ExpectedStore::Authorisation revoked = *a;
-    const QString reason = askReason(this);
+    const QString reason =
+        askReason(this, {QStringLiteral("Revogar Autorização"), QStringLiteral("Motivo:"),
+                         QStringLiteral("Informe o motivo da revogação."), QString()});
     if (reason.isEmpty())
         return;
     const StoreResult result = ExpectedStore::revoke(revoked, reason, user.login);

@@ -194,7 +194,9 @@ private slots:
         QTest::newRow("inside, operator") << inside << "comum" << true << true;
         QTest::newRow("left") << departed << "admin" << true << false;
         QTest::newRow("left, operator") << departed << "comum" << true << false;
-        QTest::newRow("other status") << "DENIED"
+        QTest::newRow("denied") << "DENIED"
+                                << "admin" << true << false;
+        QTest::newRow("other status") << "PENDENTE"
                                       << "admin" << true << false;
         QTest::newRow("other letter case") << "authorized"
                                            << "admin" << true << false;
@@ -270,7 +272,9 @@ private slots:
                               << "<b>Saída:</b> " + before(3600);
         QTest::newRow("left, no exit") << departed << before(5 * 3600) << ""
                                        << "<b>Saída:</b> ";
-        QTest::newRow("other status") << "DENIED" << before(5 * 3600) << before(3600) << "";
+        QTest::newRow("denied") << "DENIED" << before(5 * 3600) << before(5 * 3600)
+                                << "<b style=\"color: #f85149\">Entrada negada</b>";
+        QTest::newRow("other status") << "PENDENTE" << before(5 * 3600) << before(3600) << "";
     }
 
     void lineUnderTheEntry()
@@ -351,7 +355,9 @@ private slots:
         QTest::newRow("1 h limit, no entry") << one << inside << qint64(-1) << green;
         QTest::newRow("1 h limit, left") << one << departed << qint64(7200) << grey;
         QTest::newRow("1 h limit, left just now") << one << departed << qint64(60) << grey;
-        QTest::newRow("1 h limit, other status") << one << "DENIED" << qint64(7200) << green;
+        QTest::newRow("1 h limit, denied")
+            << one << "DENIED" << qint64(7200) << QColor(QStringLiteral("#f85149"));
+        QTest::newRow("1 h limit, other status") << one << "PENDENTE" << qint64(7200) << green;
         QTest::newRow("default limit, 7 h 59 min")
             << QByteArray() << inside << qint64(8 * 3600 - 60) << green;
         QTest::newRow("default limit, 8 h 1 s")

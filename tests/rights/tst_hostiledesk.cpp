@@ -91,6 +91,9 @@ QString everything()
                .toString() +
            TestDatabase::scalar(QStringLiteral("SELECT string_agg(CAST(a AS TEXT), ',' ORDER BY "
                                                "id) FROM Autorizacoes a"))
+               .toString() +
+           TestDatabase::scalar(QStringLiteral("SELECT string_agg(CAST(r AS TEXT), ',' ORDER BY "
+                                               "id) FROM Restricoes r"))
                .toString();
 }
 
@@ -130,6 +133,9 @@ private slots:
             "FROM m")));
         QVERIFY(TestDatabase::exec(
             QStringLiteral("INSERT INTO Unidades (bloco, numero) VALUES ('B', '202')")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Restricoes (nome, motivo, criada_por) VALUES ('Pessoa Restrita', "
+            "'Ex-funcionário', 'admin')")));
         for (Credential credential : {Desk, Common, Admin})
             QVERIFY(open(credential));
     }
@@ -217,6 +223,34 @@ private slots:
             "INSERT INTO ControleAcesso (id, nome, unidade, autorizacao) SELECT '#TX-9', "
             "'Intruso', u.id, a.id FROM Autorizacoes a, Unidades u WHERE u.numero = '202'",
             Refused, Refused, Refused);
+        // Who may not come in: every operator reads the list, as every desk checks it;
+        // administrators enter and lift restrictions, with a reason; nobody deletes one, and no
+        // desk lets a restricted visitor in without an administrator's release.
+        row("read the restrictions", "SELECT count(*) FROM Restricoes", Refused, Runs, Runs);
+        row("enter a restriction",
+            "INSERT INTO Restricoes (nome, motivo) VALUES ('Pessoa Restrita', 'Ex-funcionário')",
+            Refused, Refused, Runs);
+        row("lift a restriction without a reason", "UPDATE Restricoes SET levantada_em = now()",
+            Refused, Refused, Refused);
+        row("lift a restriction",
+            "UPDATE Restricoes SET levantada_em = now(), motivo_levantamento = 'Acordo'", Refused,
+            Refused, Runs);
+        row("widen a restriction", "UPDATE Restricoes SET nome = 'Outra Pessoa'", Refused, Refused,
+            Refused);
+        row("delete the restrictions", "DELETE FROM Restricoes", Refused, Refused, Refused);
+        row("let in a restricted visitor",
+            "INSERT INTO ControleAcesso (id, nome, status) VALUES ('#TX-9', 'PESSOA  restrita', "
+            "'AUTHORIZED')",
+            Refused, Refused, Refused);
+        row("release as an operator",
+            "WITH l AS (SELECT set_config('zandrel.liberacao', CAST(min(id) AS TEXT), true) "
+            "FROM Restricoes) INSERT INTO ControleAcesso (id, nome, status) SELECT '#TX-9', "
+            "'Pessoa Restrita', 'AUTHORIZED' FROM l",
+            Refused, Refused, Audited);
+        row("store a denied attempt",
+            "INSERT INTO ControleAcesso (id, nome, status) VALUES ('#TX-9', 'Pessoa Restrita', "
+            "'DENIED')",
+            Refused, Audited, Audited);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);

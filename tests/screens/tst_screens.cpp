@@ -13,18 +13,18 @@
 #include "app/MessageBox.h"
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
+#include "expected/ui/ExpectedDialog.h"
 #include "login/LoginDialog.h"
 #include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
+#include "restrictions/ui/RestrictionsDialog.h"
 #include "setup/ui/SetupDialog.h"
 #include "storage/VisitStatus.h"
 #include "units/UnitImport.h"
 #include "units/ui/UnitsDialog.h"
-#include "expected/ui/ExpectedDialog.h"
-#include "registration/RegistrationDialog.h"
 #include "visitors/VisitContext.h"
 
 #include <QAbstractButton>
@@ -75,6 +75,8 @@ enum class Scene {
     Units,
     Expected,
     RegistrationExpected,
+    Restrictions,
+    RegistrationRestricted,
 };
 
 // The detailed photo as the store holds it.
@@ -244,6 +246,8 @@ private slots:
         QTest::newRow("units") << Scene::Units;
         QTest::newRow("expected") << Scene::Expected;
         QTest::newRow("registration-expected") << Scene::RegistrationExpected;
+        QTest::newRow("restrictions") << Scene::Restrictions;
+        QTest::newRow("registration-restricted") << Scene::RegistrationRestricted;
     }
 
     void looksAsItsReference()
@@ -373,14 +377,45 @@ QImage TestScreens::render(Scene scene)
                                     QStringLiteral("admin")});
         return grabSettled(&dialog);
     }
+    case Scene::Restrictions:
+    case Scene::RegistrationRestricted: {
+        // Entered on a fixed day, so that the texts hold on any day.
+        if (!TestDatabase::exec(QStringLiteral(
+                "INSERT INTO Restricoes (nome, documento, placa, motivo, criada_por) VALUES "
+                "('Pessoa Restrita', '', '', 'Ex-funcionário, ordem judicial', 'admin'), "
+                "('', '', 'ABC1D23', 'Veículo envolvido em furto', 'admin')")) ||
+            !TestDatabase::exec(
+                QStringLiteral("ALTER TABLE Restricoes DISABLE TRIGGER restricoes_guarda")) ||
+            !TestDatabase::exec(
+                QStringLiteral("UPDATE Restricoes SET criada_em = '2026-12-30 10:00:00+00'")) ||
+            !TestDatabase::exec(
+                QStringLiteral("ALTER TABLE Restricoes ENABLE TRIGGER restricoes_guarda"))) {
+            QTest::qFail("the restrictions were not stored", __FILE__, __LINE__);
+            return {};
+        }
+        if (scene == Scene::Restrictions) {
+            RestrictionsDialog dialog(UserInfo{QStringLiteral("Administrador"),
+                                               QStringLiteral("admin"), QStringLiteral("admin")});
+            return grabSettled(&dialog);
+        }
+        RegistrationDialog dialog(nullptr, nullptr, VisitContext::load(true));
+        dialog.setCameraAvailable(false);
+        DialogFields::edit(&dialog, QStringLiteral("Nome Completo:"))
+            ->setText(QStringLiteral("pessoa restrita"));
+        QList<QDateTimeEdit *> times = dialog.findChildren<QDateTimeEdit *>();
+        std::sort(times.begin(), times.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        for (int i = 0; i < times.size(); ++i)
+            times[i]->setDateTime(QDateTime(QDate(2026, 5, 4), QTime(14, 30)).addSecs(3600 * i));
+        return grabSettled(&dialog);
+    }
     case Scene::Expected:
     case Scene::RegistrationExpected: {
         // Whole days over years, so that the texts hold on any day but its last second.
-        const UnitImport::Outcome imported = UnitImport::importFile(
-            "Bloco;Número;Descrição;Morador;Telefone;E-mail;Autoriza\n"
-            "A;101;;Morador Teste;;;Sim\n"
-            "B;201;;Inquilino Teste;;;Sim\n",
-            QStringLiteral("admin"));
+        const UnitImport::Outcome imported =
+            UnitImport::importFile("Bloco;Número;Descrição;Morador;Telefone;E-mail;Autoriza\n"
+                                   "A;101;;Morador Teste;;;Sim\n"
+                                   "B;201;;Inquilino Teste;;;Sim\n",
+                                   QStringLiteral("admin"));
         if (!imported.ok ||
             !TestDatabase::exec(QStringLiteral(
                 "INSERT INTO Autorizacoes (unidade, morador, nome, documento, placa, valida_de, "
@@ -394,8 +429,8 @@ QImage TestScreens::render(Scene scene)
             return {};
         }
         if (scene == Scene::Expected) {
-            ExpectedDialog dialog(UserInfo{QStringLiteral("Administrador"),
-                                           QStringLiteral("admin"), QStringLiteral("admin")});
+            ExpectedDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                           QStringLiteral("admin")});
             return grabSettled(&dialog);
         }
         RegistrationDialog dialog(nullptr, nullptr, VisitContext::load());

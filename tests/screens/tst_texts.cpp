@@ -235,6 +235,7 @@ const QStringList sidebarTop{
     "button: ⚙️ Configurações",
     "button: 🔎 Titular de Dados",
     "button: 🏢 Unidades",
+    "button: ⛔ Restrições",
     "button: 📋 Esperados",
     "label: Detalhes do Visitante",
 };

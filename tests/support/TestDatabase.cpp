@@ -105,8 +105,10 @@ QDateTime serverWallClock()
 
 void dropTables()
 {
-    exec(QStringLiteral("DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
-                        "Configuracoes, VersaoEsquema, Autorizacoes, Moradores, Unidades CASCADE"));
+    exec(QStringLiteral(
+        "DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
+        "Configuracoes, VersaoEsquema, Restricoes, Autorizacoes, Moradores, Unidades "
+        "CASCADE"));
     // A new trail: the anchors this desk kept of the old one would no longer hold.
     AuditAnchor::forget(QSqlDatabase::database());
 }

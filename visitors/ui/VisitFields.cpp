@@ -1,7 +1,9 @@
 #include "visitors/ui/VisitFields.h"
 
+#include "app/ReasonPrompt.h"
 #include "app/Theme.h"
 #include "expected/ui/ExpectedBand.h"
+#include "restrictions/ui/RestrictionBand.h"
 #include "visitors/VisitorDocument.h"
 
 #include <QCompleter>
@@ -50,6 +52,10 @@ VisitFields::VisitFields(QWidget *form, VisitContext visitContext)
     hostEdit->setCompleter(hostCompleter);
     hostHint = hint(QStringLiteral("HostHint"));
 
+    restrictionBandWidget = new RestrictionBand(context.mayRelease);
+    connect(restrictionBandWidget, &RestrictionBand::denyClicked, this, &VisitFields::denyChosen);
+    connect(restrictionBandWidget, &RestrictionBand::releaseClicked, this,
+            &VisitFields::askRelease);
     expectedBand = new ExpectedBand;
     connect(expectedBand, &ExpectedBand::useClicked, this, &VisitFields::useAuthorisation);
     if (!context.error.isEmpty())
@@ -89,6 +95,8 @@ int VisitFields::addRows(QGridLayout *grid, int row)
         grid->addWidget(edit, row++, 1);
         grid->addWidget(under, row++, 1);
     };
+    // Across the form, under the name, as it is typed.
+    grid->addWidget(restrictionBandWidget, row++, 0, 1, 2);
     addRow(QStringLiteral("Documento:"), documentEdit, documentHint);
     addRow(QStringLiteral("Destino:"), destinationEdit, destinationHint);
     addRow(QStringLiteral("Autorizado por:"), hostEdit, hostHint);
@@ -128,8 +136,14 @@ void VisitFields::destinationChanged()
 
 void VisitFields::refreshBand()
 {
+    refreshRestriction();
     if (!context.error.isEmpty() || stored)
         return;
+    // A restricted visitor is not let in by an authorisation: the red band alone speaks.
+    if (blocked()) {
+        expectedBand->hide();
+        return;
+    }
     if (used) {
         expectedBand->showUsed(*used);
         return;
@@ -139,6 +153,53 @@ void VisitFields::refreshBand()
     const bool typed = !name.trimmed().isEmpty() || !documentEdit->text().trimmed().isEmpty() ||
                        !plate.trimmed().isEmpty();
     expectedBand->showMatch(match.find(name, documentEdit->text(), plate), typed);
+}
+
+void VisitFields::refreshRestriction()
+{
+    // A visit registered already is not checked again.
+    if (stored)
+        return;
+    const QString name = nameEdit ? nameEdit->text() : QString();
+    const QString plate = plateEdit ? plateEdit->text() : QString();
+    restricted = RestrictionStore::match(context.restrictions, name, documentEdit->text(), plate);
+    // A release is of one restriction: another one, or none, takes it back.
+    if (!restricted || restricted->id != released.restriction)
+        released = {};
+    restrictionBandWidget->showRestriction(restricted);
+    if (restricted && released.restriction != 0)
+        restrictionBandWidget->showReleased(released.reason);
+}
+
+void VisitFields::askRelease()
+{
+    if (!restricted)
+        return;
+    const QString reason =
+        askReason(restrictionBandWidget->window(),
+                  {QStringLiteral("Liberar Entrada"), QStringLiteral("Motivo da liberação:"),
+                   QStringLiteral("Informe por que a entrada é liberada."),
+                   RestrictionStore::bandText(*restricted), QStringLiteral("Liberar")});
+    if (reason.isEmpty())
+        return;
+    released = {restricted->id, reason};
+    restrictionBandWidget->showReleased(reason);
+}
+
+bool VisitFields::blocked() const
+{
+    return restricted && released.restriction != restricted->id;
+}
+
+RecordStore::Release VisitFields::release() const
+{
+    return blocked() ? RecordStore::Release() : released;
+}
+
+void VisitFields::setRestrictions(const QList<RestrictionStore::Restriction> &restrictions)
+{
+    context.restrictions = restrictions;
+    refreshRestriction();
 }
 
 void VisitFields::useAuthorisation(const ExpectedStore::Authorisation &authorisation)

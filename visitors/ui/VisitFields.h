@@ -2,6 +2,7 @@
 
 #include "expected/ExpectedMatch.h"
 #include "storage/AccessRecord.h"
+#include "storage/RecordStore.h"
 #include "visitors/VisitContext.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class ExpectedBand;
+class RestrictionBand;
 class QCompleter;
 class QGridLayout;
 class QLabel;
@@ -51,6 +53,19 @@ public:
     // The authorisation's visit taken over: destination, host, and what it knows of the visitor.
     void useAuthorisation(const ExpectedStore::Authorisation &authorisation);
 
+    // The visitor meets a restriction that no administrator released: the form is not saved as
+    // a visit (the band's "Negar Entrada" stores the attempt instead).
+    bool blocked() const;
+    RestrictionBand *restrictionBand() const { return restrictionBandWidget; }
+    // The administrator's release, once given.
+    RecordStore::Release release() const;
+    // The restrictions again, after the server refused a save for one.
+    void setRestrictions(const QList<RestrictionStore::Restriction> &restrictions);
+
+signals:
+    // "Negar Entrada": the attempt is to be stored as denied.
+    void denyChosen();
+
 private:
     void completeDestination(const QString &typed);
     void destinationChanged();
@@ -69,6 +84,11 @@ private:
     QLabel *hostHint = nullptr;
     QStringListModel *hosts = nullptr;
     ExpectedBand *expectedBand = nullptr;
+    RestrictionBand *restrictionBandWidget = nullptr;
+    std::optional<RestrictionStore::Restriction> restricted;
+    RecordStore::Release released;
+    void refreshRestriction();
+    void askRelease();
     QLineEdit *nameEdit = nullptr;
     QLineEdit *plateEdit = nullptr;
     // The unit the destination names now, 0 for none.
