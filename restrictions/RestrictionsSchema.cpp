@@ -60,28 +60,39 @@ const char *const steps[] = {
     "GRANT USAGE ON SEQUENCE restricoes_id_seq TO zandrel_administrador",
     // The restriction a visit's visitor meets now, if any: by the whole name, the document or the
     // plate. A denied attempt is stored as it is; an administrator's release of that restriction
-    // in the same transaction lets the visit in.
+    // in the same transaction lets the visit in. Once per statement, over the rows it inserted:
+    // a statement of a million rows costs one look, none at all while no restriction is in force.
     "CREATE OR REPLACE FUNCTION zandrel_visita_restricao() RETURNS trigger "
     "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
     "DECLARE\n"
     "    r public.Restricoes;\n"
     "BEGIN\n"
-    "    IF NEW.status IS NOT DISTINCT FROM 'DENIED' THEN RETURN NEW; END IF;\n"
-    "    SELECT * INTO r FROM public.Restricoes WHERE levantada_em IS NULL\n"
-    "        AND (valida_ate IS NULL OR valida_ate >= localtimestamp)\n"
-    "        AND ((nome <> '' AND public.zandrel_nome_inteiro(nome) =\n"
-    "                 public.zandrel_nome_inteiro(NEW.nome))\n"
-    "          OR (documento <> '' AND public.zandrel_codigo(documento) =\n"
-    "                 public.zandrel_codigo(NEW.documento))\n"
-    "          OR (placa <> '' AND public.zandrel_codigo(placa) =\n"
-    "                 public.zandrel_codigo(NEW.placa)))\n"
-    "        ORDER BY id LIMIT 1;\n"
-    "    IF NOT FOUND THEN RETURN NEW; END IF;\n"
-    "    IF current_setting('zandrel.liberacao', true) = CAST(r.id AS TEXT)\n"
-    "       AND (pg_has_role(session_user, 'zandrel_administrador', 'MEMBER')\n"
-    "            OR public.zandrel_superusuario()) THEN\n"
-    "        RETURN NEW;\n"
+    "    IF NOT EXISTS (SELECT 1 FROM public.Restricoes WHERE levantada_em IS NULL\n"
+    "                   AND (valida_ate IS NULL OR valida_ate >= localtimestamp)) THEN\n"
+    "        RETURN NULL;\n"
     "    END IF;\n"
+    "    SELECT rs.* INTO r FROM novas n JOIN public.Restricoes rs ON rs.levantada_em IS NULL\n"
+    "        AND (rs.valida_ate IS NULL OR rs.valida_ate >= localtimestamp)\n"
+    "        AND ((rs.nome <> '' AND public.zandrel_nome_inteiro(rs.nome) =\n"
+    "                 public.zandrel_nome_inteiro(n.nome))\n"
+    "          OR (rs.documento <> '' AND public.zandrel_codigo(rs.documento) =\n"
+    "                 public.zandrel_codigo(n.documento))\n"
+    "          OR (rs.placa <> '' AND public.zandrel_codigo(rs.placa) =\n"
+    "                 public.zandrel_codigo(n.placa)))\n"
+    "        WHERE n.status IS DISTINCT FROM 'DENIED'\n"
+    "          AND NOT (COALESCE(current_setting('zandrel.liberacao', true), '') = CAST((\n"
+    "                  SELECT min(o.id) FROM public.Restricoes o WHERE o.levantada_em IS NULL\n"
+    "                  AND (o.valida_ate IS NULL OR o.valida_ate >= localtimestamp)\n"
+    "                  AND ((o.nome <> '' AND public.zandrel_nome_inteiro(o.nome) =\n"
+    "                           public.zandrel_nome_inteiro(n.nome))\n"
+    "                    OR (o.documento <> '' AND public.zandrel_codigo(o.documento) =\n"
+    "                           public.zandrel_codigo(n.documento))\n"
+    "                    OR (o.placa <> '' AND public.zandrel_codigo(o.placa) =\n"
+    "                           public.zandrel_codigo(n.placa)))) AS TEXT)\n"
+    "               AND (pg_has_role(session_user, 'zandrel_administrador', 'MEMBER')\n"
+    "                    OR public.zandrel_superusuario()))\n"
+    "        ORDER BY rs.id LIMIT 1;\n"
+    "    IF NOT FOUND THEN RETURN NULL; END IF;\n"
     "    RAISE EXCEPTION '⛔ Entrada restrita: % (registrada por % em %)', r.motivo,\n"
     "        r.criada_por, to_char(r.criada_em, 'DD/MM/YYYY') USING ERRCODE = 'ZE010',\n"
     "        DETAIL = CAST(r.id AS TEXT);\n"
@@ -89,8 +100,9 @@ const char *const steps[] = {
     "$$",
     "ALTER FUNCTION zandrel_visita_restricao() OWNER TO zandrel_dono",
     "DROP TRIGGER IF EXISTS controleacesso_restricao ON ControleAcesso",
-    "CREATE TRIGGER controleacesso_restricao BEFORE INSERT ON ControleAcesso "
-    "FOR EACH ROW EXECUTE FUNCTION zandrel_visita_restricao()",
+    "CREATE TRIGGER controleacesso_restricao AFTER INSERT ON ControleAcesso "
+    "REFERENCING NEW TABLE AS novas FOR EACH STATEMENT "
+    "EXECUTE FUNCTION zandrel_visita_restricao()",
 };
 
 } // namespace

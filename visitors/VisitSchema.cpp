@@ -64,8 +64,10 @@ const char *const steps[] = {
     "$$",
     "ALTER FUNCTION zandrel_visita_autorizacao() OWNER TO zandrel_dono",
     "DROP TRIGGER IF EXISTS controleacesso_autorizacao ON ControleAcesso",
+    // Only for a visit that names an authorisation: the others pay nothing for it.
     "CREATE TRIGGER controleacesso_autorizacao BEFORE INSERT ON ControleAcesso "
-    "FOR EACH ROW EXECUTE FUNCTION zandrel_visita_autorizacao()",
+    "FOR EACH ROW WHEN (NEW.autorizacao IS NOT NULL) "
+    "EXECUTE FUNCTION zandrel_visita_autorizacao()",
 };
 
 } // namespace
