@@ -29,6 +29,9 @@ const char *const residentsByName =
 const char *const authorisationsByName = "SELECT id, nome FROM Autorizacoes WHERE "
                                          "zandrel_chave_busca(nome) = zandrel_chave_busca(:chave) "
                                          "ORDER BY id";
+const char *const restrictionsByName =
+    "SELECT nome FROM Restricoes WHERE levantada_em IS NULL AND (valida_ate IS NULL OR "
+    "valida_ate >= localtimestamp) AND zandrel_nome_inteiro(nome) = zandrel_nome_inteiro(:chave)";
 const char *const anonymiseById =
     "UPDATE Autorizacoes SET nome = :anonimo, documento = '', placa = '', observacao = '' "
     "WHERE id IN (SELECT CAST(jsonb_array_elements_text(CAST(:ids AS jsonb)) AS INTEGER))";
@@ -84,6 +87,17 @@ Found find(DataSubjectSearch::Key key, const QString &typed)
             if (DataSubjectSearch::sameKey(key, typed, named.query().value(1).toString()))
                 found.authorisations << named.query().value(0).toInt();
         }
+        SqlStatement restricted(restrictionsByName, [&typed](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":chave"), typed);
+        });
+        if (!restricted.exec()) {
+            found.error = restricted.errorText();
+            found.residents.clear();
+            found.authorisations.clear();
+            return found;
+        }
+        while (restricted.query().next())
+            ++found.restrictions;
     }
     found.ok = true;
     return found;

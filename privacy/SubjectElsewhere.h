@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// A data subject beyond the visits: a resident of the condominium with the same key, and the
-// authorisations that name the person as the visitor a resident expects (by the whole name).
+// A data subject beyond the visits: a resident of the condominium with the same key, the
+// authorisations that name the person as the visitor a resident expects, and the restrictions in
+// force on the person (both by the whole name).
 namespace SubjectElsewhere {
 
 struct Found {
@@ -16,6 +17,8 @@ struct Found {
     QStringList residents;
     // The authorisations naming the person, anonymised with the visits.
     QList<int> authorisations;
+    // The restrictions in force naming the person: kept while they are, as security needs.
+    int restrictions = 0;
     bool ok = false;
     QString error;
 };

@@ -36,6 +36,12 @@ const char *const steps[] = {
     "        NEW.motivo_levantamento := NULL;\n"
     "        RETURN NEW;\n"
     "    END IF;\n"
+    // The owner's retention changes the person of an old one, and no desk may.
+    "    IF NEW.levantada_em IS NOT DISTINCT FROM OLD.levantada_em\n"
+    "       AND NEW.levantada_por IS NOT DISTINCT FROM OLD.levantada_por\n"
+    "       AND NEW.motivo_levantamento IS NOT DISTINCT FROM OLD.motivo_levantamento THEN\n"
+    "        RETURN NEW;\n"
+    "    END IF;\n"
     "    IF OLD.levantada_em IS NOT NULL THEN\n"
     "        RAISE EXCEPTION 'Esta restrição já foi levantada.' USING ERRCODE = 'ZE011';\n"
     "    END IF;\n"

@@ -70,6 +70,10 @@ QString elsewhereText(const SubjectElsewhere::Found &others)
         text += QStringLiteral("\nAutorizações de entrada com este nome: %1; são anonimizadas "
                                "com as visitas.")
                     .arg(others.authorisations.size());
+    if (others.restrictions > 0)
+        text += QStringLiteral("\nRestrições de entrada em vigor com este nome: %1; são mantidas "
+                               "enquanto vigorarem, em \"⛔ Restrições\".")
+                    .arg(others.restrictions);
     return text;
 }
 

@@ -737,7 +737,7 @@ private slots:
     void residentAndAuthorisationsOfTheSubject()
     {
         // The visits of the fixture stay.
-        for (const char *table : {"Autorizacoes", "Moradores", "Unidades"})
+        for (const char *table : {"Restricoes", "Autorizacoes", "Moradores", "Unidades"})
             QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101') RETURNING id), "
@@ -746,6 +746,9 @@ private slots:
             "morador, nome, documento, valida_de, valida_ate, criada_por) SELECT m.unidade, m.id, "
             "n, '529.982.247-25', localtimestamp, localtimestamp, 'admin' FROM m, "
             "(VALUES ('JOSÉ  TESTE'), ('jose teste'), ('José Teste Filho')) AS names (n)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Restricoes (nome, motivo, criada_por) VALUES ('José   TESTE', "
+            "'Ordem judicial', 'admin')")));
         DataSubjectDialog dialog(admin);
         dialog.show();
         search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("jose teste"));
@@ -753,7 +756,9 @@ private slots:
                  QStringLiteral("3 registros encontrados.\nTambém cadastrado como morador: José "
                                 "Teste (Bloco A · 101). Os dados de morador são alterados em "
                                 "\"🏢 Unidades\".\nAutorizações de entrada com este nome: 2; são "
-                                "anonimizadas com as visitas."));
+                                "anonimizadas com as visitas.\nRestrições de entrada em vigor com "
+                                "este nome: 1; são mantidas enquanto vigorarem, em \"⛔ "
+                                "Restrições\"."));
         // By the phone: the resident, and no authorisation, which holds no phone.
         search(&dialog, QStringLiteral("Telefone"), QStringLiteral("11987654321"));
         QVERIFY2(resultText(&dialog).endsWith(QStringLiteral("\"🏢 Unidades\".")),
@@ -775,6 +780,9 @@ private slots:
                  Anonymisation::anonymisedName + u'|' + u',' + Anonymisation::anonymisedName +
                      QStringLiteral("|,José Teste Filho|529.982.247-25"));
         QCOMPARE(AuditRows::last().after().value(QStringLiteral("autorizacoes")).toInt(), 2);
+        // The restriction stays while it is in force.
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM Restricoes")).toString(),
+                 QStringLiteral("José   TESTE"));
         // The resident stays as "🏢 Unidades" keeps it.
         QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM Moradores")).toString(),
                  QStringLiteral("José Teste"));

@@ -279,9 +279,10 @@ private slots:
             QVERIFY2(!event.wholeRow.contains(text), qPrintable(text));
     }
 
-    // Whom a resident expected is personal data too: an authorisation that ended before the
-    // data period loses its visitor with the visits of then, one that ended since keeps it.
-    void endedAuthorisationsLoseTheirVisitor()
+    // Whom a resident expected and who was kept out are personal data too: an authorisation that
+    // ended, or a restriction lifted or ended, before the data period loses its person with the
+    // visits of then; one of since, or in force, keeps it.
+    void endedAuthorisationsAndRestrictionsLoseTheirPerson()
     {
         insertVisits();
         storePeriods(90, 180);
@@ -293,7 +294,16 @@ private slots:
             "'Visitante ' || d, '529.982.247-25', 'ABC1D23', 'portão 2', "
             "localtimestamp - d * interval '1 day', localtimestamp - (d - 1) * interval '1 day', "
             "'admin' FROM m, (VALUES (200), (10)) AS ended (d)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Restricoes (nome, placa, motivo, valida_ate, criada_por) VALUES "
+            "('Restrita Antiga', 'ABC1D23', 'Ex-funcionário', localtimestamp - interval '200 "
+            "days', "
+            "'admin'), ('Restrita Em Vigor', '', 'Ordem judicial', NULL, 'admin')")));
         QCOMPARE(runHere().result, Result::Applied);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT string_agg(nome || '|' || placa, ',' "
+                                                     "ORDER BY id) FROM Restricoes"))
+                     .toString(),
+                 Anonymisation::anonymisedName + QStringLiteral("|,Restrita Em Vigor|"));
         QCOMPARE(TestDatabase::scalar(
                      QStringLiteral("SELECT string_agg(nome || '|' || documento || '|' || placa || "
                                     "'|' || observacao, ',' ORDER BY valida_ate) FROM "
