@@ -30,6 +30,8 @@ constexpr Named palette[] = {
     {QLatin1StringView("brand"), Theme::brand},
     {QLatin1StringView("status"), Theme::status},
     {QLatin1StringView("denied"), Theme::denied},
+    {QLatin1StringView("ink"), Theme::ink},
+    {QLatin1StringView("paper"), Theme::paper},
     {QLatin1StringView("invalid"), Theme::invalid},
 };
 

@@ -27,6 +27,8 @@ inline constexpr char brandHover[] = "#f2c966"; // its hover
 inline constexpr char status[] = "#3fb950";     // status text of the tables
 inline constexpr char invalid[] = "red";        // validation borders
 inline constexpr char denied[] = "#f85149";     // an entry denied: its status, the restriction band
+inline constexpr char ink[] = "#000000";        // what a pass prints: its text and its QR code
+inline constexpr char paper[] = "#ffffff";      // the pass's page
 
 // The rules with every "@name" of the palette replaced by its colour.
 QString sheet(const QString &rules);

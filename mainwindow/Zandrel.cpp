@@ -20,6 +20,7 @@
 #include "mainwindow/RecordsTableModel.h"
 #include "mainwindow/SearchBar.h"
 #include "mainwindow/WindowShortcuts.h"
+#include "pass/ui/PassButton.h"
 #include "privacy/DeskSettings.h"
 #include "privacy/ui/PrivacyButtons.h"
 #include "restrictions/ui/RestrictionsDialog.h"
@@ -252,6 +253,8 @@ QWidget *Zandrel::createDetailsPanel()
     detailsLayout->addWidget(visitDetails);
     departurePanel = new DeparturePanel(this, recordList.get(), recordsTable);
     detailsLayout->addWidget(departurePanel);
+    passButton = new PassButton;
+    detailsLayout->addWidget(passButton);
     detailsLayout->addStretch(0);
     return detailsPanel;
 }
@@ -433,6 +436,7 @@ void Zandrel::showNewest()
         vehicleLabel->setText(QStringLiteral("Placa/Modelo: -"));
         entryLabel->setText(QStringLiteral("Entrada: -"));
         visitDetails->clear();
+        passButton->clear();
         photoLabel->clear();
         photoLabel->setText(QStringLiteral("Nenhum Selecionado"));
         departurePanel->clear();
@@ -504,6 +508,7 @@ void Zandrel::updateDetails()
     entryLabel->setText(QStringLiteral("<b>Entrada:</b> ") + rec.data_entrada.toHtmlEscaped());
     visitDetails->showRecord(rec);
     departurePanel->showRecord(rec);
+    passButton->showRecord(rec);
 
     const StoredPhoto stored = loadStoredPhoto(rec.id, photoLabel->size());
     const QImage &photo = stored.image;

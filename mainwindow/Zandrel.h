@@ -28,6 +28,7 @@ class RecordsFilterModel;
 class RecordsTableModel;
 class SearchBar;
 class VisitDetails;
+class PassButton;
 namespace RecordStore {
 struct Write;
 }
@@ -161,6 +162,7 @@ private:
     QLabel *vehicleLabel = nullptr;
     QLabel *entryLabel = nullptr;
     VisitDetails *visitDetails = nullptr;
+    PassButton *passButton = nullptr;
     DeparturePanel *departurePanel = nullptr;
     QPushButton *newRecordButton = nullptr;
     RecordActionsDelegate *actionsDelegate = nullptr;

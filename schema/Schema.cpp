@@ -5,6 +5,7 @@
 #include "audit/AuditSchema.h"
 #include "database/Settings.h"
 #include "expected/ExpectedSchema.h"
+#include "pass/PassCode.h"
 #include "privacy/PrivacySchema.h"
 #include "restrictions/RestrictionsSchema.h"
 #include "retention/RetentionSchema.h"
@@ -124,7 +125,8 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
            AuditSchema::createSearchIndexes(db, &failure) && createSubjectKeys(db, &failure) &&
            Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure) &&
            UnitsSchema::install(db, &failure) && ExpectedSchema::install(db, &failure) &&
-           VisitSchema::install(db, &failure) && RestrictionsSchema::install(db, &failure);
+           VisitSchema::install(db, &failure) && RestrictionsSchema::install(db, &failure) &&
+           PassCode::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

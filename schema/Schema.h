@@ -12,7 +12,8 @@ namespace Schema {
 // that the server writes for changes made without the program; 3 the audit search's indexes;
 // 4 the data-subject lookup's keys; 5 a role of the server for every operator account; 6 the
 // settings' notification to every desk; 7 the condominium's units and their residents; 8 the
-// visit's document, unit and host, and the visitors that residents expect; 9 who may not come in.
+// visit's document, unit and host, and the visitors that residents expect; 9 who may not come in,
+// and the secret of the visitors' passes.
 inline constexpr int currentVersion = 9;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;

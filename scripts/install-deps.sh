@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config dpkg-dev
     qt6-base-dev libqt6sql6-psql
-    libopencv-dev libsodium-dev libpq-dev libzxcvbn-dev
+    libopencv-dev libsodium-dev libpq-dev libzxcvbn-dev libzxing-dev
     postgresql
     fonts-noto-color-emoji
 )

@@ -17,6 +17,8 @@
 #include "login/LoginDialog.h"
 #include "login/PasswordDialog.h"
 #include "mainwindow/DeskClock.h"
+#include "pass/PassCode.h"
+#include "pass/ui/PassDialog.h"
 #include "privacy/ui/DataSubjectDialog.h"
 #include "privacy/ui/SettingsDialog.h"
 #include "registration/RegistrationDialog.h"
@@ -38,6 +40,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -77,6 +80,7 @@ enum class Scene {
     RegistrationExpected,
     Restrictions,
     RegistrationRestricted,
+    Pass,
 };
 
 // The detailed photo as the store holds it.
@@ -248,6 +252,7 @@ private slots:
         QTest::newRow("registration-expected") << Scene::RegistrationExpected;
         QTest::newRow("restrictions") << Scene::Restrictions;
         QTest::newRow("registration-restricted") << Scene::RegistrationRestricted;
+        QTest::newRow("pass") << Scene::Pass;
     }
 
     void looksAsItsReference()
@@ -375,6 +380,21 @@ QImage TestScreens::render(Scene scene)
         }
         UnitsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
                                     QStringLiteral("admin")});
+        return grabSettled(&dialog);
+    }
+    case Scene::Pass: {
+        PassLayout::Pass pass;
+        pass.photo = portrait();
+        pass.name = QStringLiteral("Visitante Teste");
+        pass.destination = QStringLiteral("Bloco A · 101");
+        pass.host = QStringLiteral("Morador Teste");
+        pass.entry = QStringLiteral("2026-05-04 14:30:00");
+        pass.validUntil = QDateTime(QDate(2026, 5, 4), QTime(23, 59));
+        pass.code = QStringLiteral("#TX-482913");
+        pass.condominium = QStringLiteral("Condomínio Teste");
+        pass.qrContent = PassCode::content(pass.code, QByteArray(64, 'a'));
+        QSettings().setValue(QStringLiteral("pass/size"), 0);
+        PassDialog dialog(pass);
         return grabSettled(&dialog);
     }
     case Scene::Restrictions:

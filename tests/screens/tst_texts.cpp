@@ -326,7 +326,9 @@ private slots:
                    QStringList{"label: Nenhum Selecionado", "label: Nome: -",
                                "label: Placa/Modelo: -", "label: Entrada: -"} +
                    // The line under the entry, empty, and the departure button.
-                   QStringList{"label: ", "button: 🚪 Registrar Saída"} + content(0);
+                   QStringList{"label: ", "button: 🚪 Registrar Saída",
+                               "button: 🖨️ Imprimir Crachá"} +
+                   content(0);
         QTest::newRow("main window, one visitor")
             << Scene::MainWithVisitor
             << sidebarTop +
@@ -336,7 +338,8 @@ private slots:
                        "label: <b>Veículo:</b> Modelo 1 (ABC1D01)",
                        "label: <b>Entrada:</b> 2026-12-30 08:15:00",
                        "label: <b>No local há:</b> 2 h 15 min",
-                       "button: 🚪 Registrar Saída"} +
+                       "button: 🚪 Registrar Saída",
+                       "button: 🖨️ Imprimir Crachá"} +
                    content(1) +
                    QStringList{"row 0 edit button: Editar", "row 0 delete button: Excluir"};
         QTest::newRow("registration, new")
