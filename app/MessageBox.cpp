@@ -46,7 +46,12 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, Not
     showMessage(parent, title, text, boxIcon(notice));
 }
 
-void showMessage(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon)
+namespace {
+
+// The box of every notice; an offer, when given, is a neutral button before "Entendi". True when
+// the offer was clicked.
+bool runNotice(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
+               const QString &offer)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
@@ -59,8 +64,29 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, QMe
                                      "border: none; border-radius: 4px; padding: 8px 20px; "
                                      "font-weight: bold; min-width: 80px; }"
                                      "QPushButton:hover { background-color: @greenHover; }")));
-    box.addButton(QStringLiteral("Entendi"), QMessageBox::AcceptRole);
+    QPushButton *offered = nullptr;
+    if (!offer.isEmpty()) {
+        offered = box.addButton(offer, QMessageBox::ActionRole);
+        offered->setStyleSheet(buttonSheet(ButtonColour::Neutral));
+    }
+    QPushButton *ok = box.addButton(QStringLiteral("Entendi"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.exec();
+    return offered && box.clickedButton() == offered;
+}
+
+} // namespace
+
+void showMessage(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon)
+{
+    runNotice(parent, title, text, icon, QString());
+}
+
+bool showMessageOffering(QWidget *parent, const QString &title, const QString &text, Notice notice,
+                         const QString &offer)
+{
+    return runNotice(parent, title, text, boxIcon(notice), offer);
 }
 
 int askChoice(QWidget *parent, const QString &title, const QString &text,

@@ -11,6 +11,10 @@ class QWidget;
 // Every notice of the program goes through this box, so all share one look.
 void showMessage(QWidget *parent, const QString &title, const QString &text,
                  QMessageBox::Icon icon);
+// The same box with a second button before "Entendi", which stays what Enter and Escape answer:
+// true when the operator clicked the offer.
+bool showMessageOffering(QWidget *parent, const QString &title, const QString &text, Notice notice,
+                         const QString &offer);
 // A store's notice, in the same box.
 void showMessage(QWidget *parent, const QString &title, const QString &text, Notice notice);
 

@@ -5,9 +5,12 @@
 #include "mainwindow/DeskClock.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
+
+#include "pass/ui/PassButton.h"
 #include "storage/RecordOrder.h"
 #include "storage/RecordPhoto.h"
 #include "storage/RecordStore.h"
+#include "storage/VisitStatus.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -84,17 +87,24 @@ bool Zandrel::insertRecord(const AccessRecord &record, const QUuid &key, const Q
     if (!write.ok)
         return reportFailedWrite(write);
     JustStoredPhoto storedPhoto(write.stored.id, write.photo, photoSizeIfNewest(write.stored));
-    showMessage(this, write.title, write.message, write.notice);
+    // The visitor's pass is offered beside the success; a denied attempt has none.
+    bool printPass = false;
+    if (write.stored.status == VisitStatus::denied)
+        showMessage(this, write.title, write.message, write.notice);
+    else
+        printPass = showMessageOffering(this, write.title, write.message, write.notice,
+                                        QStringLiteral("🖨️ Imprimir Crachá"));
     storedPhoto.serve();
-    if (write.reload) {
+    if (write.reload)
         loadRecords();
-        return true;
-    }
-    showNewestAfter(write.stored.id, [&] {
-        if (write.departed)
-            recordList->update(*write.departed, write.departed->data_entrada);
-        recordList->insert(write.stored);
-    });
+    else
+        showNewestAfter(write.stored.id, [&] {
+            if (write.departed)
+                recordList->update(*write.departed, write.departed->data_entrada);
+            recordList->insert(write.stored);
+        });
+    if (printPass)
+        passButton->openFor(write.stored);
     return true;
 }
 

@@ -10,7 +10,7 @@ PassButton::PassButton(QWidget *parent)
     setObjectName(QStringLiteral("BtnPass"));
     setCursor(Qt::PointingHandCursor);
     setEnabled(false);
-    connect(this, &QPushButton::clicked, this, &PassButton::openPass);
+    connect(this, &QPushButton::clicked, this, [this] { openFor(shown); });
 }
 
 void PassButton::showRecord(const AccessRecord &record)
@@ -25,11 +25,11 @@ void PassButton::clear()
     setEnabled(false);
 }
 
-void PassButton::openPass()
+void PassButton::openFor(const AccessRecord &record)
 {
     PassLayout::Pass pass;
     QString error;
-    if (!PassDialog::passOf(shown, &pass, &error)) {
+    if (!PassDialog::passOf(record, &pass, &error)) {
         showMessage(window(), QStringLiteral("Erro ao Gerar Crachá"),
                     QStringLiteral("Não foi possível gerar o crachá:\n") + error,
                     QMessageBox::Critical);

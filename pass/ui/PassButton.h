@@ -14,9 +14,9 @@ public:
 
     void showRecord(const AccessRecord &record);
     void clear();
+    // The pass of a visit just stored, offered by the success box.
+    void openFor(const AccessRecord &record);
 
 private:
-    void openPass();
-
     AccessRecord shown;
 };

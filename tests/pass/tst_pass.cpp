@@ -2,6 +2,7 @@
 // the pass rendered for each size read back by the same library that wrote it.
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
+#include "RegistrationForm.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
@@ -175,6 +176,36 @@ private slots:
         TestDatabase::exec(QStringLiteral("UPDATE ControleAcesso SET status = 'DENIED'"));
         QVERIFY(f.reload());
         QVERIFY(!button->isEnabled());
+    }
+
+    // The success box of a registration offers the pass beside "Entendi", which stays what
+    // Enter answers.
+    void theSuccessBoxOffersThePass()
+    {
+        TestDatabase::reset();
+        WindowFixture f;
+        QString passTitle;
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *modal) {
+                const RegistrationForm form(modal);
+                typeText(form.name, QStringLiteral("Visitante Com Crachá"));
+                QTest::mouseClick(form.save, Qt::LeftButton);
+            })
+            .click(QStringLiteral("Salvar sem Foto"))
+            .click(QStringLiteral("🖨️ Imprimir Crachá"))
+            .thenOrClose([&](QWidget *modal) {
+                passTitle = modal->windowTitle();
+                QVERIFY(DialogFields::click(modal, QStringLiteral("Fechar")));
+            });
+        f.clickNew();
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.value(1).title, QStringLiteral("Sucesso"));
+        QStringList buttons = answerer.boxes.value(1).buttons;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Entendi"),
+                                       QStringLiteral("🖨️ Imprimir Crachá")}));
+        QCOMPARE(passTitle, QStringLiteral("Crachá do Visitante"));
     }
 };
 
