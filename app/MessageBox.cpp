@@ -90,7 +90,7 @@ bool showMessageOffering(QWidget *parent, const QString &title, const QString &t
 }
 
 int askChoice(QWidget *parent, const QString &title, const QString &text,
-              const QList<QuestionButton> &answers)
+              const QList<QuestionButton> &answers, int defaultAnswer)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
@@ -112,7 +112,9 @@ int askChoice(QWidget *parent, const QString &title, const QString &text,
     }
     // Enter, like Escape, answers what changes nothing: a question is never answered by a key
     // pressed out of habit.
-    box.setDefaultButton(buttons.last());
+    box.setDefaultButton(defaultAnswer >= 0 && defaultAnswer < buttons.size()
+                             ? buttons.at(defaultAnswer)
+                             : buttons.last());
     box.setEscapeButton(buttons.last());
     box.exec();
     const int clicked = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
@@ -129,4 +131,10 @@ bool askConfirmation(QWidget *parent, const QString &title, const QString &text)
 {
     return askQuestion(parent, title, text, {QStringLiteral("Sim, Excluir"), ButtonColour::Red},
                        {QStringLiteral("Cancelar"), ButtonColour::Neutral});
+}
+
+bool askQuestionYesDefault(QWidget *parent, const QString &title, const QString &text,
+                           const QuestionButton &yes, const QuestionButton &no)
+{
+    return askChoice(parent, title, text, {yes, no}, 0) == 0;
 }

@@ -31,8 +31,14 @@ struct QuestionButton {
 
 // A question with these answers, in the look of the delete question; the last one changes nothing
 // and is what Enter, Escape and the close button answer. The index of the answer.
+// defaultAnswer: what Enter answers instead, when not the last.
 int askChoice(QWidget *parent, const QString &title, const QString &text,
-              const QList<QuestionButton> &answers);
+              const QList<QuestionButton> &answers, int defaultAnswer = -1);
+
+// The same question for an action the operator came to do (a pass held up to the camera): Enter
+// answers the first button, Escape and the close button the second.
+bool askQuestionYesDefault(QWidget *parent, const QString &title, const QString &text,
+                           const QuestionButton &yes, const QuestionButton &no);
 
 // A yes/no question in the look of the delete question: true only when the operator clicked
 // the first button; the second, Escape and the close button answer false.

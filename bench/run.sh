@@ -8,6 +8,7 @@
 #   bash bench/run.sh BUILD_DIR live_bench [--records N] [--changes R]
 #   bash bench/run.sh BUILD_DIR units_bench [--units N] [--residents N] [--authorisations N]
 #                                           [--visits N] [--rounds N]
+#   bash bench/run.sh BUILD_DIR pass_bench [--rounds N]
 #   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
 #   bash bench/run.sh BUILD_DIR pauses     (the window's longest pause per kind of statement, on
 #                                           a held lock and on a silent host)

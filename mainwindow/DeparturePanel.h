@@ -32,6 +32,8 @@ public:
     // default), then lets the visitor shown out as the button does.
     void registerAfterAsking();
     QPushButton *button() const { return departureButton; }
+    // The departure of the visitor shown, asked for elsewhere already (a pass read).
+    void registerNow() { registerDeparture(); }
     // While the list is loaded anew nobody is let out: the button waits for the new list.
     void setHeld(bool held);
 

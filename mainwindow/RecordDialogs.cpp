@@ -1,8 +1,10 @@
 // Zandrel members: the flows that run the registration dialog.
 #include "app/MessageBox.h"
 #include "mainwindow/LiveRecords.h"
+#include "mainwindow/PassDeparture.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/Zandrel.h"
+#include "pass/ui/PassReaderDialog.h"
 #include "registration/OpenVisitQuestion.h"
 #include "registration/RegistrationDialog.h"
 #include "restrictions/RestrictionStore.h"
@@ -77,6 +79,20 @@ void Zandrel::openNewRecordDialog(const std::optional<ExpectedStore::Authorisati
             dialog.setRestrictions(RestrictionStore::inForce().restrictions);
         return stored;
     });
+}
+
+void Zandrel::readPasses(PassDeparture *departure)
+{
+    PassReaderDialog reader(
+        [departure](const QString &content) { return departure->handle(content); }, this);
+    const auto showState = [&reader](Zandrel::CameraState state) {
+        reader.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
+    };
+    showState(cameraState());
+    connect(this, &Zandrel::cameraStateChanged, &reader, showState);
+    connect(this, &Zandrel::frameReady, &reader, &PassReaderDialog::updateFrame);
+    reader.setFrameSource([this] { return currentPhoto(); });
+    reader.exec();
 }
 
 void Zandrel::closeWhenRemovedElsewhere(RegistrationDialog &dialog, const QString &id)

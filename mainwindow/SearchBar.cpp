@@ -1,5 +1,7 @@
 #include "mainwindow/SearchBar.h"
 
+#include "mainwindow/PassDeparture.h"
+
 #include "app/Theme.h"
 #include "mainwindow/RecordsFilterModel.h"
 #include "storage/RecordAudit.h"
@@ -55,6 +57,14 @@ SearchBar::SearchBar(RecordsFilterModel *filter, const QString &login, bool canE
     searchPause->setInterval(searchPauseMs);
     connect(searchField, &QLineEdit::textChanged, searchPause, qOverload<>(&QTimer::start));
     connect(searchPause, &QTimer::timeout, this, &SearchBar::search);
+    // A USB barcode reader types what it read and Enter: a pass is not a search.
+    connect(searchField, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = searchField->text();
+        if (!PassDeparture::looksLikePass(typed))
+            return;
+        clearSearch();
+        emit passTyped(typed.trimmed());
+    });
 
     auto *choice = new QButtonGroup(this);
     choice->setExclusive(true);
@@ -114,6 +124,12 @@ bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 void SearchBar::search()
 {
     filter->setSearchText(searchField->text());
+}
+
+void SearchBar::showEverything()
+{
+    clearSearch();
+    allButton->setChecked(true);
 }
 
 void SearchBar::clearSearch()

@@ -28,6 +28,12 @@ public:
     // While the list is not whole yet nothing can be searched: the field says why, in its
     // placeholder, and the bar is disabled. An empty text gives it back.
     void setWaiting(const QString &text);
+    // Every record on view again: no search, all of them.
+    void showEverything();
+
+signals:
+    // A barcode reader typed a pass's content and Enter into the field.
+    void passTyped(const QString &content);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -58,6 +58,8 @@ WindowShortcuts::WindowShortcuts(QWidget *window, QTableView *table, const Actio
     });
     addToTip(actions.searchField, QStringLiteral("Ctrl+F ou /"));
     shortcut(QKeySequence(Qt::Key_F5), window, everywhere, actions.reload);
+    if (actions.readPass)
+        shortcut(QKeySequence(Qt::Key_F6), window, everywhere, actions.readPass);
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), window, everywhere,
              actions.departSelected);
     addToTip(actions.departure, QStringLiteral("Ctrl+Shift+S"));

@@ -25,6 +25,8 @@ public:
         // Lets the selected visitor out after asking.
         std::function<void()> departSelected;
         std::function<void()> reload;
+        // Opens the pass reader.
+        std::function<void()> readPass;
     };
 
     WindowShortcuts(QWidget *window, QTableView *table, const Actions &actions);

@@ -13,6 +13,7 @@
 #include "mainwindow/DeparturePanel.h"
 #include "mainwindow/EmptyTableNote.h"
 #include "mainwindow/LiveRecords.h"
+#include "mainwindow/PassDeparture.h"
 #include "mainwindow/RecordActionsDelegate.h"
 #include "mainwindow/RecordListEditor.h"
 #include "mainwindow/RecordsFilterModel.h"
@@ -274,6 +275,12 @@ QWidget *Zandrel::createContent()
     newRecordButton = new QPushButton(QStringLiteral("➕ Novo Cadastro"));
     newRecordButton->setObjectName(QStringLiteral("BtnNew"));
     newRecordButton->setCursor(Qt::PointingHandCursor);
+    auto *readPassButton = new QPushButton(QStringLiteral("📷 Ler Crachá"));
+    readPassButton->setObjectName(QStringLiteral("BtnReadPass"));
+    readPassButton->setCursor(Qt::PointingHandCursor);
+    readPassButton->setToolTip(QStringLiteral("Atalho: F6"));
+    header->addWidget(readPassButton);
+    header->addSpacing(10);
     header->addWidget(newRecordButton);
     contentLayout->addLayout(header);
 
@@ -362,6 +369,20 @@ void Zandrel::createConnections()
     }
     keys.departSelected = [this] { departurePanel->registerAfterAsking(); };
     keys.reload = [this] { loadRecords(); };
+    // A pass read at the exit, by the camera or by a barcode reader typing into the search.
+    auto *passDeparture = new PassDeparture(this, recordList.get(), recordsFilter, searchBar,
+                                            recordsTable, departurePanel);
+    keys.readPass = [this, passDeparture] { readPasses(passDeparture); };
+    connect(findChild<QPushButton *>(QStringLiteral("BtnReadPass")), &QPushButton::clicked, this,
+            keys.readPass);
+    connect(searchBar, &SearchBar::passTyped, passDeparture,
+            [this, passDeparture](const QString &content) {
+                const QString outcome = passDeparture->handle(content);
+                // The camera's reader shows what became of the pass; here a box tells it, unless
+                // the departure was asked about and done.
+                if (!outcome.startsWith(QStringLiteral("Saída")))
+                    showMessage(this, QStringLiteral("Crachá"), outcome, QMessageBox::Warning);
+            });
     new WindowShortcuts(this, recordsTable, keys);
     // A new search keeps the selected record while it is still shown.
     connect(recordsFilter, &RecordsFilterModel::filterChanged, this, [this] {

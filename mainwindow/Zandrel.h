@@ -29,6 +29,7 @@ class RecordsTableModel;
 class SearchBar;
 class VisitDetails;
 class PassButton;
+class PassDeparture;
 namespace RecordStore {
 struct Write;
 }
@@ -82,6 +83,8 @@ public:
     // From an authorisation of "📋 Esperados", the form filled from it.
     void openNewRecordDialog(const std::optional<ExpectedStore::Authorisation> &from = {});
     void openEditRecordDialog(const QString &id, const QString &listedEntry = {});
+    // "Ler Crachá" (F6): the camera's frames searched for passes, each read let out.
+    void readPasses(PassDeparture *departure);
     // The edit dialog of a visit that another desk deletes closes, and says so.
     void closeWhenRemovedElsewhere(RegistrationDialog &dialog, const QString &id);
 

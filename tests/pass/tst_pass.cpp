@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 #include "pass/PassCode.h"
 #include "pass/ui/PassLayout.h"
+#include "pass/ui/PassScanner.h"
 #include "schema/Schema.h"
 
 #include <QFile>
@@ -19,25 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ZXing/ReadBarcode.h>
 
 Q_DECLARE_METATYPE(PassLayout::Size)
 
 namespace {
 
 const QByteArray secret = QByteArrayLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
-
-// What the library reads in the picture; empty for no code.
-QString readBack(const QImage &image)
-{
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdWString(result.text()) : QString();
-}
 
 PassLayout::Pass visitPass()
 {
@@ -118,7 +106,7 @@ private slots:
         const QImage image = PassLayout::render(size, pass, dpi);
         const QSizeF mm = PassLayout::pageMillimetres(size);
         QCOMPARE(image.width(), qRound(mm.width() / 25.4 * dpi));
-        const QString read = readBack(image);
+        const QString read = decodePass(image);
         QCOMPARE(read, pass.qrContent);
         QCOMPARE(PassCode::verify(read, secret).value_or(QString()), pass.code);
         // The photo's middle, in the photo's band under the two title lines.

@@ -245,6 +245,7 @@ QStringList content(int records)
 {
     return {
         "label: Controle de Acessos",
+        "button: 📷 Ler Crachá",
         "button: ➕ Novo Cadastro",
         "label: Gerencie os registros de entrada e saída. Clique nas linhas para ver detalhes.",
         "placeholder: 🔍 Buscar por nome, placa, telefone, e-mail ou código",

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DeparturePanel;
+class QTableView;
+class RecordListEditor;
+class RecordsFilterModel;
+class SearchBar;
+class Zandrel;
+
+// A pass read at the exit, by the camera or a barcode reader: its signature checked, its visit
+// found and shown, and its departure registered once the operator agrees.
+class PassDeparture : public QObject {
+    Q_OBJECT
+
+public:
+    PassDeparture(Zandrel *window, RecordListEditor *records, RecordsFilterModel *filter,
+                  SearchBar *searchBar, QTableView *table, DeparturePanel *panel);
+
+    // Whether a text is a pass's content, as a barcode reader types it.
+    static bool looksLikePass(const QString &text);
+    // The pass read: what became of it, in a line for the operator.
+    QString handle(const QString &content);
+
+private:
+    Zandrel *window;
+    RecordListEditor *records;
+    RecordsFilterModel *filter;
+    SearchBar *searchBar;
+    QTableView *table;
+    DeparturePanel *panel;
+};
