@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcDeskSettings, "zandrel.desksettings")
 
 const char *const selectValues =
     "SELECT chave, valor FROM Configuracoes WHERE chave IN (:fotos, :dados, :permanencia, "
-    ":destino)";
+    ":destino, :condominio, :tamanho, :validade)";
 
 const char *const upsertValue = "INSERT INTO Configuracoes (chave, valor) VALUES (:chave, :valor) "
                                 "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
@@ -24,6 +24,9 @@ void bindKeys(QSqlQuery &query)
     query.bindValue(QStringLiteral(":dados"), DeskSettings::dataDaysKey);
     query.bindValue(QStringLiteral(":permanencia"), DeskSettings::overstayHoursKey);
     query.bindValue(QStringLiteral(":destino"), DeskSettings::destinationRequiredKey);
+    query.bindValue(QStringLiteral(":condominio"), DeskSettings::condominiumKey);
+    query.bindValue(QStringLiteral(":tamanho"), DeskSettings::passSizeKey);
+    query.bindValue(QStringLiteral(":validade"), DeskSettings::passHoursKey);
 }
 
 // A stored value that is not a whole number in range is taken as missing, and the log names its
@@ -56,6 +59,12 @@ DeskSettings::Values valuesOf(QSqlQuery *rows)
                 storedOr(key, text, 1, DeskSettings::maxOverstayHours, values.overstayHours);
         else if (key == DeskSettings::destinationRequiredKey)
             values.destinationRequired = storedOr(key, text, 0, 1, 1) == 1;
+        else if (key == DeskSettings::condominiumKey)
+            values.condominium = text.simplified();
+        else if (key == DeskSettings::passSizeKey)
+            values.passSize = storedOr(key, text, 0, 2, 0);
+        else if (key == DeskSettings::passHoursKey)
+            values.passHours = storedOr(key, text, 0, DeskSettings::maxPassHours, 0);
     }
     return values;
 }
@@ -91,13 +100,16 @@ bool save(AuditedTransaction &tx, const Values &values)
     for (const auto &[key, value] :
          {std::pair{photoDaysKey, values.photoDays}, std::pair{dataDaysKey, values.dataDays},
           std::pair{overstayHoursKey, values.overstayHours},
-          std::pair{destinationRequiredKey, values.destinationRequired ? 1 : 0}}) {
+          std::pair{destinationRequiredKey, values.destinationRequired ? 1 : 0},
+          std::pair{passSizeKey, values.passSize}, std::pair{passHoursKey, values.passHours}}) {
         query.bindValue(QStringLiteral(":chave"), key);
         query.bindValue(QStringLiteral(":valor"), QString::number(value));
         if (!tx.run(query))
             return false;
     }
-    return true;
+    query.bindValue(QStringLiteral(":chave"), condominiumKey);
+    query.bindValue(QStringLiteral(":valor"), values.condominium.simplified());
+    return tx.run(query);
 }
 
 int overstayHours()
@@ -111,7 +123,10 @@ QJsonObject toJson(const Values &values)
     return {{photoDaysKey, values.photoDays},
             {dataDaysKey, values.dataDays},
             {overstayHoursKey, values.overstayHours},
-            {destinationRequiredKey, values.destinationRequired}};
+            {destinationRequiredKey, values.destinationRequired},
+            {condominiumKey, values.condominium},
+            {passSizeKey, values.passSize},
+            {passHoursKey, values.passHours}};
 }
 
 } // namespace DeskSettings

@@ -20,6 +20,10 @@ inline const QString photoDaysKey = QStringLiteral("retencao_fotos_dias");
 inline const QString dataDaysKey = QStringLiteral("retencao_dados_dias");
 inline const QString overstayHoursKey = QStringLiteral("permanencia_longa_horas");
 inline const QString destinationRequiredKey = QStringLiteral("destino_obrigatorio");
+inline const QString condominiumKey = QStringLiteral("nome_condominio");
+inline const QString passSizeKey = QStringLiteral("cracha_tamanho");
+inline const QString passHoursKey = QStringLiteral("cracha_validade_horas");
+constexpr int maxPassHours = 24 * 30;
 
 struct Values {
     int photoDays = 0; // 0 keeps the photos for ever
@@ -27,6 +31,11 @@ struct Values {
     int overstayHours = defaultOverstayHours;
     // Whether a visit must name the unit visited, once the condominium has units.
     bool destinationRequired = true;
+    // The visitor's pass: the condominium's name on it, its size (0 an 80 mm thermal roll, 1 a
+    // card, 2 A6), and how many hours after the entry it holds (0: to the end of that day).
+    QString condominium = QString();
+    int passSize = 0;
+    int passHours = 0;
 
     bool keepsForEver() const { return photoDays == 0 && dataDays == 0; }
     bool samePeriods(const Values &other) const
@@ -36,7 +45,9 @@ struct Values {
     bool operator==(const Values &other) const
     {
         return samePeriods(other) && overstayHours == other.overstayHours &&
-               destinationRequired == other.destinationRequired;
+               destinationRequired == other.destinationRequired &&
+               condominium == other.condominium && passSize == other.passSize &&
+               passHours == other.passHours;
     }
     bool operator!=(const Values &other) const { return !(*this == other); }
 };

@@ -5,6 +5,7 @@
 #include "app/MessageBox.h"
 #include "database/ServerClock.h"
 #include "pass/PassCode.h"
+#include "privacy/DeskSettings.h"
 #include "storage/RecordPhoto.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,22 +27,19 @@ namespace {
 constexpr PassLayout::Size sizes[] = {PassLayout::Size::Thermal80, PassLayout::Size::Card,
                                       PassLayout::Size::A6};
 
-// The last size printed at this desk is offered first: a desk has one printer.
-const QString sizeSetting = QStringLiteral("pass/size");
-
 QPageLayout pageOf(PassLayout::Size size)
 {
     return QPageLayout(QPageSize(PassLayout::pageMillimetres(size), QPageSize::Millimeter),
                        QPageLayout::Portrait, QMarginsF());
 }
 
-// The end of the visit's day: the pass is good for the day it was made.
-QDateTime endOfDay(const QString &entry)
+// The end of the visit's day, or the hours after the entry that the settings give.
+QDateTime validUntil(const QString &entry, int hours)
 {
     QDateTime at = QDateTime::fromString(entry, RecordFormat::dateTimeFormat);
     if (!at.isValid())
         at = ServerClock::now();
-    return QDateTime(at.date(), QTime(23, 59));
+    return hours > 0 ? at.addSecs(qint64(hours) * 3600) : QDateTime(at.date(), QTime(23, 59));
 }
 
 void paintOn(QPaintDevice *device, const QRectF &page, PassLayout::Size size,
@@ -59,6 +56,10 @@ bool PassDialog::passOf(const AccessRecord &record, PassLayout::Pass *pass, QStr
     QByteArray secret;
     if (!PassCode::loadSecret(&secret, error))
         return false;
+    bool read = false;
+    const DeskSettings::Values settings = DeskSettings::load(&read, error);
+    if (!read)
+        return false;
     QImage photo;
     if (!readRecordPhoto(record.id, &photo, error, QSize(640, 480)))
         return false;
@@ -67,11 +68,11 @@ bool PassDialog::passOf(const AccessRecord &record, PassLayout::Pass *pass, QStr
     pass->destination = record.destino;
     pass->host = record.autorizado_por;
     pass->entry = record.data_entrada;
-    pass->validUntil = endOfDay(record.data_entrada);
+    pass->validUntil = validUntil(record.data_entrada, settings.passHours);
     pass->code = record.id;
-    pass->condominium = QSettings()
-                            .value(QStringLiteral("pass/condominium"), QStringLiteral("Condomínio"))
-                            .toString();
+    pass->condominium =
+        settings.condominium.isEmpty() ? QStringLiteral("Condomínio") : settings.condominium;
+    pass->size = settings.passSize;
     pass->qrContent = PassCode::content(record.id, secret);
     return true;
 }
@@ -101,7 +102,8 @@ PassDialog::PassDialog(const PassLayout::Pass &pass, QWidget *parent)
     sizeBox = new QComboBox;
     for (const PassLayout::Size each : sizes)
         sizeBox->addItem(PassLayout::sizeName(each), int(each));
-    sizeBox->setCurrentIndex(qBound(0, QSettings().value(sizeSetting, 0).toInt(), 2));
+    // The settings' size first; another may be chosen for this print.
+    sizeBox->setCurrentIndex(qBound(0, pass.size, 2));
     layout->addWidget(sizeBox);
     preview = new QLabel;
     preview->setObjectName(QStringLiteral("PassPreview"));
@@ -122,10 +124,7 @@ PassDialog::PassDialog(const PassLayout::Pass &pass, QWidget *parent)
     buttons->addWidget(close);
     buttons->addWidget(printButton);
     layout->addLayout(buttons);
-    connect(sizeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        QSettings().setValue(sizeSetting, index);
-        showPreview();
-    });
+    connect(sizeBox, &QComboBox::currentIndexChanged, this, &PassDialog::showPreview);
     connect(pdf, &QPushButton::clicked, this, &PassDialog::savePdf);
     connect(printButton, &QPushButton::clicked, this, &PassDialog::print);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -26,6 +26,8 @@ struct Pass {
     QString condominium;
     // What the QR code holds (PassCode::content).
     QString qrContent;
+    // The size the settings choose first (Size's order).
+    int size = 0;
 };
 
 // The page of the size, in millimetres: 80 × 120 on a thermal roll, 54 × 86 for a card, A6.

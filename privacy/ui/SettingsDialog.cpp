@@ -1,5 +1,7 @@
 #include "privacy/ui/SettingsDialog.h"
 
+#include "pass/ui/PassLayout.h"
+
 #include "app/DialogStyle.h"
 #include "app/MessageBox.h"
 #include "app/Theme.h"
@@ -7,9 +9,11 @@
 #include "retention/SettingsUpdate.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -101,6 +105,21 @@ QGridLayout *SettingsDialog::createFields()
     destinationRequired = new QCheckBox(QStringLiteral("Destino obrigatório"));
     destinationRequired->setChecked(current.destinationRequired);
     grid->addWidget(destinationRequired, row++, 1);
+    condominium = new QLineEdit(current.condominium);
+    condominium->setMaxLength(80);
+    addRow(QStringLiteral("Nome do condomínio"), condominium);
+    passSize = new QComboBox;
+    for (const auto size :
+         {PassLayout::Size::Thermal80, PassLayout::Size::Card, PassLayout::Size::A6})
+        passSize->addItem(PassLayout::sizeName(size));
+    passSize->setCurrentIndex(current.passSize);
+    addRow(QStringLiteral("Tamanho do crachá"), passSize);
+    passHours = new QSpinBox;
+    passHours->setRange(0, DeskSettings::maxPassHours);
+    passHours->setSuffix(QStringLiteral(" horas"));
+    passHours->setSpecialValueText(QStringLiteral("até o fim do dia"));
+    passHours->setValue(current.passHours);
+    addRow(QStringLiteral("Crachá válido por"), passHours);
     return grid;
 }
 
@@ -130,8 +149,13 @@ void SettingsDialog::createConnections()
 
 DeskSettings::Values SettingsDialog::typedValues() const
 {
-    return {photoDays->value(), dataDays->value(), overstayHours->value(),
-            destinationRequired->isChecked()};
+    return {photoDays->value(),
+            dataDays->value(),
+            overstayHours->value(),
+            destinationRequired->isChecked(),
+            condominium->text().simplified(),
+            passSize->currentIndex(),
+            passHours->value()};
 }
 
 void SettingsDialog::save()

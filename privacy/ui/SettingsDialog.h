@@ -8,6 +8,8 @@
 class QGridLayout;
 class QPushButton;
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QSpinBox;
 
 // The administrators' dialog of the settings every desk shares: how long photos and personal
@@ -40,6 +42,9 @@ private:
     QSpinBox *dataDays = nullptr;
     QSpinBox *overstayHours = nullptr;
     QCheckBox *destinationRequired = nullptr;
+    QLineEdit *condominium = nullptr;
+    QComboBox *passSize = nullptr;
+    QSpinBox *passHours = nullptr;
     QPushButton *cancelButton = nullptr;
     QPushButton *saveButton = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "pass/PassCode.h"
+#include "pass/ui/PassDialog.h"
 #include "pass/ui/PassLayout.h"
 #include "pass/ui/PassScanner.h"
 #include "schema/Schema.h"
@@ -19,7 +20,6 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 Q_DECLARE_METATYPE(PassLayout::Size)
 
@@ -164,6 +164,42 @@ private slots:
         TestDatabase::exec(QStringLiteral("UPDATE ControleAcesso SET status = 'DENIED'"));
         QVERIFY(f.reload());
         QVERIFY(!button->isEnabled());
+    }
+
+    // The pass follows the settings: the condominium's name, the size offered first, and the
+    // hours after the entry it holds, or the end of the visit's day.
+    void thePassFollowsTheSettings()
+    {
+        TestDatabase::reset();
+        const AccessRecord visit = RecordBuilder(1, QStringLiteral("2027-01-03 14:30:00"));
+        TestDatabase::insertRow(visit);
+        PassLayout::Pass pass;
+        QString error;
+        QVERIFY2(PassDialog::passOf(visit, &pass, &error), qPrintable(error));
+        QCOMPARE(pass.condominium, QStringLiteral("Condomínio"));
+        QCOMPARE(pass.validUntil, QDateTime(QDate(2027, 1, 3), QTime(23, 59)));
+        QCOMPARE(pass.size, 0);
+        for (const auto &[key, value] :
+             {std::pair{"nome_condominio", "Residencial Teste"}, std::pair{"cracha_tamanho", "1"},
+              std::pair{"cracha_validade_horas", "4"}})
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("INSERT INTO Configuracoes (chave, valor) VALUES (:k, :v)"),
+                {{QStringLiteral(":k"), QString::fromLatin1(key)},
+                 {QStringLiteral(":v"), QString::fromUtf8(value)}}));
+        QVERIFY2(PassDialog::passOf(visit, &pass, &error), qPrintable(error));
+        QCOMPARE(pass.condominium, QStringLiteral("Residencial Teste"));
+        QCOMPARE(pass.validUntil, QDateTime(QDate(2027, 1, 3), QTime(18, 30)));
+        PassDialog dialog(pass);
+        QCOMPARE(dialog.size(), PassLayout::Size::Card);
+        QCOMPARE(PassCode::verify(pass.qrContent,
+                                  [] {
+                                      QByteArray secret;
+                                      QString ignored;
+                                      PassCode::loadSecret(&secret, &ignored);
+                                      return secret;
+                                  }())
+                     .value_or(QString()),
+                 visit.id);
     }
 
     // The success box of a registration offers the pass beside "Entendi", which stays what

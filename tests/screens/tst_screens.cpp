@@ -393,7 +393,6 @@ QImage TestScreens::render(Scene scene)
         pass.code = QStringLiteral("#TX-482913");
         pass.condominium = QStringLiteral("Condomínio Teste");
         pass.qrContent = PassCode::content(pass.code, QByteArray(64, 'a'));
-        QSettings().setValue(QStringLiteral("pass/size"), 0);
         PassDialog dialog(pass);
         return grabSettled(&dialog);
     }

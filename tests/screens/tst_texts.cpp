@@ -443,7 +443,10 @@ private slots:
                            "label: Guardar fotos por (dias)",
                            "label: Guardar dados pessoais por (dias)",
                            "label: Permanência longa a partir de (horas)",
-                           "button: Destino obrigatório"} +
+                           "button: Destino obrigatório",
+                           "label: Nome do condomínio",
+                           "label: Tamanho do crachá",
+                           "label: Crachá válido por"} +
                    formButtons;
         QTest::newRow("data subject")
             << Scene::DataSubject
