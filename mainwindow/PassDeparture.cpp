@@ -7,6 +7,7 @@
 #include "mainwindow/SearchBar.h"
 #include "mainwindow/Zandrel.h"
 #include "pass/PassCode.h"
+#include "storage/RecordPhoto.h"
 #include "storage/VisitStatus.h"
 
 #include <QTableView>
@@ -28,7 +29,7 @@ bool PassDeparture::looksLikePass(const QString &text)
     return text.trimmed().startsWith(QStringLiteral("ZANDREL1;"));
 }
 
-QString PassDeparture::handle(const QString &content)
+QString PassDeparture::handle(const QString &content, const Shown &shown)
 {
     QByteArray secret;
     QString error;
@@ -56,8 +57,10 @@ QString PassDeparture::handle(const QString &content)
                    : QStringLiteral("A visita de %1 não está aberta.").arg(visit.nome);
     // The visit on view and selected, as the panel lets out the visitor it shows.
     searchBar->showEverything();
-    const int shown = filter->mapFromSource(filter->sourceModel()->index(row, 0)).row();
-    table->selectRow(shown);
+    const int shownRow = filter->mapFromSource(filter->sourceModel()->index(row, 0)).row();
+    table->selectRow(shownRow);
+    if (shown)
+        shown(visit.nome, loadRecordPhoto(visit.id, QSize(320, 240)));
     if (!askQuestionYesDefault(window, QStringLiteral("Registrar Saída"),
                                QStringLiteral("Registrar a saída de %1?").arg(visit.nome),
                                {QStringLiteral("Registrar Saída"), ButtonColour::Green},

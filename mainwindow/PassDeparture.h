@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class DeparturePanel;
 class QTableView;
@@ -21,8 +23,10 @@ public:
 
     // Whether a text is a pass's content, as a barcode reader types it.
     static bool looksLikePass(const QString &text);
-    // The pass read: what became of it, in a line for the operator.
-    QString handle(const QString &content);
+    // The pass read: what became of it, in a line for the operator. shown, when given, gets the
+    // visit's name and photo before the question.
+    using Shown = std::function<void(const QString &name, const QImage &photo)>;
+    QString handle(const QString &content, const Shown &shown = {});
 
 private:
     Zandrel *window;

@@ -84,7 +84,12 @@ void Zandrel::openNewRecordDialog(const std::optional<ExpectedStore::Authorisati
 void Zandrel::readPasses(PassDeparture *departure)
 {
     PassReaderDialog reader(
-        [departure](const QString &content) { return departure->handle(content); }, this);
+        [departure](const QString &content, PassReaderDialog *shownIn) {
+            return departure->handle(content, [shownIn](const QString &name, const QImage &photo) {
+                shownIn->showVisit(name, photo);
+            });
+        },
+        this);
     const auto showState = [&reader](Zandrel::CameraState state) {
         reader.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
     };

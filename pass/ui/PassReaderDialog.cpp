@@ -25,7 +25,21 @@ PassReaderDialog::PassReaderDialog(Handle handle, QWidget *parent)
     picture->setStyleSheet(
         Theme::sheet(QStringLiteral("border: 2px dashed @line; background-color: @inset; "
                                     "border-radius: 8px; color: @muted;")));
-    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(picture);
+    auto *visit = new QVBoxLayout;
+    visitPhoto = new QLabel;
+    visitPhoto->setObjectName(QStringLiteral("ReaderVisitPhoto"));
+    visitPhoto->setFixedSize(160, 120);
+    visitPhoto->setAlignment(Qt::AlignCenter);
+    visitName = new QLabel;
+    visitName->setObjectName(QStringLiteral("ReaderVisitName"));
+    visitName->setWordWrap(true);
+    visit->addWidget(visitPhoto);
+    visit->addWidget(visitName);
+    visit->addStretch(1);
+    pictures->addLayout(visit);
+    layout->addLayout(pictures);
     status = new QLabel;
     status->setObjectName(QStringLiteral("ReaderStatus"));
     status->setAlignment(Qt::AlignCenter);
@@ -47,6 +61,16 @@ void PassReaderDialog::setCameraAvailable(bool available)
         picture->setText(QStringLiteral("Câmera indisponível"));
 }
 
+void PassReaderDialog::showVisit(const QString &name, const QImage &photo)
+{
+    visitName->setText(name);
+    if (photo.isNull())
+        visitPhoto->clear();
+    else
+        visitPhoto->setPixmap(QPixmap::fromImage(photo).scaled(
+            visitPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void PassReaderDialog::setFrameSource(std::function<QImage()> source)
 {
     frameSource = std::move(source);
@@ -65,6 +89,6 @@ void PassReaderDialog::updateFrame(const QImage &frame)
         return;
     lastRead = read;
     handling = true;
-    status->setText(handle(read));
+    status->setText(handle(read, this));
     handling = false;
 }

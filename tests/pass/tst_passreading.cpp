@@ -90,8 +90,8 @@ private slots:
         WindowFixture f;
         QVERIFY(QTest::qWaitFor(
             [&] { return f.window->cameraState() == Zandrel::CameraState::Ready; }, 10000));
-        QString question;
         QString status;
+        QString shownName;
         ModalAnswerer answerer;
         answerer
             .thenOrClose([&](QWidget *reader) {
@@ -99,6 +99,7 @@ private slots:
                 auto *line = reader->findChild<QLabel *>(QStringLiteral("ReaderStatus"));
                 QTRY_VERIFY_WITH_TIMEOUT(!line->text().isEmpty(), 10000);
                 status = line->text();
+                shownName = reader->findChild<QLabel *>(QStringLiteral("ReaderVisitName"))->text();
                 QVERIFY(DialogFields::click(reader, QStringLiteral("Fechar")));
             })
             .click(QStringLiteral("Registrar Saída"));
@@ -111,6 +112,7 @@ private slots:
         QCOMPARE(answerer.boxes.value(0).text,
                  QStringLiteral("Registrar a saída de Visitante Com Crachá?"));
         QCOMPARE(status, QStringLiteral("Saída registrada: Visitante Com Crachá."));
+        QCOMPARE(shownName, QStringLiteral("Visitante Com Crachá"));
         QCOMPARE(statusNow(), QStringLiteral("FINALIZADO"));
         TestVideo::useNoCamera();
     }
