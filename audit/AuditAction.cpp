@@ -38,6 +38,9 @@ const QHash<QString, QString> &captions()
         {authorisationRevoked, QStringLiteral("Autorização revogada")},
         {restrictionCreated, QStringLiteral("Restrição registrada")},
         {restrictionLifted, QStringLiteral("Restrição levantada")},
+        {parcelReceived, QStringLiteral("Encomenda recebida")},
+        {parcelsHandedOver, QStringLiteral("Encomendas entregues")},
+        {parcelReturned, QStringLiteral("Encomenda devolvida")},
         {directChange, QStringLiteral("Alteração fora do programa")},
     };
     return table;

@@ -44,6 +44,10 @@ inline const QString authorisationRevoked = QStringLiteral("autorizacao_revogada
 // Who may not come in (restrictions/).
 inline const QString restrictionCreated = QStringLiteral("restricao_criada");
 inline const QString restrictionLifted = QStringLiteral("restricao_levantada");
+// Parcels received at the gatehouse (deliveries/).
+inline const QString parcelReceived = QStringLiteral("encomenda_recebida");
+inline const QString parcelsHandedOver = QStringLiteral("encomendas_entregues");
+inline const QString parcelReturned = QStringLiteral("encomenda_devolvida");
 
 // Written by the server itself for a change of ControleAcesso or Usuarios made in a transaction
 // that wrote no event of its own: by psql, say, with a desk's credentials.

@@ -8,6 +8,7 @@
 #include "app/MessageBox.h"
 #include "app/Theme.h"
 #include "database/Connection.h"
+#include "deliveries/ui/DeliveriesButton.h"
 #include "expected/ui/ExpectedButton.h"
 #include "mainwindow/ConnectionStatus.h"
 #include "mainwindow/DeparturePanel.h"
@@ -204,6 +205,7 @@ QWidget *Zandrel::createSidebar()
                                                  RestrictionsDialog dialog(user, window);
                                                  dialog.exec();
                                              }));
+    sidebarLayout->addWidget(new DeliveriesButton(currentUser));
     sidebarLayout->addWidget(
         new ExpectedButton(currentUser, [this](const ExpectedStore::Authorisation &entry) {
             openNewRecordDialog(entry);

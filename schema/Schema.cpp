@@ -4,6 +4,7 @@
 #include "accounts/AccountSeed.h"
 #include "audit/AuditSchema.h"
 #include "database/Settings.h"
+#include "deliveries/DeliveriesSchema.h"
 #include "expected/ExpectedSchema.h"
 #include "pass/PassCode.h"
 #include "privacy/PrivacySchema.h"
@@ -126,7 +127,7 @@ bool upgrade(QSqlDatabase &db, const QStringList &deskLogins, QString *error)
            Rights::install(db, deskLogins, &failure) && RetentionSchema::install(db, &failure) &&
            UnitsSchema::install(db, &failure) && ExpectedSchema::install(db, &failure) &&
            VisitSchema::install(db, &failure) && RestrictionsSchema::install(db, &failure) &&
-           PassCode::install(db, &failure);
+           PassCode::install(db, &failure) && DeliveriesSchema::install(db, &failure);
     if (done) {
         query.exec(QString::fromLatin1(clearVersion));
         query.prepare(QString::fromLatin1(writeVersion));

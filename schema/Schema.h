@@ -13,7 +13,7 @@ namespace Schema {
 // 4 the data-subject lookup's keys; 5 a role of the server for every operator account; 6 the
 // settings' notification to every desk; 7 the condominium's units and their residents; 8 the
 // visit's document, unit and host, and the visitors that residents expect; 9 who may not come in,
-// and the secret of the visitors' passes.
+// the secret of the visitors' passes, and the parcels received.
 inline constexpr int currentVersion = 9;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;

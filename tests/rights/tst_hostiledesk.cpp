@@ -94,6 +94,9 @@ QString everything()
                .toString() +
            TestDatabase::scalar(QStringLiteral("SELECT string_agg(CAST(r AS TEXT), ',' ORDER BY "
                                                "id) FROM Restricoes r"))
+               .toString() +
+           TestDatabase::scalar(QStringLiteral("SELECT string_agg(CAST(e AS TEXT), ',' ORDER BY "
+                                               "id) FROM Encomendas e"))
                .toString();
 }
 
@@ -136,6 +139,9 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO Restricoes (nome, motivo, criada_por) VALUES ('Pessoa Restrita', "
             "'Ex-funcionário', 'admin')")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Encomendas (unidade, codigo, recebida_por) SELECT min(id), 'BR0', 'admin' "
+            "FROM Unidades")));
         for (Credential credential : {Desk, Common, Admin})
             QVERIFY(open(credential));
     }
@@ -251,6 +257,19 @@ private slots:
             "INSERT INTO ControleAcesso (id, nome, status) VALUES ('#TX-9', 'Pessoa Restrita', "
             "'DENIED')",
             Refused, Audited, Audited);
+        // Parcels: every operator receives and hands over, once, in the account's name; nobody
+        // moves a parcel to another unit or deletes one.
+        row("receive a parcel",
+            "INSERT INTO Encomendas (unidade, codigo) SELECT min(id), 'BR1' FROM Unidades", Refused,
+            Runs, Runs);
+        row("move a parcel to another unit", "UPDATE Encomendas SET unidade = unidade + 1", Refused,
+            Refused, Refused);
+        row("hand over without a name", "UPDATE Encomendas SET estado = 'RETIRADA'", Refused,
+            Refused, Refused);
+        row("hand over a parcel",
+            "UPDATE Encomendas SET estado = 'RETIRADA', retirada_por_nome = 'Morador Teste'",
+            Refused, Runs, Runs);
+        row("delete the parcels", "DELETE FROM Encomendas", Refused, Refused, Refused);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);

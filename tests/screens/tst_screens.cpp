@@ -13,6 +13,7 @@
 #include "app/MessageBox.h"
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
+#include "deliveries/ui/DeliveriesDialog.h"
 #include "expected/ui/ExpectedDialog.h"
 #include "login/LoginDialog.h"
 #include "login/PasswordDialog.h"
@@ -81,6 +82,7 @@ enum class Scene {
     Restrictions,
     RegistrationRestricted,
     Pass,
+    Deliveries,
 };
 
 // The detailed photo as the store holds it.
@@ -253,6 +255,7 @@ private slots:
         QTest::newRow("restrictions") << Scene::Restrictions;
         QTest::newRow("registration-restricted") << Scene::RegistrationRestricted;
         QTest::newRow("pass") << Scene::Pass;
+        QTest::newRow("deliveries") << Scene::Deliveries;
     }
 
     void looksAsItsReference()
@@ -380,6 +383,24 @@ QImage TestScreens::render(Scene scene)
         }
         UnitsDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
                                     QStringLiteral("admin")});
+        return grabSettled(&dialog);
+    }
+    case Scene::Deliveries: {
+        // Received on fixed days, so that the texts and the colours hold on any day.
+        if (!TestDatabase::exec(QStringLiteral(
+                "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101'), ('B', '201') "
+                "RETURNING id, bloco) INSERT INTO Encomendas (unidade, transportadora, codigo, "
+                "recebida_por) SELECT id, t, c, 'admin' FROM u JOIN (VALUES ('A', 'Correios', "
+                "'BR123456789'), ('A', 'Mercado Livre', 'ML987654321'), ('B', 'Amazon', "
+                "'AMZ555')) AS p (bloco, t, c) ON p.bloco = u.bloco")) ||
+            !TestDatabase::exec(QStringLiteral(
+                "UPDATE Encomendas SET recebida_em = TIMESTAMPTZ '2026-12-20 10:00:00+00' + "
+                "id * interval '1 day'"))) {
+            QTest::qFail("the parcels were not stored", __FILE__, __LINE__);
+            return {};
+        }
+        DeliveriesDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
+                                         QStringLiteral("admin")});
         return grabSettled(&dialog);
     }
     case Scene::Pass: {

@@ -236,6 +236,7 @@ const QStringList sidebarTop{
     "button: 🔎 Titular de Dados",
     "button: 🏢 Unidades",
     "button: ⛔ Restrições",
+    "button: 📦 Encomendas",
     "button: 📋 Esperados",
     "label: Detalhes do Visitante",
 };

@@ -107,7 +107,8 @@ void dropTables()
 {
     exec(QStringLiteral(
         "DROP TABLE IF EXISTS ControleAcesso, Usuarios, Auditoria, FalhasLogin, "
-        "Configuracoes, VersaoEsquema, Restricoes, Autorizacoes, Moradores, Unidades "
+        "Configuracoes, VersaoEsquema, Encomendas, Restricoes, Autorizacoes, Moradores, "
+        "Unidades "
         "CASCADE"));
     // A new trail: the anchors this desk kept of the old one would no longer hold.
     AuditAnchor::forget(QSqlDatabase::database());

@@ -1,0 +1,79 @@
+#include "deliveries/DeliveriesSchema.h"
+
+#include "database/SchemaSteps.h"
+
+namespace {
+
+const char *const steps[] = {
+    "CREATE TABLE IF NOT EXISTS Encomendas (id SERIAL PRIMARY KEY, "
+    "unidade INTEGER NOT NULL REFERENCES Unidades (id), morador INTEGER REFERENCES Moradores (id), "
+    "transportadora TEXT NOT NULL DEFAULT '', codigo TEXT NOT NULL DEFAULT '', "
+    "descricao TEXT NOT NULL DEFAULT '', foto BYTEA, "
+    "recebida_em TIMESTAMPTZ NOT NULL DEFAULT now(), recebida_por TEXT NOT NULL, "
+    "estado TEXT NOT NULL DEFAULT 'AGUARDANDO' "
+    "CHECK (estado IN ('AGUARDANDO', 'RETIRADA', 'DEVOLVIDA')), "
+    "entregue_em TIMESTAMPTZ, entregue_por TEXT, retirada_por_nome TEXT, "
+    "retirada_por_documento TEXT, devolvida_em TIMESTAMPTZ, devolvida_por TEXT, "
+    "motivo_devolucao TEXT)",
+    // The waiting parcels, oldest first, are what the window opens on.
+    "CREATE INDEX IF NOT EXISTS encomendas_aguardando ON Encomendas (recebida_em) "
+    "WHERE estado = 'AGUARDANDO'",
+    "CREATE INDEX IF NOT EXISTS encomendas_recebidas ON Encomendas (recebida_em DESC)",
+    "ALTER TABLE Encomendas OWNER TO zandrel_dono",
+    // Who received, handed over or returned a parcel is the account logged in, and the times the
+    // server's. A parcel leaves AGUARDANDO once, to RETIRADA with who took it or to DEVOLVIDA
+    // with the reason; nothing else of it changes.
+    "CREATE OR REPLACE FUNCTION zandrel_encomenda_guarda() RETURNS trigger "
+    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
+    "BEGIN\n"
+    "    IF TG_OP = 'INSERT' THEN\n"
+    "        NEW.recebida_por := public.zandrel_autor(NEW.recebida_por);\n"
+    "        NEW.recebida_em := now();\n"
+    "        NEW.estado := 'AGUARDANDO';\n"
+    "        RETURN NEW;\n"
+    "    END IF;\n"
+    "    IF OLD.estado <> 'AGUARDANDO' THEN\n"
+    "        RAISE EXCEPTION 'Esta encomenda já foi % por % em %.',\n"
+    "            CASE OLD.estado WHEN 'RETIRADA' THEN 'retirada' ELSE 'devolvida' END,\n"
+    "            COALESCE(OLD.retirada_por_nome, OLD.devolvida_por),\n"
+    "            to_char(COALESCE(OLD.entregue_em, OLD.devolvida_em), 'DD/MM/YYYY HH24:MI')\n"
+    "            USING ERRCODE = 'ZE020';\n"
+    "    END IF;\n"
+    "    IF NEW.estado = 'RETIRADA' THEN\n"
+    "        IF COALESCE(btrim(NEW.retirada_por_nome), '') = '' THEN\n"
+    "            RAISE EXCEPTION 'Informe quem retira a encomenda.' USING ERRCODE = 'ZE021';\n"
+    "        END IF;\n"
+    "        NEW.entregue_em := now();\n"
+    "        NEW.entregue_por := public.zandrel_autor(NEW.entregue_por);\n"
+    "    ELSIF NEW.estado = 'DEVOLVIDA' THEN\n"
+    "        IF COALESCE(btrim(NEW.motivo_devolucao), '') = '' THEN\n"
+    "            RAISE EXCEPTION 'Informe o motivo da devolução.' USING ERRCODE = 'ZE022';\n"
+    "        END IF;\n"
+    "        NEW.devolvida_em := now();\n"
+    "        NEW.devolvida_por := public.zandrel_autor(NEW.devolvida_por);\n"
+    "    END IF;\n"
+    "    RETURN NEW;\n"
+    "END\n"
+    "$$",
+    "ALTER FUNCTION zandrel_encomenda_guarda() OWNER TO zandrel_dono",
+    "DROP TRIGGER IF EXISTS encomendas_guarda ON Encomendas",
+    "CREATE TRIGGER encomendas_guarda BEFORE INSERT OR UPDATE ON Encomendas "
+    "FOR EACH ROW EXECUTE FUNCTION zandrel_encomenda_guarda()",
+    "GRANT SELECT ON Encomendas TO zandrel_comum",
+    "GRANT INSERT (unidade, morador, transportadora, codigo, descricao, foto, recebida_por) "
+    "ON Encomendas TO zandrel_comum",
+    "GRANT UPDATE (estado, entregue_por, retirada_por_nome, retirada_por_documento, "
+    "devolvida_por, motivo_devolucao) ON Encomendas TO zandrel_comum",
+    "GRANT USAGE ON SEQUENCE encomendas_id_seq TO zandrel_comum",
+};
+
+} // namespace
+
+namespace DeliveriesSchema {
+
+bool install(QSqlDatabase &db, QString *error)
+{
+    return runSchemaSteps(db, steps, error);
+}
+
+} // namespace DeliveriesSchema

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/StoreResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The parcels as "📦 Encomendas" shows them: received, handed over to whoever takes them, or
+// returned, each with its audit event.
+namespace DeliveryStore {
+
+struct Parcel {
+    int id = 0;
+    int unit = 0;
+    QString unitShown;
+    int resident = 0; // 0 for none
+    QString residentName;
+    QString carrier;
+    QString code;
+    QString description;
+    QDateTime receivedAt;
+    QString receivedBy;
+    QString state;
+    QDateTime handedAt;
+    QString takenBy;
+    QDateTime returnedAt;
+    QString returnReason;
+};
+
+enum class Filter { Waiting, HandedOver, All };
+
+struct Listing : StoreResult {
+    // Waiting ones oldest first; the others newest first, at most `limit`.
+    QList<Parcel> parcels;
+};
+
+// search: a tracking code, a carrier or a resident, in part; or a unit however it is said.
+Listing list(Filter filter, const QString &search = {}, int limit = 500);
+// How many parcels wait; -1 when it cannot be read.
+int waitingCount();
+// The carriers named before, the most used first, and the usual ones.
+QStringList carriers();
+
+StoreResult receive(const Parcel &parcel, const QString &login);
+// The parcels handed over together in one transaction: one taken meanwhile refuses them all,
+// saying who took it and when.
+StoreResult handOver(const QList<Parcel> &parcels, const QString &name, const QString &document,
+                     const QString &login);
+StoreResult giveBack(const Parcel &parcel, const QString &reason, const QString &login);
+
+// A parcel waiting longer than this is shown as overdue.
+constexpr int overdueDays = 7;
+
+} // namespace DeliveryStore

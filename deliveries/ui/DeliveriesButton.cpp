@@ -1,0 +1,26 @@
+#include "deliveries/ui/DeliveriesButton.h"
+
+#include "deliveries/DeliveryStore.h"
+#include "deliveries/ui/DeliveriesDialog.h"
+
+DeliveriesButton::DeliveriesButton(const UserInfo &user, QWidget *parent)
+    : QPushButton(parent)
+    , user(user)
+{
+    setObjectName(QStringLiteral("BtnDeliveries"));
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("padding: 6px 4px; font-size: 13px;"));
+    showCount();
+    connect(this, &QPushButton::clicked, this, [this] {
+        DeliveriesDialog dialog(this->user, window());
+        dialog.exec();
+        showCount();
+    });
+}
+
+void DeliveriesButton::showCount()
+{
+    const int waiting = DeliveryStore::waitingCount();
+    setText(waiting > 0 ? QStringLiteral("📦 Encomendas (%1)").arg(waiting)
+                        : QStringLiteral("📦 Encomendas"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "login/UserInfo.h"
+
+#include <QPushButton>
+
+// The sidebar's "📦 Encomendas (12)", for every operator: the count of parcels waiting in the
+// caption, read again whenever the window closes.
+class DeliveriesButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit DeliveriesButton(const UserInfo &user, QWidget *parent = nullptr);
+
+    void showCount();
+
+private:
+    const UserInfo user;
+};
