@@ -19,6 +19,9 @@ const char *const steps[] = {
     "CREATE INDEX IF NOT EXISTS encomendas_aguardando ON Encomendas (recebida_em) "
     "WHERE estado = 'AGUARDANDO'",
     "CREATE INDEX IF NOT EXISTS encomendas_recebidas ON Encomendas (recebida_em DESC)",
+    // A visitor's unit, in the details panel: its parcels waiting.
+    "CREATE INDEX IF NOT EXISTS encomendas_aguardando_unidade ON Encomendas (unidade) "
+    "WHERE estado = 'AGUARDANDO'",
     "ALTER TABLE Encomendas OWNER TO zandrel_dono",
     // Who received, handed over or returned a parcel is the account logged in, and the times the
     // server's. A parcel leaves AGUARDANDO once, to RETIRADA with who took it or to DEVOLVIDA

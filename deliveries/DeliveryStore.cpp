@@ -42,6 +42,8 @@ const char *const selectAll = ZANDREL_PARCEL_COLUMNS
 #undef ZANDREL_PARCEL_COLUMNS
 
 const char *const countWaiting = "SELECT count(*) FROM Encomendas WHERE estado = 'AGUARDANDO'";
+const char *const countWaitingFor =
+    "SELECT count(*) FROM Encomendas WHERE estado = 'AGUARDANDO' AND unidade = :unidade";
 const char *const selectCarriers =
     "SELECT transportadora FROM Encomendas WHERE transportadora <> '' GROUP BY transportadora "
     "ORDER BY count(*) DESC, transportadora LIMIT 50";
@@ -149,6 +151,16 @@ Listing list(Filter filter, const QString &search, int limit)
 int waitingCount()
 {
     SqlStatement select(countWaiting);
+    if (!select.exec() || !select.query().next())
+        return -1;
+    return select.query().value(0).toInt();
+}
+
+int waitingFor(int unit)
+{
+    SqlStatement select(countWaitingFor, [unit](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":unidade"), unit);
+    });
     if (!select.exec() || !select.query().next())
         return -1;
     return select.query().value(0).toInt();

@@ -50,7 +50,7 @@ StoreResult handOver(const QList<Parcel> &parcels, const QString &name, const QS
                      const QString &login);
 StoreResult giveBack(const Parcel &parcel, const QString &reason, const QString &login);
 
-// A parcel waiting longer than this is shown as overdue.
-constexpr int overdueDays = 7;
+// The parcels waiting for a unit; -1 when it cannot be read.
+int waitingFor(int unit);
 
 } // namespace DeliveryStore

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcDeskSettings, "zandrel.desksettings")
 
 const char *const selectValues =
     "SELECT chave, valor FROM Configuracoes WHERE chave IN (:fotos, :dados, :permanencia, "
-    ":destino, :condominio, :tamanho, :validade)";
+    ":destino, :condominio, :tamanho, :validade, :encomendas)";
 
 const char *const upsertValue = "INSERT INTO Configuracoes (chave, valor) VALUES (:chave, :valor) "
                                 "ON CONFLICT (chave) DO UPDATE SET valor = EXCLUDED.valor";
@@ -27,6 +27,7 @@ void bindKeys(QSqlQuery &query)
     query.bindValue(QStringLiteral(":condominio"), DeskSettings::condominiumKey);
     query.bindValue(QStringLiteral(":tamanho"), DeskSettings::passSizeKey);
     query.bindValue(QStringLiteral(":validade"), DeskSettings::passHoursKey);
+    query.bindValue(QStringLiteral(":encomendas"), DeskSettings::parcelDaysKey);
 }
 
 // A stored value that is not a whole number in range is taken as missing, and the log names its
@@ -65,6 +66,9 @@ DeskSettings::Values valuesOf(QSqlQuery *rows)
             values.passSize = storedOr(key, text, 0, 2, 0);
         else if (key == DeskSettings::passHoursKey)
             values.passHours = storedOr(key, text, 0, DeskSettings::maxPassHours, 0);
+        else if (key == DeskSettings::parcelDaysKey)
+            values.parcelDays =
+                storedOr(key, text, 1, DeskSettings::maxDays, DeskSettings::defaultParcelDays);
     }
     return values;
 }
@@ -101,7 +105,8 @@ bool save(AuditedTransaction &tx, const Values &values)
          {std::pair{photoDaysKey, values.photoDays}, std::pair{dataDaysKey, values.dataDays},
           std::pair{overstayHoursKey, values.overstayHours},
           std::pair{destinationRequiredKey, values.destinationRequired ? 1 : 0},
-          std::pair{passSizeKey, values.passSize}, std::pair{passHoursKey, values.passHours}}) {
+          std::pair{passSizeKey, values.passSize}, std::pair{passHoursKey, values.passHours},
+          std::pair{parcelDaysKey, values.parcelDays}}) {
         query.bindValue(QStringLiteral(":chave"), key);
         query.bindValue(QStringLiteral(":valor"), QString::number(value));
         if (!tx.run(query))
@@ -126,7 +131,8 @@ QJsonObject toJson(const Values &values)
             {destinationRequiredKey, values.destinationRequired},
             {condominiumKey, values.condominium},
             {passSizeKey, values.passSize},
-            {passHoursKey, values.passHours}};
+            {passHoursKey, values.passHours},
+            {parcelDaysKey, values.parcelDays}};
 }
 
 } // namespace DeskSettings

@@ -23,6 +23,8 @@ inline const QString destinationRequiredKey = QStringLiteral("destino_obrigatori
 inline const QString condominiumKey = QStringLiteral("nome_condominio");
 inline const QString passSizeKey = QStringLiteral("cracha_tamanho");
 inline const QString passHoursKey = QStringLiteral("cracha_validade_horas");
+inline const QString parcelDaysKey = QStringLiteral("encomenda_atraso_dias");
+constexpr int defaultParcelDays = 7;
 constexpr int maxPassHours = 24 * 30;
 
 struct Values {
@@ -36,6 +38,8 @@ struct Values {
     QString condominium = QString();
     int passSize = 0;
     int passHours = 0;
+    // A parcel waiting longer than this many days is shown as overdue.
+    int parcelDays = defaultParcelDays;
 
     bool keepsForEver() const { return photoDays == 0 && dataDays == 0; }
     bool samePeriods(const Values &other) const
@@ -47,7 +51,7 @@ struct Values {
         return samePeriods(other) && overstayHours == other.overstayHours &&
                destinationRequired == other.destinationRequired &&
                condominium == other.condominium && passSize == other.passSize &&
-               passHours == other.passHours;
+               passHours == other.passHours && parcelDays == other.parcelDays;
     }
     bool operator!=(const Values &other) const { return !(*this == other); }
 };

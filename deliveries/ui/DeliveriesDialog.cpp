@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "database/ServerClock.h"
 #include "deliveries/DeliveriesSchema.h"
+#include "privacy/DeskSettings.h"
 #include "units/UnitDirectory.h"
 #include "visitors/VisitorDocument.h"
 
@@ -178,6 +179,7 @@ DeliveriesDialog::DeliveriesDialog(const UserInfo &user, QWidget *parent)
     , user(user)
 {
     setWindowTitle(QStringLiteral("Encomendas"));
+    overdueDays = DeskSettings::load().parcelDays;
     setStyleSheet(dialogStyleSheet());
     resize(1000, 560);
     auto *layout = new QVBoxLayout(this);
@@ -271,8 +273,8 @@ bool DeliveriesDialog::reload()
     }
     shown = listing.parcels;
     model->removeRows(0, model->rowCount());
-    // Waiting longer than a week, by the server's clock: yellow.
-    const QDateTime overdue = ServerClock::now().addDays(-DeliveryStore::overdueDays);
+    // Waiting longer than the settings' days (a week unless set), by the server's clock: yellow.
+    const QDateTime overdue = ServerClock::now().addDays(-overdueDays);
     const QBrush late(Theme::colour(Theme::brand));
     for (const DeliveryStore::Parcel &p : std::as_const(shown)) {
         QList<QStandardItem *> cells = {

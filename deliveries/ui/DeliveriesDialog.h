@@ -32,6 +32,7 @@ private:
 
     const UserInfo user;
     DeliveryStore::Filter filter = DeliveryStore::Filter::Waiting;
+    int overdueDays = 7;
     QList<DeliveryStore::Parcel> shown;
     QLineEdit *searchField = nullptr;
     QTimer *searchPause = nullptr;

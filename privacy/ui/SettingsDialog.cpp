@@ -120,6 +120,11 @@ QGridLayout *SettingsDialog::createFields()
     passHours->setSpecialValueText(QStringLiteral("até o fim do dia"));
     passHours->setValue(current.passHours);
     addRow(QStringLiteral("Crachá válido por"), passHours);
+    parcelDays = new QSpinBox;
+    parcelDays->setRange(1, DeskSettings::maxDays);
+    parcelDays->setSuffix(QStringLiteral(" dias"));
+    parcelDays->setValue(current.parcelDays);
+    addRow(QStringLiteral("Encomenda em atraso após"), parcelDays);
     return grid;
 }
 

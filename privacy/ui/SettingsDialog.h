@@ -45,6 +45,7 @@ private:
     QLineEdit *condominium = nullptr;
     QComboBox *passSize = nullptr;
     QSpinBox *passHours = nullptr;
+    QSpinBox *parcelDays = nullptr;
     QPushButton *cancelButton = nullptr;
     QPushButton *saveButton = nullptr;
 };

@@ -184,7 +184,8 @@ private slots:
                  QStringLiteral("529.982.247-25"));
     }
 
-    // A parcel waiting more than a week is yellow; one a minute short of it is not.
+    // A parcel waiting more than a week (unless the settings say otherwise) is yellow; one a
+    // minute short of it is not.
     void overdueAtItsEdge()
     {
         parcel(QStringLiteral("NA-BORDA"), QStringLiteral("A"), 7 * 24 * 60 - 1);
@@ -207,6 +208,47 @@ private slots:
         VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(colours, (QStringList{QStringLiteral("ATRASADA|#e3b341"),
                                        QStringLiteral("NA-BORDA|#000000")}));
+    }
+
+    // "Encomenda em atraso após" in the settings moves the edge: two days, and a parcel of three
+    // is late.
+    void theOverdueLimitIsASetting()
+    {
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Configuracoes (chave, valor) VALUES ('encomenda_atraso_dias', '2')")));
+        parcel(QStringLiteral("TRES-DIAS"), QStringLiteral("A"), 3 * 24 * 60);
+        parcel(QStringLiteral("UM-DIA"), QStringLiteral("A"), 24 * 60);
+        WindowFixture f;
+        QStringList colours;
+        ModalAnswerer answerer;
+        answerer.thenOrClose([&](QWidget *dialog) {
+            const QAbstractItemModel *model = dialog->findChild<QTableView *>()->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                colours
+                    << model->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color().name();
+            QVERIFY(click(dialog, QStringLiteral("Fechar")));
+        });
+        QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(colours, (QStringList{QStringLiteral("#e3b341"), QStringLiteral("#000000")}));
+    }
+
+    // A visitor to a unit with parcels waiting: the details panel says how many, which the
+    // visitor may take along.
+    void theDetailsPanelCountsTheUnitsParcels()
+    {
+        parcel(QStringLiteral("P1"), QStringLiteral("A"));
+        parcel(QStringLiteral("P2"), QStringLiteral("A"));
+        parcel(QStringLiteral("P3"), QStringLiteral("B"));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO ControleAcesso (id, nome, data_entrada, status, unidade) "
+                           "SELECT '#TX-1', 'Visitante Teste', localtimestamp, 'AUTHORIZED', id "
+                           "FROM Unidades WHERE bloco = 'A'")));
+        WindowFixture f;
+        auto *line = f.window->findChild<QLabel *>(QStringLiteral("ParcelsLine"));
+        QVERIFY(line);
+        QTRY_COMPARE(line->text(), QStringLiteral("📦 2 encomendas aguardando para Bloco A · 101"));
+        QVERIFY(line->isVisibleTo(f.window.get()));
     }
 
     // Two desks hand over the same parcel: the second, from a list read before the first's

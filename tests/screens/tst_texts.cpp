@@ -447,7 +447,8 @@ private slots:
                            "button: Destino obrigatório",
                            "label: Nome do condomínio",
                            "label: Tamanho do crachá",
-                           "label: Crachá válido por"} +
+                           "label: Crachá válido por",
+                           "label: Encomenda em atraso após"} +
                    formButtons;
         QTest::newRow("data subject")
             << Scene::DataSubject

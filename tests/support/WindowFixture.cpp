@@ -24,8 +24,8 @@ WindowFixture::WindowFixture(const QString &profile, const QString &name, const 
     nameLabel = panel.value(2);
     vehicleLabel = panel.value(3);
     entryLabel = panel.value(4);
-    // The destination's and the document's lines come between.
-    stayLabel = panel.value(7);
+    // The destination's, the document's and the parcels' lines come between.
+    stayLabel = panel.value(8);
     destinationLabel = details->findChild<QLabel *>(QStringLiteral("DestinationLine"));
     documentLabel = details->findChild<QLabel *>(QStringLiteral("DocumentLine"));
     for (QPushButton *button : details->findChildren<QPushButton *>())

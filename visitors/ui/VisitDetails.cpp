@@ -1,5 +1,7 @@
 #include "visitors/ui/VisitDetails.h"
 
+#include "deliveries/DeliveryStore.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,7 +11,7 @@ VisitDetails::VisitDetails(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QLabel **line : {&destination, &document}) {
+    for (QLabel **line : {&destination, &document, &parcels}) {
         *line = new QLabel;
         (*line)->setWordWrap(true);
         // As the panel's other lines, so that the captions line up.
@@ -19,6 +21,7 @@ VisitDetails::VisitDetails(QWidget *parent)
     }
     destination->setObjectName(QStringLiteral("DestinationLine"));
     document->setObjectName(QStringLiteral("DocumentLine"));
+    parcels->setObjectName(QStringLiteral("ParcelsLine"));
 }
 
 QString VisitDetails::destinationText(const AccessRecord &record)
@@ -39,10 +42,20 @@ void VisitDetails::showRecord(const AccessRecord &record)
     destination->setVisible(!where.isEmpty());
     document->setText(QStringLiteral("<b>Documento:</b> ") + record.documento.toHtmlEscaped());
     document->setVisible(!record.documento.isEmpty());
+    // The parcels waiting for the unit the visitor came to, which the visitor may take along.
+    const int waiting = record.unidade != 0 ? DeliveryStore::waitingFor(record.unidade) : 0;
+    parcels->setText(
+        waiting == 1
+            ? QStringLiteral("📦 1 encomenda aguardando para %1").arg(record.destino.toHtmlEscaped())
+            : QStringLiteral("📦 %1 encomendas aguardando para %2")
+                  .arg(waiting)
+                  .arg(record.destino.toHtmlEscaped()));
+    parcels->setVisible(waiting > 0);
 }
 
 void VisitDetails::clear()
 {
     destination->hide();
     document->hide();
+    parcels->hide();
 }

@@ -7,7 +7,8 @@
 class QLabel;
 
 // The details panel's lines of whom the visitor came to see: "Destino: Bloco A · 101 —
-// autorizado por <nome>" and "Documento: <documento>", each only when the visit has it.
+// autorizado por <nome>", "Documento: <documento>" and "📦 <n> encomendas aguardando para
+// <unidade>", each only when there is something to say.
 class VisitDetails : public QWidget {
     Q_OBJECT
 
@@ -22,4 +23,5 @@ public:
 private:
     QLabel *destination = nullptr;
     QLabel *document = nullptr;
+    QLabel *parcels = nullptr;
 };
