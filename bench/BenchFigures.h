@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 // The middle figure of a benchmark's runs, the upper one of an even count; 0 for none.
 template <typename Figures>
@@ -21,4 +22,23 @@ inline bool positiveArgument(const QStringList &args, int *i, const QString &nam
     bool ok = false;
     *value = args.at(++*i).toInt(&ok);
     return ok && *value > 0;
+}
+
+// The middle, the 95th percentile and the largest of a run's timings, in milliseconds.
+struct Spread {
+    double median = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+inline Spread spreadOf(std::vector<double> ms)
+{
+    Spread s;
+    if (ms.empty())
+        return s;
+    std::sort(ms.begin(), ms.end());
+    s.median = ms[ms.size() / 2];
+    s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    s.max = ms.back();
+    return s;
 }

@@ -126,24 +126,6 @@ QByteArray cameraPhoto(int seed)
     return RecordFormat::encodePhoto(image);
 }
 
-struct Spread {
-    double median = 0;
-    double p95 = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> ms)
-{
-    Spread s;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    s.median = ms[ms.size() / 2];
-    s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    s.max = ms.back();
-    return s;
-}
-
 const char *verdict(double ms, double target)
 {
     return ms < target ? "within" : "OVER";

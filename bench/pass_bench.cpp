@@ -74,10 +74,9 @@ int main(int argc, char **argv)
             if ((read == content) != withPass)
                 ++failures;
         }
-        std::sort(ms.begin(), ms.end());
+        const Spread spread = spreadOf(ms);
         std::printf("  %-22s %10.2f %10.2f %10.2f\n", withPass ? "with a pass" : "with none",
-                    ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)],
-                    ms.back());
+                    spread.median, spread.p95, spread.max);
     }
     if (failures)
         std::fprintf(stderr, "pass_bench: %d frames read wrong\n", failures);

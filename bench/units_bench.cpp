@@ -93,24 +93,6 @@ bool fill(int units, int residents, int authorisations, int visits)
     return true;
 }
 
-struct Spread {
-    double median = 0;
-    double p95 = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> ms)
-{
-    Spread s;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    s.median = ms[ms.size() / 2];
-    s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    s.max = ms.back();
-    return s;
-}
-
 // Each character typed into the field as a key, and what follows it on the window's thread
 // (the look-up the form runs after the keystroke), timed.
 std::vector<double> typeTimed(QLineEdit *edit, const QString &text)

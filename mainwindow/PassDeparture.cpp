@@ -9,7 +9,9 @@
 #include "pass/PassCode.h"
 #include "storage/RecordPhoto.h"
 #include "storage/VisitStatus.h"
+#include "sync/RecordChanges.h"
 
+#include <QHash>
 #include <QTableView>
 
 PassDeparture::PassDeparture(Zandrel *window, RecordListEditor *records, RecordsFilterModel *filter,
@@ -42,19 +44,25 @@ QString PassDeparture::handle(const QString &content, const Shown &shown)
     const std::optional<QString> id = PassCode::verify(content, secret);
     if (!id)
         return QStringLiteral("Crachá inválido");
-    const QList<AccessRecord> &list = records->records();
-    int row = -1;
-    for (int i = 0; i < list.size() && row < 0; ++i) {
-        if (list.at(i).id == *id)
-            row = i;
+    // The visit as the server holds it now: another desk may have let it out meanwhile. Its
+    // entry time finds it in the sorted list without a walk.
+    QHash<QString, AccessRecord> stored;
+    if (!RecordChanges::read({*id}, &stored)) {
+        showMessage(window, QStringLiteral("Erro ao Ler Crachá"),
+                    QStringLiteral("Não foi possível consultar a visita %1.").arg(*id),
+                    QMessageBox::Critical);
+        return QStringLiteral("Crachá não conferido.");
     }
-    if (row < 0)
-        return QStringLiteral("A visita %1 não está na lista.").arg(*id);
-    const AccessRecord visit = list.at(row);
+    if (!stored.contains(*id))
+        return QStringLiteral("A visita %1 não existe mais.").arg(*id);
+    const AccessRecord visit = stored.value(*id);
     if (visit.status != VisitStatus::inside)
         return visit.status == VisitStatus::departed
                    ? QStringLiteral("%1 já saiu (%2).").arg(visit.nome, visit.data_saida)
                    : QStringLiteral("A visita de %1 não está aberta.").arg(visit.nome);
+    const int row = records->rowOf(visit.id, visit.data_entrada);
+    if (row < 0)
+        return QStringLiteral("A visita %1 não está na lista.").arg(*id);
     // The visit on view and selected, as the panel lets out the visitor it shows.
     searchBar->showEverything();
     const int shownRow = filter->mapFromSource(filter->sourceModel()->index(row, 0)).row();

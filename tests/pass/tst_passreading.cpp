@@ -122,22 +122,30 @@ private slots:
     void theBarcodeReadersTypedCode_data()
     {
         QTest::addColumn<bool>("forged");
-        QTest::newRow("the pass") << false;
-        QTest::newRow("a forged pass") << true;
+        QTest::addColumn<bool>("leftElsewhere");
+        QTest::newRow("the pass") << false << false;
+        QTest::newRow("a forged pass") << true << false;
+        QTest::newRow("let out at another desk meanwhile") << false << true;
     }
 
     void theBarcodeReadersTypedCode()
     {
         QFETCH(bool, forged);
+        QFETCH(bool, leftElsewhere);
         storeOpenVisit();
         TestVideo::useNoCamera();
         WindowFixture f;
+        // This desk's list still shows the visitor inside.
+        if (leftElsewhere)
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("UPDATE ControleAcesso SET status = 'FINALIZADO', data_saida = "
+                               "'2027-01-03 09:00:00'")));
         QString content = passContent();
         if (forged)
             content.chop(2);
         auto *search = f.window->findChild<QLineEdit *>(QStringLiteral("SearchField"));
         ModalAnswerer answerer;
-        if (forged)
+        if (forged || leftElsewhere)
             answerer.click(QStringLiteral("Entendi"));
         else
             answerer.click(QStringLiteral("Registrar Saída"));
@@ -145,8 +153,10 @@ private slots:
         QTest::keyClick(search, Qt::Key_Return);
         VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(answerer.boxes.value(0).text,
-                 forged ? QStringLiteral("Crachá inválido")
-                        : QStringLiteral("Registrar a saída de Visitante Com Crachá?"));
+                 forged          ? QStringLiteral("Crachá inválido")
+                 : leftElsewhere ? QStringLiteral("Visitante Com Crachá já saiu "
+                                                  "(2027-01-03 09:00:00).")
+                                 : QStringLiteral("Registrar a saída de Visitante Com Crachá?"));
         QCOMPARE(statusNow(), forged ? QStringLiteral("AUTHORIZED") : QStringLiteral("FINALIZADO"));
         QVERIFY(search->text().isEmpty());
     }
