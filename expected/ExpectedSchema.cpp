@@ -1,7 +1,11 @@
 #include "expected/ExpectedSchema.h"
 
 #include "database/SchemaSteps.h"
+#include "privacy/Anonymisation.h"
 #include "storage/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -72,7 +76,26 @@ const char *const steps[] = {
     "GRANT UPDATE (revogada_em, revogada_por, motivo_revogacao) ON Autorizacoes "
     "TO zandrel_comum",
     "GRANT USAGE ON SEQUENCE autorizacoes_id_seq TO zandrel_comum",
+    "ALTER FUNCTION zandrel_anonimizar_autorizacoes(JSONB) OWNER TO zandrel_dono",
+    "REVOKE ALL ON FUNCTION zandrel_anonimizar_autorizacoes(JSONB) FROM PUBLIC",
+    "GRANT EXECUTE ON FUNCTION zandrel_anonimizar_autorizacoes(JSONB) TO zandrel_administrador",
 };
+
+// A data subject's request: the authorisations naming the person lose their visitor. No desk
+// role changes an authorisation's visitor itself, so the administrator's request runs as the
+// owner, with the server's own anonymised name.
+const char *const anonymiseFunction =
+    "CREATE OR REPLACE FUNCTION zandrel_anonimizar_autorizacoes(p_ids JSONB) RETURNS INTEGER "
+    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$\n"
+    "DECLARE\n"
+    "    feitas INTEGER;\n"
+    "BEGIN\n"
+    "    UPDATE public.Autorizacoes SET nome = '%1', documento = '', placa = '', observacao = ''\n"
+    "    WHERE id IN (SELECT CAST(jsonb_array_elements_text(p_ids) AS INTEGER));\n"
+    "    GET DIAGNOSTICS feitas = ROW_COUNT;\n"
+    "    RETURN feitas;\n"
+    "END\n"
+    "$$";
 
 // The data-subject search finds a visitor's authorisations by the key of the visits' names.
 const char *const nameKeyIndex = "CREATE INDEX IF NOT EXISTS autorizacoes_chave_nome ON "
@@ -84,6 +107,11 @@ namespace ExpectedSchema {
 
 bool install(QSqlDatabase &db, QString *error)
 {
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromLatin1(anonymiseFunction).arg(Anonymisation::anonymisedName))) {
+        *error = query.lastError().text();
+        return false;
+    }
     if (!runSchemaSteps(db, steps, error))
         return false;
     createOptionalIndex(db, nameKeyIndex);

@@ -53,7 +53,7 @@ AuditEvent subjectExported(const QString &login, const QString &keyKind, const Q
 }
 
 AuditEvent subjectAnonymised(const QString &login, const QString &keyKind, const QStringList &ids,
-                             const QString &reason, int authorisations)
+                             const QString &reason, int authorisations, int parcels)
 {
     QJsonObject after{{QStringLiteral("linhas"), int(ids.size())},
                       {QStringLiteral("busca_por"), keyKind},
@@ -61,6 +61,8 @@ AuditEvent subjectAnonymised(const QString &login, const QString &keyKind, const
                       {QStringLiteral("motivo"), reason}};
     if (authorisations > 0)
         after.insert(QStringLiteral("autorizacoes"), authorisations);
+    if (parcels > 0)
+        after.insert(QStringLiteral("encomendas"), parcels);
     return {login, AuditAction::subjectAnonymised, {}, {}, after};
 }
 

@@ -31,8 +31,9 @@ AuditEvent retentionApplied(const QString &login, const RetentionRun &run);
 // "nome"): the ids exported, never the key's value.
 AuditEvent subjectExported(const QString &login, const QString &keyKind, const QStringList &ids);
 // A data subject's visits anonymised at their request, with the administrator's reason.
-// authorisations: how many of the residents' authorisations named the person.
+// authorisations: how many of the residents' authorisations named the person; parcels: how many
+// parcels the person took.
 AuditEvent subjectAnonymised(const QString &login, const QString &keyKind, const QStringList &ids,
-                             const QString &reason, int authorisations = 0);
+                             const QString &reason, int authorisations = 0, int parcels = 0);
 
 } // namespace PrivacyAudit

@@ -1,7 +1,6 @@
 #include "privacy/SubjectElsewhere.h"
 
 #include "database/SqlStatement.h"
-#include "privacy/Anonymisation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,9 +31,44 @@ const char *const authorisationsByName = "SELECT id, nome FROM Autorizacoes WHER
 const char *const restrictionsByName =
     "SELECT nome FROM Restricoes WHERE levantada_em IS NULL AND (valida_ate IS NULL OR "
     "valida_ate >= localtimestamp) AND zandrel_nome_inteiro(nome) = zandrel_nome_inteiro(:chave)";
-const char *const anonymiseById =
-    "UPDATE Autorizacoes SET nome = :anonimo, documento = '', placa = '', observacao = '' "
-    "WHERE id IN (SELECT CAST(jsonb_array_elements_text(CAST(:ids AS jsonb)) AS INTEGER))";
+// Through the index on the same key (DeliveriesSchema.cpp); the table comes with the units.
+const char *const parcelsByName =
+    "SELECT id, retirada_por_nome FROM Encomendas WHERE retirada_por_nome IS NOT NULL AND "
+    "zandrel_chave_busca(retirada_por_nome) = zandrel_chave_busca(:chave) ORDER BY id";
+const char *const anonymiseAuthorisations =
+    "SELECT zandrel_anonimizar_autorizacoes(CAST(:ids AS jsonb))";
+const char *const anonymiseParcels = "SELECT zandrel_anonimizar_encomendas(CAST(:ids AS jsonb))";
+
+// The ids of those whose name has the typed key; false, with the error, when they cannot be read.
+bool idsNamed(const char *sql, const QString &typed, QList<int> *ids, QString *error)
+{
+    SqlStatement named(
+        sql, [&typed](QSqlQuery &query) { query.bindValue(QStringLiteral(":chave"), typed); });
+    if (!named.exec()) {
+        *error = named.errorText();
+        return false;
+    }
+    while (named.query().next()) {
+        if (DataSubjectSearch::sameKey(DataSubjectSearch::Key::Name, typed,
+                                       named.query().value(1).toString()))
+            *ids << named.query().value(0).toInt();
+    }
+    return true;
+}
+
+bool runWithIds(AuditedTransaction &tx, const char *sql, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    QJsonArray array;
+    for (const int id : ids)
+        array.append(QString::number(id));
+    QSqlQuery update(tx.database());
+    if (tx.prepare(update, sql))
+        update.bindValue(QStringLiteral(":ids"),
+                         QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    return tx.run(update);
+}
 
 const char *residentsStatement(DataSubjectSearch::Key key)
 {
@@ -73,19 +107,13 @@ Found find(DataSubjectSearch::Key key, const QString &typed)
             found.residents << QStringLiteral("%1 (%2)").arg(row.value(0).toString(),
                                                              row.value(1).toString());
     }
-    // An authorisation names its visitor, and no phone or e-mail of theirs.
+    // An authorisation names its visitor, and a parcel who took it: no phone or e-mail of theirs.
     if (key == DataSubjectSearch::Key::Name) {
-        SqlStatement named(authorisationsByName, [&typed](QSqlQuery &query) {
-            query.bindValue(QStringLiteral(":chave"), typed);
-        });
-        if (!named.exec()) {
-            found.error = named.errorText();
+        if (!idsNamed(authorisationsByName, typed, &found.named.authorisations, &found.error) ||
+            !idsNamed(parcelsByName, typed, &found.named.parcels, &found.error)) {
             found.residents.clear();
+            found.named = {};
             return found;
-        }
-        while (named.query().next()) {
-            if (DataSubjectSearch::sameKey(key, typed, named.query().value(1).toString()))
-                found.authorisations << named.query().value(0).toInt();
         }
         SqlStatement restricted(restrictionsByName, [&typed](QSqlQuery &query) {
             query.bindValue(QStringLiteral(":chave"), typed);
@@ -93,7 +121,7 @@ Found find(DataSubjectSearch::Key key, const QString &typed)
         if (!restricted.exec()) {
             found.error = restricted.errorText();
             found.residents.clear();
-            found.authorisations.clear();
+            found.named = {};
             return found;
         }
         while (restricted.query().next())
@@ -103,20 +131,10 @@ Found find(DataSubjectSearch::Key key, const QString &typed)
     return found;
 }
 
-bool anonymiseAuthorisations(AuditedTransaction &tx, const QList<int> &ids)
+bool anonymise(AuditedTransaction &tx, const Named &named)
 {
-    if (ids.isEmpty())
-        return true;
-    QJsonArray array;
-    for (const int id : ids)
-        array.append(QString::number(id));
-    QSqlQuery update(tx.database());
-    if (tx.prepare(update, anonymiseById)) {
-        update.bindValue(QStringLiteral(":anonimo"), Anonymisation::anonymisedName);
-        update.bindValue(QStringLiteral(":ids"),
-                         QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    }
-    return tx.run(update);
+    return runWithIds(tx, anonymiseAuthorisations, named.authorisations) &&
+           runWithIds(tx, anonymiseParcels, named.parcels);
 }
 
 } // namespace SubjectElsewhere

@@ -52,15 +52,15 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
 
 bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
                const QString &reason, QStringList *anonymised, QString *error,
-               const QList<int> &authorisations)
+               const SubjectElsewhere::Named &named)
 {
     anonymised->clear();
     AuditedTransaction tx;
     QStringList found;
-    if (!Anonymisation::anonymiseIds(tx, ids, &found) ||
-        !SubjectElsewhere::anonymiseAuthorisations(tx, authorisations) ||
+    if (!Anonymisation::anonymiseIds(tx, ids, &found) || !SubjectElsewhere::anonymise(tx, named) ||
         !tx.append(PrivacyAudit::subjectAnonymised(login, DataSubjectSearch::kindName(key), found,
-                                                   reason, int(authorisations.size()))) ||
+                                                   reason, int(named.authorisations.size()),
+                                                   int(named.parcels.size()))) ||
         !tx.commit()) {
         *error = tx.errorText();
         return false;

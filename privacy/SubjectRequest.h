@@ -2,6 +2,7 @@
 
 #include "export/CsvWriter.h"
 #include "privacy/DataSubjectSearch.h"
+#include "privacy/SubjectElsewhere.h"
 
 #include <QList>
 #include <QString>
@@ -32,11 +33,11 @@ ExportResult exportTo(const QString &path, const QString &login, DataSubjectSear
                       const QList<AccessRecord> &records, QString *error,
                       const FileWriter &writer = {});
 
-// Anonymises the visits with these ids and the authorisations naming the person, with the
-// administrator's reason, in one transaction with its audit event; anonymised gets the ids that
+// Anonymises the visits with these ids and the authorisations and parcels naming the person, with
+// the administrator's reason, in one transaction with its audit event; anonymised gets the ids that
 // were found. False, with the server's text in error, when nothing was changed.
 bool anonymise(const QString &login, DataSubjectSearch::Key key, const QStringList &ids,
                const QString &reason, QStringList *anonymised, QString *error,
-               const QList<int> &authorisations = {});
+               const SubjectElsewhere::Named &named = {});
 
 } // namespace SubjectRequest

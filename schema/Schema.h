@@ -13,8 +13,10 @@ namespace Schema {
 // 4 the data-subject lookup's keys; 5 a role of the server for every operator account; 6 the
 // settings' notification to every desk; 7 the condominium's units and their residents; 8 the
 // visit's document, unit and host, and the visitors that residents expect; 9 who may not come in,
-// the secret of the visitors' passes, and the parcels received.
-inline constexpr int currentVersion = 9;
+// the secret of the visitors' passes, and the parcels received; 10 the data subject's requests
+// and retention over the authorisations and the parcels' takers, run as the owner, and the
+// parcels' search indexes.
+inline constexpr int currentVersion = 10;
 // What the server's administrator runs to create or upgrade the schema.
 extern const QString upgradeCommand;
 

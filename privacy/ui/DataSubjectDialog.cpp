@@ -66,10 +66,14 @@ QString elsewhereText(const SubjectElsewhere::Found &others)
         text += QStringLiteral("\nTambém cadastrado como morador: ") +
                 others.residents.join(QStringLiteral(", ")) +
                 QStringLiteral(". Os dados de morador são alterados em \"🏢 Unidades\".");
-    if (!others.authorisations.isEmpty())
+    if (!others.named.authorisations.isEmpty())
         text += QStringLiteral("\nAutorizações de entrada com este nome: %1; são anonimizadas "
                                "com as visitas.")
-                    .arg(others.authorisations.size());
+                    .arg(others.named.authorisations.size());
+    if (!others.named.parcels.isEmpty())
+        text += QStringLiteral("\nEncomendas retiradas por este nome: %1; quem retirou é "
+                               "anonimizado com as visitas.")
+                    .arg(others.named.parcels.size());
     if (others.restrictions > 0)
         text += QStringLiteral("\nRestrições de entrada em vigor com este nome: %1; são mantidas "
                                "enquanto vigorarem, em \"⛔ Restrições\".")
@@ -77,8 +81,10 @@ QString elsewhereText(const SubjectElsewhere::Found &others)
     return text;
 }
 
-QString anonymiseQuestion(int count, int authorisations)
+QString anonymiseQuestion(int count, const SubjectElsewhere::Named &named)
 {
+    const auto authorisations = named.authorisations.size();
+    const auto parcels = named.parcels.size();
     QString what;
     if (count > 0)
         what = (count == 1
@@ -94,6 +100,13 @@ QString anonymiseQuestion(int count, int authorisations)
                                       "anonimizadas.")
                            .arg(authorisations)) +
                 u'\n';
+    if (parcels > 0)
+        what +=
+            (parcels == 1 ? QStringLiteral("A encomenda retirada por este nome será anonimizada.")
+                          : QStringLiteral("As %1 encomendas retiradas por este nome serão "
+                                           "anonimizadas.")
+                                .arg(parcels)) +
+            u'\n';
     return what + QStringLiteral("Essa ação não pode ser desfeita.");
 }
 
@@ -242,7 +255,7 @@ void DataSubjectDialog::updateButtons()
 {
     const bool found = model->rowCount() > 0;
     exportButton->setEnabled(found);
-    anonymiseButton->setEnabled(found || !authorisations.isEmpty());
+    anonymiseButton->setEnabled(found || !named.isEmpty());
 }
 
 void DataSubjectDialog::search()
@@ -281,7 +294,7 @@ bool DataSubjectDialog::list(DataSubjectSearch::Key key, const QString &typed)
     listedKey = key;
     listedText = typed;
     model->setRecords(found);
-    authorisations = others.authorisations;
+    named = others.named;
     resultLabel->setText(foundText(int(found.size())) + elsewhereText(others));
     updateButtons();
     return true;
@@ -332,7 +345,7 @@ void DataSubjectDialog::exportFound()
 void DataSubjectDialog::anonymiseFound()
 {
     const QStringList ids = model->ids();
-    if (ids.isEmpty() && authorisations.isEmpty())
+    if (ids.isEmpty() && named.isEmpty())
         return;
     const QString reason = reasonEdit->text().simplified();
     if (reason.isEmpty()) {
@@ -357,14 +370,14 @@ void DataSubjectDialog::anonymiseFound()
                      {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
         return;
     if (!askQuestion(this, QStringLiteral("Anonimizar Registros"),
-                     anonymiseQuestion(int(ids.size()), int(authorisations.size())),
+                     anonymiseQuestion(int(ids.size()), named),
                      {QStringLiteral("Anonimizar"), ButtonColour::Red},
                      {QStringLiteral("Cancelar"), ButtonColour::Neutral}))
         return;
     QStringList anonymised;
     QString error;
     if (!SubjectRequest::anonymise(user.login, listedKey, ids, reason, &anonymised, &error,
-                                   authorisations)) {
+                                   named)) {
         showMessage(this, QStringLiteral("Erro ao Anonimizar"),
                     QStringLiteral("Falha ao anonimizar no PostgreSQL:\n") + error,
                     QMessageBox::Critical);

@@ -3,6 +3,7 @@
 #include "export/ui/CsvExport.h"
 #include "login/UserInfo.h"
 #include "privacy/DataSubjectSearch.h"
+#include "privacy/SubjectElsewhere.h"
 
 #include <QDialog>
 
@@ -56,8 +57,8 @@ private:
     QLineEdit *keyEdit = nullptr;
     QPushButton *searchButton = nullptr;
     QTableView *table = nullptr;
-    // The residents' authorisations naming the person listed.
-    QList<int> authorisations;
+    // The residents' authorisations and the parcels naming the person listed.
+    SubjectElsewhere::Named named;
     QLabel *resultLabel = nullptr;
     QLineEdit *reasonEdit = nullptr;
     QPushButton *exportButton = nullptr;

@@ -45,10 +45,10 @@ int parcel(const QString &code, const QString &block, qint64 minutesAgo = 0)
                         {QStringLiteral(":c"), code}})
                        .toInt();
     if (minutesAgo > 0)
-        TestDatabase::exec(QStringLiteral("UPDATE Encomendas SET recebida_em = now() - "
-                                          "make_interval(mins => %1) WHERE id = %2")
-                               .arg(minutesAgo)
-                               .arg(id));
+        TestDatabase::execAsOwner(QStringLiteral("UPDATE Encomendas SET recebida_em = now() - "
+                                                 "make_interval(mins => %1) WHERE id = %2")
+                                      .arg(minutesAgo)
+                                      .arg(id));
     return id;
 }
 

@@ -4,12 +4,15 @@
 #include "AuditRows.h"
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestImages.h"
 #include "TestRecords.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "audit/AuditAction.h"
+#include "database/Connection.h"
+#include "database/Settings.h"
 #include "privacy/Anonymisation.h"
 #include "privacy/DataSubjectSearch.h"
 #include "privacy/SubjectRequest.h"
@@ -23,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -732,12 +736,14 @@ private slots:
         QVERIFY(dialog.changedRecords());
     }
 
-    // The person is also a resident, whose data "🏢 Unidades" keeps, and two authorisations
-    // name them as a visitor: told with the visits, and those two anonymised with them.
+    // The person is also a resident, whose data "🏢 Unidades" keeps, two authorisations name them
+    // as a visitor and they took a parcel: told with the visits, and those anonymised with them,
+    // by the administrator's own role as a desk's session is after the login.
     void residentAndAuthorisationsOfTheSubject()
     {
         // The visits of the fixture stay.
-        for (const char *table : {"Restricoes", "Autorizacoes", "Moradores", "Unidades"})
+        for (const char *table :
+             {"Encomendas", "Restricoes", "Autorizacoes", "Moradores", "Unidades"})
             QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101') RETURNING id), "
@@ -749,16 +755,35 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO Restricoes (nome, motivo, criada_por) VALUES ('José   TESTE', "
             "'Ordem judicial', 'admin')")));
+        // Two parcels, one taken by the person, one by someone else.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO Encomendas (unidade, codigo, recebida_por) SELECT id, c, 'admin' FROM "
+            "Unidades, (VALUES ('BR1'), ('BR2')) AS codes (c)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "UPDATE Encomendas SET estado = 'RETIRADA', entregue_por = 'admin', "
+            "retirada_por_nome = CASE codigo WHEN 'BR1' THEN 'JOSE TESTE' ELSE 'Outra Pessoa' END, "
+            "retirada_por_documento = '529.982.247-25'")));
+        Settings session = Settings::load();
+        session.userName = TestAccounts::role(QStringLiteral("admin"));
+        session.password = TestDatabase::adminPassword();
+        QString error;
+        QVERIFY2(Connection::open(session, &error), qPrintable(error));
+        const auto backToTheTestsLogin = qScopeGuard([] { QVERIFY(TestDatabase::connect()); });
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT current_user")).toString(),
+                 session.userName);
         DataSubjectDialog dialog(admin);
         dialog.show();
         search(&dialog, QStringLiteral("Nome completo"), QStringLiteral("jose teste"));
-        QCOMPARE(resultText(&dialog),
-                 QStringLiteral("3 registros encontrados.\nTambém cadastrado como morador: José "
-                                "Teste (Bloco A · 101). Os dados de morador são alterados em "
-                                "\"🏢 Unidades\".\nAutorizações de entrada com este nome: 2; são "
-                                "anonimizadas com as visitas.\nRestrições de entrada em vigor com "
-                                "este nome: 1; são mantidas enquanto vigorarem, em \"⛔ "
-                                "Restrições\"."));
+        QCOMPARE(
+            resultText(&dialog),
+            QStringLiteral("3 registros encontrados.\nTambém cadastrado como morador: José "
+                           "Teste (Bloco A · 101). Os dados de morador são alterados em "
+                           "\"🏢 Unidades\".\nAutorizações de entrada com este nome: 2; são "
+                           "anonimizadas com as visitas.\nEncomendas retiradas por este nome: 1; "
+                           "quem retirou é anonimizado com as visitas.\nRestrições de entrada "
+                           "em vigor com "
+                           "este nome: 1; são mantidas enquanto vigorarem, em \"⛔ "
+                           "Restrições\"."));
         // By the phone: the resident, and no authorisation, which holds no phone.
         search(&dialog, QStringLiteral("Telefone"), QStringLiteral("11987654321"));
         QVERIFY2(resultText(&dialog).endsWith(QStringLiteral("\"🏢 Unidades\".")),
@@ -771,7 +796,8 @@ private slots:
         VERIFY_ALL_ANSWERED(answerer);
         QVERIFY2(answerer.boxes.value(0).text.contains(
                      QStringLiteral("\nAs 2 autorizações de entrada com este nome serão "
-                                    "anonimizadas.\n")),
+                                    "anonimizadas.\nA encomenda retirada por este nome será "
+                                    "anonimizada.\n")),
                  qPrintable(answerer.boxes.value(0).text));
         QCOMPARE(TestDatabase::scalar(
                      QStringLiteral("SELECT string_agg(nome || '|' || documento, ',' ORDER BY id) "
@@ -780,6 +806,13 @@ private slots:
                  Anonymisation::anonymisedName + u'|' + u',' + Anonymisation::anonymisedName +
                      QStringLiteral("|,José Teste Filho|529.982.247-25"));
         QCOMPARE(AuditRows::last().after().value(QStringLiteral("autorizacoes")).toInt(), 2);
+        QCOMPARE(AuditRows::last().after().value(QStringLiteral("encomendas")).toInt(), 1);
+        QCOMPARE(TestDatabase::scalar(
+                     QStringLiteral("SELECT string_agg(retirada_por_nome || '|' || "
+                                    "COALESCE(retirada_por_documento, '-'), ',' ORDER BY codigo) "
+                                    "FROM Encomendas"))
+                     .toString(),
+                 Anonymisation::anonymisedName + QStringLiteral("|-,Outra Pessoa|529.982.247-25"));
         // The restriction stays while it is in force.
         QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT nome FROM Restricoes")).toString(),
                  QStringLiteral("José   TESTE"));

@@ -314,6 +314,40 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades CASCADE")));
     }
 
+    // Who took a parcel, and the photo of its label, are personal data: a parcel handed over
+    // before the data period loses its taker, one whose photo is older than the photo period
+    // loses the photo, unless it still waits; those of since keep both.
+    void oldParcelsLoseTheirTakerAndTheirPhoto()
+    {
+        storePeriods(90, 180);
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('R', '1') RETURNING id) "
+            "INSERT INTO Encomendas (unidade, codigo, foto, recebida_por) SELECT id, c, "
+            "'\\xffd8', 'admin' FROM u, (VALUES ('ANTIGA'), ('MEDIA'), ('RECENTE'), "
+            "('ESPERANDO')) AS codes (c)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "UPDATE Encomendas SET estado = 'RETIRADA', entregue_por = 'admin', "
+            "retirada_por_nome = 'Quem Retirou ' || codigo, retirada_por_documento = "
+            "'529.982.247-25' WHERE codigo <> 'ESPERANDO'")));
+        QVERIFY(TestDatabase::execAsOwner(QStringLiteral(
+            "UPDATE Encomendas SET recebida_em = now() - d * interval '1 day', entregue_em = "
+            "CASE estado WHEN 'RETIRADA' THEN now() - d * interval '1 day' END FROM (VALUES "
+            "('ANTIGA', 200), ('MEDIA', 100), "
+            "('RECENTE', 10), ('ESPERANDO', 200)) AS ages (c, d) WHERE codigo = c")));
+        QCOMPARE(runHere().result, Result::Applied);
+        QCOMPARE(
+            TestDatabase::scalar(
+                QStringLiteral("SELECT string_agg(codigo || '|' || COALESCE(retirada_por_nome, "
+                               "'') || '|' || COALESCE(retirada_por_documento, '') || '|' || "
+                               "(foto IS NOT NULL), ',' ORDER BY id) FROM Encomendas"))
+                .toString(),
+            QStringLiteral("ANTIGA|%1||false,MEDIA|Quem Retirou MEDIA|529.982.247-25|false,"
+                           "RECENTE|Quem Retirou RECENTE|529.982.247-25|true,"
+                           "ESPERANDO|||true")
+                .arg(Anonymisation::anonymisedName));
+        QVERIFY(TestDatabase::exec(QStringLiteral("TRUNCATE Moradores, Unidades CASCADE")));
+    }
+
     void foreverChangesNothingAndLocksNothing()
     {
         insertVisits();

@@ -269,7 +269,16 @@ private slots:
         row("hand over a parcel",
             "UPDATE Encomendas SET estado = 'RETIRADA', retirada_por_nome = 'Morador Teste'",
             Refused, Runs, Runs);
+        row("name a taker of a waiting parcel", "UPDATE Encomendas SET retirada_por_nome = 'Outro'",
+            Refused, Refused, Refused);
         row("delete the parcels", "DELETE FROM Encomendas", Refused, Refused, Refused);
+        // A data subject's request, through the owner's functions: administrators only.
+        row("anonymise the parcels' takers",
+            "SELECT zandrel_anonimizar_encomendas(jsonb_build_array(min(id))) FROM Encomendas",
+            Refused, Refused, Runs);
+        row("anonymise an authorisation",
+            "SELECT zandrel_anonimizar_autorizacoes(jsonb_build_array(min(id))) FROM Autorizacoes",
+            Refused, Refused, Runs);
         // Accounts and the throttle.
         row("read password hashes", "SELECT senha FROM Usuarios", Refused, Refused, Refused);
         row("read the accounts", "SELECT login, perfil, ativo FROM Usuarios", Refused, Runs, Runs);

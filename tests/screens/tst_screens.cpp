@@ -393,7 +393,7 @@ QImage TestScreens::render(Scene scene)
                 "recebida_por) SELECT id, t, c, 'admin' FROM u JOIN (VALUES ('A', 'Correios', "
                 "'BR123456789'), ('A', 'Mercado Livre', 'ML987654321'), ('B', 'Amazon', "
                 "'AMZ555')) AS p (bloco, t, c) ON p.bloco = u.bloco")) ||
-            !TestDatabase::exec(QStringLiteral(
+            !TestDatabase::execAsOwner(QStringLiteral(
                 "UPDATE Encomendas SET recebida_em = TIMESTAMPTZ '2026-12-20 10:00:00+00' + "
                 "id * interval '1 day'"))) {
             QTest::qFail("the parcels were not stored", __FILE__, __LINE__);

@@ -140,6 +140,14 @@ bool exec(const QString &sql, const QVariantMap &values)
     return ok;
 }
 
+bool execAsOwner(const QString &sql, const QVariantMap &values)
+{
+    if (!exec(QStringLiteral("SET ROLE zandrel_dono")))
+        return false;
+    const bool ok = exec(sql, values);
+    return exec(QStringLiteral("RESET ROLE")) && ok;
+}
+
 QVariant scalar(const QString &sql, const QVariantMap &values)
 {
     bool ok = false;

@@ -42,6 +42,9 @@ void dropLoginRole(const QString &role);
 // One statement on the default connection; fails the running test when it fails.
 bool exec(const QString &sql, const QVariantMap &values = {});
 QVariant scalar(const QString &sql, const QVariantMap &values = {});
+// The same as the schema's owner, whom the tables' guards let change what no desk may (a
+// parcel's time received, for a fixture).
+bool execAsOwner(const QString &sql, const QVariantMap &values = {});
 
 // A NULL value for the photo column.
 QVariant nullPhoto();
