@@ -4,7 +4,7 @@
 #include "BenchFigures.h"
 #include "pass/PassCode.h"
 #include "pass/ui/PassLayout.h"
-#include "pass/ui/PassScanner.h"
+#include "codes/ui/Codes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
-            const QString read = decodePass(image);
+            const QString read = Codes::read(image, Codes::Kind::Qr);
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             if ((read == content) != withPass)
                 ++failures;

@@ -83,3 +83,17 @@ void Zandrel::grabFrame()
         return;
     emit frameReady(preview);
 }
+
+CameraLink Zandrel::cameraLink()
+{
+    CameraLink link;
+    link.subscribe = [this](QObject *receiver, const CameraLink::OnFrame &onFrame,
+                            const CameraLink::OnState &onState) {
+        onState(cameraState() != CameraState::Unavailable);
+        connect(this, &Zandrel::cameraStateChanged, receiver,
+                [onState](CameraState state) { onState(state != CameraState::Unavailable); });
+        connect(this, &Zandrel::frameReady, receiver, onFrame);
+    };
+    link.photo = [this] { return currentPhoto(); };
+    return link;
+}

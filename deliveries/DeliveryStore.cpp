@@ -23,12 +23,15 @@ namespace {
     "to_char(e.entregue_em AT TIME ZONE current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS'), "   \
     "COALESCE(e.retirada_por_nome, ''), "                                                          \
     "to_char(e.devolvida_em AT TIME ZONE current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS'), "  \
-    "COALESCE(e.motivo_devolucao, '') FROM Encomendas e JOIN Unidades u ON u.id = e.unidade "      \
-    "LEFT JOIN Moradores m ON m.id = e.morador "
-// A search narrows by a unit named whole, or a code, a carrier or a resident holding the text.
+    "COALESCE(e.motivo_devolucao, ''), e.foto IS NOT NULL "                                        \
+    "FROM Encomendas e JOIN Unidades u ON u.id = e.unidade LEFT JOIN Moradores m ON m.id = "       \
+    "e.morador "
+// A search narrows by a unit named whole, or a code, a carrier or a resident holding the text,
+// each answered by an index (DeliveriesSchema.cpp).
 #define ZANDREL_PARCEL_SEARCH                                                                      \
     "AND (CAST(:busca AS TEXT) IS NULL OR e.unidade = CAST(:unidade AS INTEGER) "                  \
-    "OR e.codigo ILIKE :busca OR e.transportadora ILIKE :busca OR m.nome ILIKE :busca) "
+    "OR (e.codigo || ' ' || e.transportadora) ILIKE :busca "                                       \
+    "OR e.morador IN (SELECT id FROM Moradores WHERE nome ILIKE :busca)) "
 const char *const selectWaiting = ZANDREL_PARCEL_COLUMNS
     "WHERE e.estado = 'AGUARDANDO' " ZANDREL_PARCEL_SEARCH "ORDER BY e.recebida_em LIMIT :limite";
 const char *const selectHandedOver =
@@ -38,6 +41,7 @@ const char *const selectAll = ZANDREL_PARCEL_COLUMNS
     "WHERE TRUE " ZANDREL_PARCEL_SEARCH
     "ORDER BY e.estado <> 'AGUARDANDO', CASE WHEN e.estado = 'AGUARDANDO' THEN e.recebida_em END, "
     "e.recebida_em DESC LIMIT :limite";
+const char *const selectById = ZANDREL_PARCEL_COLUMNS "WHERE e.id = :id";
 #undef ZANDREL_PARCEL_SEARCH
 #undef ZANDREL_PARCEL_COLUMNS
 
@@ -47,9 +51,11 @@ const char *const countWaitingFor =
 const char *const selectCarriers =
     "SELECT transportadora FROM Encomendas WHERE transportadora <> '' GROUP BY transportadora "
     "ORDER BY count(*) DESC, transportadora LIMIT 50";
+const char *const selectPhoto = "SELECT foto FROM Encomendas WHERE id = :id";
 const char *const insertParcel =
-    "INSERT INTO Encomendas (unidade, morador, transportadora, codigo, descricao, recebida_por) "
-    "VALUES (:unidade, :morador, :transportadora, :codigo, :descricao, :login) RETURNING id";
+    "INSERT INTO Encomendas (unidade, morador, transportadora, codigo, descricao, foto, "
+    "recebida_por) VALUES (:unidade, :morador, :transportadora, :codigo, :descricao, :foto, "
+    ":login) RETURNING id";
 const char *const handOverParcel =
     "UPDATE Encomendas SET estado = 'RETIRADA', entregue_por = :login, retirada_por_nome = :nome, "
     "retirada_por_documento = :documento WHERE id = :id RETURNING id";
@@ -91,6 +97,28 @@ StoreResult committed(AuditedTransaction &tx, const AuditEvent &event, const QSt
     return criticalResult(QStringLiteral("Erro ao Salvar"), failure + tx.errorText());
 }
 
+DeliveryStore::Parcel parcelOf(const QSqlQuery &row)
+{
+    DeliveryStore::Parcel p;
+    p.id = row.value(0).toInt();
+    p.unit = row.value(1).toInt();
+    p.unitShown = row.value(2).toString();
+    p.resident = row.value(3).toInt();
+    p.residentName = row.value(4).toString();
+    p.carrier = row.value(5).toString();
+    p.code = row.value(6).toString();
+    p.description = row.value(7).toString();
+    p.receivedAt = dateTimeOf(row.value(8));
+    p.receivedBy = row.value(9).toString();
+    p.state = row.value(10).toString();
+    p.handedAt = dateTimeOf(row.value(11));
+    p.takenBy = row.value(12).toString();
+    p.returnedAt = dateTimeOf(row.value(13));
+    p.returnReason = row.value(14).toString();
+    p.hasPhoto = row.value(15).toBool();
+    return p;
+}
+
 } // namespace
 
 namespace DeliveryStore {
@@ -125,27 +153,33 @@ Listing list(Filter filter, const QString &search, int limit)
         return listing;
     }
     QSqlQuery &row = select.query();
-    while (row.next()) {
-        Parcel p;
-        p.id = row.value(0).toInt();
-        p.unit = row.value(1).toInt();
-        p.unitShown = row.value(2).toString();
-        p.resident = row.value(3).toInt();
-        p.residentName = row.value(4).toString();
-        p.carrier = row.value(5).toString();
-        p.code = row.value(6).toString();
-        p.description = row.value(7).toString();
-        p.receivedAt = dateTimeOf(row.value(8));
-        p.receivedBy = row.value(9).toString();
-        p.state = row.value(10).toString();
-        p.handedAt = dateTimeOf(row.value(11));
-        p.takenBy = row.value(12).toString();
-        p.returnedAt = dateTimeOf(row.value(13));
-        p.returnReason = row.value(14).toString();
-        listing.parcels.append(p);
-    }
+    while (row.next())
+        listing.parcels.append(parcelOf(row));
     listing.ok = true;
     return listing;
+}
+
+std::optional<Parcel> find(int id, QString *error)
+{
+    SqlStatement select(selectById,
+                        [id](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec()) {
+        *error = select.errorText();
+        return std::nullopt;
+    }
+    error->clear();
+    if (!select.query().next())
+        return std::nullopt;
+    return parcelOf(select.query());
+}
+
+QByteArray photoOf(int id)
+{
+    SqlStatement select(selectPhoto,
+                        [id](QSqlQuery &query) { query.bindValue(QStringLiteral(":id"), id); });
+    if (!select.exec() || !select.query().next())
+        return {};
+    return select.query().value(0).toByteArray();
 }
 
 int waitingCount()
@@ -191,6 +225,9 @@ StoreResult receive(const Parcel &p, const QString &login)
         insert.bindValue(QStringLiteral(":transportadora"), UnitStore::storedText(p.carrier));
         insert.bindValue(QStringLiteral(":codigo"), UnitStore::storedText(p.code));
         insert.bindValue(QStringLiteral(":descricao"), UnitStore::storedText(p.description));
+        insert.bindValue(QStringLiteral(":foto"), p.photo.isEmpty()
+                                                      ? QVariant(QMetaType::fromType<QByteArray>())
+                                                      : QVariant(p.photo));
         insert.bindValue(QStringLiteral(":login"), login);
     }
     if (!tx.run(insert) || !insert.next())
@@ -204,7 +241,8 @@ StoreResult receive(const Parcel &p, const QString &login)
                       {},
                       {{QStringLiteral("unidade"), p.unitShown},
                        {QStringLiteral("transportadora"), p.carrier},
-                       {QStringLiteral("codigo"), p.code}}},
+                       {QStringLiteral("codigo"), p.code},
+                       {QStringLiteral("foto"), !p.photo.isEmpty()}}},
                      QStringLiteral("Falha ao registrar a encomenda no PostgreSQL:\n"));
 }
 

@@ -2,10 +2,13 @@
 
 #include "database/StoreResult.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The parcels as "📦 Encomendas" shows them: received, handed over to whoever takes them, or
 // returned, each with its audit event.
@@ -27,6 +30,9 @@ struct Parcel {
     QString takenBy;
     QDateTime returnedAt;
     QString returnReason;
+    bool hasPhoto = false;
+    // The label's or the parcel's photo as JPEG, when one is received; lists do not read it.
+    QByteArray photo;
 };
 
 enum class Filter { Waiting, HandedOver, All };
@@ -38,6 +44,11 @@ struct Listing : StoreResult {
 
 // search: a tracking code, a carrier or a resident, in part; or a unit however it is said.
 Listing list(Filter filter, const QString &search = {}, int limit = 500);
+// The parcel with the id as the server holds it now; none when there is none or it cannot be
+// read (error says which).
+std::optional<Parcel> find(int id, QString *error);
+// The parcel's photo as stored; empty when it has none or it cannot be read.
+QByteArray photoOf(int id);
 // How many parcels wait; -1 when it cannot be read.
 int waitingCount();
 // The carriers named before, the most used first, and the usual ones.

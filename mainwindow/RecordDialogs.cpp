@@ -90,13 +90,7 @@ void Zandrel::readPasses(PassDeparture *departure)
             });
         },
         this);
-    const auto showState = [&reader](Zandrel::CameraState state) {
-        reader.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
-    };
-    showState(cameraState());
-    connect(this, &Zandrel::cameraStateChanged, &reader, showState);
-    connect(this, &Zandrel::frameReady, &reader, &PassReaderDialog::updateFrame);
-    reader.setFrameSource([this] { return currentPhoto(); });
+    reader.useCamera(cameraLink());
     reader.exec();
 }
 

@@ -205,7 +205,7 @@ QWidget *Zandrel::createSidebar()
                                                  RestrictionsDialog dialog(user, window);
                                                  dialog.exec();
                                              }));
-    sidebarLayout->addWidget(new DeliveriesButton(currentUser));
+    sidebarLayout->addWidget(new DeliveriesButton(currentUser, cameraLink()));
     sidebarLayout->addWidget(
         new ExpectedButton(currentUser, [this](const ExpectedStore::Authorisation &entry) {
             openNewRecordDialog(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/CameraLink.h"
 #include "expected/ExpectedStore.h"
 #include "login/UserInfo.h"
 #include "mainwindow/RecordsLoad.h"
@@ -96,6 +97,8 @@ public:
     // The frame current now at the camera's own resolution, converted now: the photo that a
     // registration dialog takes. Null before the first frame.
     QImage currentPhoto() const;
+    // camera/Camera.cpp: the camera lent to a feature's window (parcels, labels).
+    CameraLink cameraLink();
 
 signals:
     // While a load runs, every tenth of a second: how far it got.

@@ -3,16 +3,17 @@
 #include "deliveries/DeliveryStore.h"
 #include "deliveries/ui/DeliveriesDialog.h"
 
-DeliveriesButton::DeliveriesButton(const UserInfo &user, QWidget *parent)
+DeliveriesButton::DeliveriesButton(const UserInfo &user, const CameraLink &camera, QWidget *parent)
     : QPushButton(parent)
     , user(user)
+    , camera(camera)
 {
     setObjectName(QStringLiteral("BtnDeliveries"));
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("padding: 6px 4px; font-size: 13px;"));
     showCount();
     connect(this, &QPushButton::clicked, this, [this] {
-        DeliveriesDialog dialog(this->user, window());
+        DeliveriesDialog dialog(this->user, this->camera, window());
         dialog.exec();
         showCount();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/CameraLink.h"
 #include "login/UserInfo.h"
 
 #include <QPushButton>
@@ -10,10 +11,11 @@ class DeliveriesButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit DeliveriesButton(const UserInfo &user, QWidget *parent = nullptr);
+    DeliveriesButton(const UserInfo &user, const CameraLink &camera, QWidget *parent = nullptr);
 
     void showCount();
 
 private:
     const UserInfo user;
+    const CameraLink camera;
 };

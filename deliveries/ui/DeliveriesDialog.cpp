@@ -4,28 +4,31 @@
 #include "app/MessageBox.h"
 #include "app/ReasonPrompt.h"
 #include "app/Theme.h"
+#include "codes/ui/CodeReaderDialog.h"
 #include "database/ServerClock.h"
 #include "deliveries/DeliveriesSchema.h"
+#include "deliveries/ParcelCode.h"
+#include "deliveries/ui/ParcelLabelDialog.h"
+#include "deliveries/ui/ReceiveForm.h"
 #include "privacy/DeskSettings.h"
-#include "units/UnitDirectory.h"
 #include "visitors/VisitorDocument.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
-#include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+const QSize photoShown(192, 144);
 
 QString stateText(const DeliveryStore::Parcel &p)
 {
@@ -35,103 +38,6 @@ QString stateText(const DeliveryStore::Parcel &p)
     if (p.state == DeliveriesSchema::returned)
         return QStringLiteral("Devolvida: ") + p.returnReason;
     return QStringLiteral("Aguardando");
-}
-
-// "Receber Encomenda": stays open for the next parcel, its unit and carrier kept, until closed.
-// A USB reader types the code and Enter into the code field, which receives the parcel.
-void receiveForm(QWidget *parent, const UserInfo &user)
-{
-    const UnitStore::Listing listing = UnitStore::list();
-    if (!listing.ok) {
-        showMessage(parent, listing.title, listing.message, listing.notice);
-        return;
-    }
-    const UnitDirectory units(listing);
-    QDialog form(parent);
-    form.setWindowTitle(QStringLiteral("Receber Encomenda"));
-    form.setStyleSheet(dialogStyleSheet());
-    auto *layout = new QVBoxLayout(&form);
-    auto *fields = new QFormLayout;
-    auto *unit = new QLineEdit;
-    unit->setPlaceholderText(QStringLiteral("Ex.: A101, 101 bloco A"));
-    auto *unitList = new QStringListModel(&form);
-    auto *unitCompleter = new QCompleter(unitList, &form);
-    unitCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    unit->setCompleter(unitCompleter);
-    auto *resident = new QComboBox;
-    resident->setObjectName(QStringLiteral("ResidentBox"));
-    auto *carrier = new QLineEdit;
-    auto *carrierCompleter = new QCompleter(DeliveryStore::carriers(), &form);
-    carrierCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    carrierCompleter->setFilterMode(Qt::MatchContains);
-    carrier->setCompleter(carrierCompleter);
-    auto *code = new QLineEdit;
-    code->setObjectName(QStringLiteral("CodeEdit"));
-    code->setPlaceholderText(QStringLiteral("Digite ou leia o código da etiqueta"));
-    auto *description = new QLineEdit;
-    auto *done = new QLabel;
-    done->setObjectName(QStringLiteral("ReceivedNote"));
-    fields->addRow(QStringLiteral("Unidade:"), unit);
-    fields->addRow(QStringLiteral("Morador:"), resident);
-    fields->addRow(QStringLiteral("Transportadora:"), carrier);
-    fields->addRow(QStringLiteral("Código:"), code);
-    fields->addRow(QStringLiteral("Descrição:"), description);
-    layout->addLayout(fields);
-    layout->addWidget(done);
-    auto *buttons = new QHBoxLayout;
-    auto *close = new QPushButton(QStringLiteral("Fechar"));
-    close->setObjectName(QStringLiteral("BtnCancel"));
-    close->setAutoDefault(false);
-    auto *save = new QPushButton(QStringLiteral("Receber"));
-    save->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
-    QObject::connect(unit, &QLineEdit::textEdited, &form, [&units, unitList](const QString &t) {
-        unitList->setStringList(units.completions(t));
-    });
-    QObject::connect(unit, &QLineEdit::textChanged, &form, [&] {
-        resident->clear();
-        resident->addItem(QStringLiteral("—"), 0);
-        if (const auto named = units.unitNamed(unit->text())) {
-            for (const UnitStore::Resident &r : listing.residents) {
-                if (r.unit == named->id && r.active)
-                    resident->addItem(r.name, r.id);
-            }
-        }
-    });
-    QObject::connect(close, &QPushButton::clicked, &form, &QDialog::accept);
-    const auto receive = [&] {
-        const std::optional<UnitStore::Unit> named = units.unitNamed(unit->text());
-        if (!named) {
-            showMessage(&form, QStringLiteral("Unidade Inválida"),
-                        QStringLiteral("Escolha uma das unidades ativas."), QMessageBox::Warning);
-            unit->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        DeliveryStore::Parcel p;
-        p.unit = named->id;
-        p.unitShown = named->name.display();
-        p.resident = resident->currentData().toInt();
-        p.carrier = carrier->text().simplified();
-        p.code = code->text().trimmed();
-        p.description = description->text().simplified();
-        const StoreResult result = DeliveryStore::receive(p, user.login);
-        if (!result.ok) {
-            showMessage(&form, result.title, result.message, result.notice);
-            return;
-        }
-        // The next parcel of the same delivery: the unit and the carrier stay.
-        done->setText(
-            QStringLiteral("Recebida para %1%2.")
-                .arg(p.unitShown, p.code.isEmpty() ? QString() : QStringLiteral(": ") + p.code));
-        code->clear();
-        description->clear();
-        code->setFocus(Qt::OtherFocusReason);
-    };
-    QObject::connect(save, &QPushButton::clicked, &form, receive);
-    form.exec();
 }
 
 // Who takes the parcels: a name, and a document checked as the visits' are.
@@ -174,9 +80,10 @@ bool askTaker(QWidget *parent, int count, QString *name, QString *document)
 
 } // namespace
 
-DeliveriesDialog::DeliveriesDialog(const UserInfo &user, QWidget *parent)
+DeliveriesDialog::DeliveriesDialog(const UserInfo &user, const CameraLink &camera, QWidget *parent)
     : QDialog(parent)
     , user(user)
+    , camera(camera)
 {
     setWindowTitle(QStringLiteral("Encomendas"));
     overdueDays = DeskSettings::load().parcelDays;
@@ -198,8 +105,22 @@ DeliveriesDialog::DeliveriesDialog(const UserInfo &user, QWidget *parent)
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(5, QHeaderView::Stretch);
-    layout->addWidget(table, 1);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(table, 1);
+    photo = new QLabel;
+    photo->setObjectName(QStringLiteral("ParcelPhotoShown"));
+    photo->setFixedSize(photoShown);
+    photo->setAlignment(Qt::AlignCenter);
+    photo->setVisible(false);
+    middle->addWidget(photo, 0, Qt::AlignTop);
+    layout->addLayout(middle, 1);
+    readNote = new QLabel;
+    readNote->setObjectName(QStringLiteral("LabelReadNote"));
+    readNote->setWordWrap(true);
+    layout->addWidget(readNote);
     layout->addWidget(createButtons());
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DeliveriesDialog::showPhoto);
     reload();
 }
 
@@ -218,7 +139,16 @@ QWidget *DeliveriesDialog::createFilters()
     searchPause->setInterval(150);
     connect(searchField, &QLineEdit::textChanged, searchPause, qOverload<>(&QTimer::start));
     connect(searchPause, &QTimer::timeout, this, &DeliveriesDialog::reload);
-    auto *choice = new QButtonGroup(this);
+    // A shelf label read by a USB reader into the search: its parcel selected, the field cleared.
+    connect(searchField, &QLineEdit::returnPressed, this, [this] {
+        if (ParcelCode::idOf(searchField->text()) == 0)
+            return;
+        const QString read = searchField->text();
+        searchField->clear();
+        searchPause->stop();
+        readNote->setText(selectLabel(read));
+    });
+    filterButtons = new QButtonGroup(this);
     const QList<QPair<QString, DeliveryStore::Filter>> kinds = {
         {QStringLiteral("Aguardando"), DeliveryStore::Filter::Waiting},
         {QStringLiteral("Retiradas"), DeliveryStore::Filter::HandedOver},
@@ -229,7 +159,8 @@ QWidget *DeliveriesDialog::createFilters()
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setChecked(kind == filter);
-        choice->addButton(button);
+        button->setProperty("filter", int(kind));
+        filterButtons->addButton(button);
         filters->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, k = kind] {
             filter = k;
@@ -248,9 +179,15 @@ QWidget *DeliveriesDialog::createButtons()
     auto *handOverButton = new QPushButton(QStringLiteral("✅ Entregar"));
     auto *giveBackButton = new QPushButton(QStringLiteral("↩️ Devolver"));
     giveBackButton->setObjectName(QStringLiteral("BtnNeutral"));
+    auto *labelButton = new QPushButton(QStringLiteral("🧾 Imprimir Etiqueta"));
+    labelButton->setObjectName(QStringLiteral("BtnNeutral"));
+    auto *readButton = new QPushButton(QStringLiteral("📷 Ler Etiqueta"));
+    readButton->setObjectName(QStringLiteral("BtnNeutral"));
+    readButton->setEnabled(bool(camera));
     auto *close = new QPushButton(QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {receiveButton, handOverButton, giveBackButton, close}) {
+    for (QPushButton *button :
+         {receiveButton, handOverButton, giveBackButton, labelButton, readButton, close}) {
         button->setAutoDefault(false);
         if (button != close)
             buttons->addWidget(button);
@@ -260,6 +197,8 @@ QWidget *DeliveriesDialog::createButtons()
     connect(receiveButton, &QPushButton::clicked, this, &DeliveriesDialog::receive);
     connect(handOverButton, &QPushButton::clicked, this, &DeliveriesDialog::handOver);
     connect(giveBackButton, &QPushButton::clicked, this, &DeliveriesDialog::giveBack);
+    connect(labelButton, &QPushButton::clicked, this, &DeliveriesDialog::printLabel);
+    connect(readButton, &QPushButton::clicked, this, &DeliveriesDialog::readLabels);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     return row;
 }
@@ -306,8 +245,106 @@ QList<DeliveryStore::Parcel> DeliveriesDialog::chosen() const
 
 void DeliveriesDialog::receive()
 {
-    receiveForm(this, user);
-    reload();
+    const UnitStore::Listing listing = UnitStore::list();
+    if (!listing.ok) {
+        showMessage(this, listing.title, listing.message, listing.notice);
+        return;
+    }
+    ReceiveForm form(user, listing, camera, this);
+    connect(&form, &ReceiveForm::received, this, &DeliveriesDialog::reload);
+    form.exec();
+}
+
+void DeliveriesDialog::printLabel()
+{
+    const QList<DeliveryStore::Parcel> parcels = chosen();
+    if (parcels.size() != 1)
+        return;
+    ParcelLabelDialog dialog(parcels.first(), this);
+    dialog.exec();
+}
+
+void DeliveriesDialog::readLabels()
+{
+    CodeReaderDialog reader(
+        {QStringLiteral("Ler Etiqueta"), QStringLiteral("📷 Ler Etiqueta"),
+         QStringLiteral("Mostre à câmera o QR code da etiqueta de cada "
+                        "encomenda que será entregue.")},
+        Codes::Kind::Qr, [this](const QString &content) { return selectLabel(content); }, this);
+    reader.useCamera(camera);
+    reader.exec();
+}
+
+QString DeliveriesDialog::selectLabel(const QString &content)
+{
+    const int id = ParcelCode::idOf(content);
+    if (id == 0)
+        return QStringLiteral("Este código não é de uma etiqueta de encomenda.");
+    // As the server holds it now: another desk may have handed it over meanwhile.
+    QString error;
+    const std::optional<DeliveryStore::Parcel> parcel = DeliveryStore::find(id, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("Falha ao ler a encomenda no PostgreSQL:\n") + error;
+    if (!parcel)
+        return QStringLiteral("Encomenda nº %1 não encontrada.").arg(id);
+    if (parcel->state != DeliveriesSchema::waiting)
+        return QStringLiteral("Encomenda nº %1: %2.").arg(id).arg(stateText(*parcel));
+    // Read into the waiting list it belongs to, added to those selected before.
+    int row = rowOf(id);
+    if (row < 0) {
+        const QList<DeliveryStore::Parcel> before = chosen();
+        filter = DeliveryStore::Filter::Waiting;
+        for (QAbstractButton *button : filterButtons->buttons())
+            button->setChecked(button->property("filter").toInt() == int(filter));
+        const QSignalBlocker quiet(searchField);
+        searchField->clear();
+        if (!reload())
+            return QString();
+        for (const DeliveryStore::Parcel &p : before) {
+            if (const int kept = rowOf(p.id); kept >= 0)
+                select(kept);
+        }
+        row = rowOf(id);
+        if (row < 0)
+            return QStringLiteral("Encomenda nº %1 não encontrada.").arg(id);
+    }
+    select(row);
+    return QStringLiteral("Encomenda selecionada: %1%2 (%3 selecionada(s)).")
+        .arg(parcel->unitShown,
+             parcel->code.isEmpty() ? QString() : QStringLiteral(" — ") + parcel->code)
+        .arg(chosen().size());
+}
+
+int DeliveriesDialog::rowOf(int id) const
+{
+    for (qsizetype row = 0; row < shown.size(); ++row) {
+        if (shown.at(row).id == id)
+            return int(row);
+    }
+    return -1;
+}
+
+void DeliveriesDialog::select(int row)
+{
+    table->selectionModel()->select(model->index(row, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->scrollTo(model->index(row, 0));
+}
+
+void DeliveriesDialog::showPhoto()
+{
+    const QList<DeliveryStore::Parcel> parcels = chosen();
+    const bool one = parcels.size() == 1 && parcels.first().hasPhoto;
+    photo->setVisible(one);
+    if (!one)
+        return;
+    QImage image;
+    image.loadFromData(DeliveryStore::photoOf(parcels.first().id));
+    if (image.isNull())
+        photo->setText(QStringLiteral("Foto indisponível"));
+    else
+        photo->setPixmap(QPixmap::fromImage(image).scaled(photoShown, Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
 }
 
 void DeliveriesDialog::handOver()

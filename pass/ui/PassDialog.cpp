@@ -1,8 +1,7 @@
 #include "pass/ui/PassDialog.h"
 
 #include "app/DialogStyle.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "app/PrintedPage.h"
 #include "database/ServerClock.h"
 #include "pass/PassCode.h"
 #include "privacy/DeskSettings.h"
@@ -10,15 +9,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,12 +18,6 @@ namespace {
 
 constexpr PassLayout::Size sizes[] = {PassLayout::Size::Thermal80, PassLayout::Size::Card,
                                       PassLayout::Size::A6};
-
-QPageLayout pageOf(PassLayout::Size size)
-{
-    return QPageLayout(QPageSize(PassLayout::pageMillimetres(size), QPageSize::Millimeter),
-                       QPageLayout::Portrait, QMarginsF());
-}
 
 // The end of the visit's day, or the hours after the entry that the settings give.
 QDateTime validUntil(const QString &entry, int hours)
@@ -42,11 +28,11 @@ QDateTime validUntil(const QString &entry, int hours)
     return hours > 0 ? at.addSecs(qint64(hours) * 3600) : QDateTime(at.date(), QTime(23, 59));
 }
 
-void paintOn(QPaintDevice *device, const QRectF &page, PassLayout::Size size,
-             const PassLayout::Pass &pass)
+PrintedPage::Paint painterOf(const PassLayout::Pass &pass, PassLayout::Size size)
 {
-    QPainter painter(device);
-    PassLayout::paint(painter, page, size, pass);
+    return [&pass, size](QPainter &painter, const QRectF &page) {
+        PassLayout::paint(painter, page, size, pass);
+    };
 }
 
 } // namespace
@@ -80,16 +66,9 @@ bool PassDialog::passOf(const AccessRecord &record, PassLayout::Pass *pass, QStr
 bool PassDialog::writePdf(const PassLayout::Pass &pass, PassLayout::Size size, const QString &path,
                           QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setPageLayout(pageOf(size));
-    writer.setTitle(QStringLiteral("Crachá ") + pass.code);
-    paintOn(&writer, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())), size, pass);
-    if (!QFile::exists(path)) {
-        *error = QStringLiteral("o arquivo não pôde ser gravado");
-        return false;
-    }
-    return true;
+    return PrintedPage::writePdf(path, PassLayout::pageMillimetres(size),
+                                 QStringLiteral("Crachá ") + pass.code, painterOf(pass, size),
+                                 error);
 }
 
 PassDialog::PassDialog(const PassLayout::Pass &pass, QWidget *parent)
@@ -110,24 +89,9 @@ PassDialog::PassDialog(const PassLayout::Pass &pass, QWidget *parent)
     preview->setAlignment(Qt::AlignCenter);
     preview->setMinimumSize(360, 420);
     layout->addWidget(preview, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *pdf = new QPushButton(QStringLiteral("Salvar PDF"));
-    pdf->setObjectName(QStringLiteral("BtnNeutral"));
-    auto *printButton = new QPushButton(QStringLiteral("🖨️ Imprimir"));
-    auto *close = new QPushButton(QStringLiteral("Fechar"));
-    close->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {pdf, printButton, close})
-        button->setAutoDefault(false);
-    printButton->setDefault(true);
-    buttons->addWidget(pdf);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    buttons->addWidget(printButton);
-    layout->addLayout(buttons);
+    layout->addLayout(PrintedPage::createButtons(
+        this, [this] { savePdf(); }, [this] { print(); }));
     connect(sizeBox, &QComboBox::currentIndexChanged, this, &PassDialog::showPreview);
-    connect(pdf, &QPushButton::clicked, this, &PassDialog::savePdf);
-    connect(printButton, &QPushButton::clicked, this, &PassDialog::print);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     showPreview();
 }
 
@@ -145,32 +109,17 @@ void PassDialog::showPreview()
 
 void PassDialog::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageOf(size()));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    paintOn(&printer, printer.pageRect(QPrinter::DevicePixel).translated(0, 0), size(), pass);
+    PrintedPage::print(this, PassLayout::pageMillimetres(size()), painterOf(pass, size()));
 }
 
 void PassDialog::savePdf()
 {
-    const QString proposed =
-        QDir::home().filePath(QStringLiteral("cracha-%1.pdf").arg(QString(pass.code).remove(u'#')));
-    const QString path =
-        FileDialog::choose(this, FileDialog::Mode::Save, QStringLiteral("Salvar Crachá"), proposed,
-                           QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!writePdf(pass, size(), path, &error)) {
-        showMessage(this, QStringLiteral("Erro ao Salvar"),
-                    QStringLiteral("Falha ao gravar o crachá em %1:\n%2")
-                        .arg(QDir::toNativeSeparators(path), error),
-                    QMessageBox::Critical);
-        return;
-    }
-    showMessage(this, QStringLiteral("Crachá Salvo"),
-                QStringLiteral("O crachá foi salvo em %1.").arg(QDir::toNativeSeparators(path)),
-                QMessageBox::Information);
+    PrintedPage::savePdf(
+        this,
+        QDir::home().filePath(QStringLiteral("cracha-%1.pdf").arg(QString(pass.code).remove(u'#'))),
+        PassLayout::pageMillimetres(size()), QStringLiteral("Crachá ") + pass.code,
+        painterOf(pass, size()),
+        {QStringLiteral("Salvar Crachá"), QStringLiteral("Crachá Salvo"),
+         QStringLiteral("O crachá foi salvo em %1."),
+         QStringLiteral("Falha ao gravar o crachá em %1:\n%2")});
 }

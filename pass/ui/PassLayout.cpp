@@ -1,69 +1,12 @@
 #include "pass/ui/PassLayout.h"
 
+#include "app/PrintedPage.h"
 #include "app/Theme.h"
+#include "codes/ui/Codes.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
-namespace {
-
-constexpr double mmPerInch = 25.4;
-
-// The code's modules, one bit each, with no margin: the page's white is its quiet zone.
-ZXing::BitMatrix qrModules(const QString &content)
-{
-    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-    writer.setMargin(0);
-    writer.setEccLevel(4);
-    return writer.encode(content.toStdString(), 0, 0);
-}
-
-void paintQr(QPainter &painter, const QRectF &area, const QString &content)
-{
-    const ZXing::BitMatrix modules = qrModules(content);
-    if (modules.width() == 0)
-        return;
-    // Whole pixels a module, so that a reader sees square modules at any dpi.
-    const double side = std::min(area.width(), area.height());
-    const double module = std::floor(side / modules.width());
-    if (module < 1)
-        return;
-    const double drawn = module * modules.width();
-    const QPointF origin(area.center().x() - drawn / 2, area.center().y() - drawn / 2);
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::colour(Theme::ink));
-    for (int y = 0; y < modules.height(); ++y) {
-        for (int x = 0; x < modules.width(); ++x) {
-            if (modules.get(x, y))
-                painter.drawRect(
-                    QRectF(origin.x() + x * module, origin.y() + y * module, module, module));
-        }
-    }
-    painter.restore();
-}
-
-// A line of text in the box's width, cut short with "…" when it does not fit.
-double paintLine(QPainter &painter, const QRectF &box, double top, const QString &text,
-                 double pointSize, bool bold)
-{
-    QFont font = painter.font();
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-    painter.drawText(QRectF(box.left(), top, box.width(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, shown);
-    return top + metrics.height() * 1.15;
-}
-
-} // namespace
+using PrintedPage::paintLine;
 
 namespace PassLayout {
 
@@ -131,22 +74,16 @@ void paint(QPainter &painter, const QRectF &page, Size size, const Pass &pass)
                         pass.validUntil.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                     9 * scale, true);
     top = paintLine(painter, box, top, pass.code, 9 * scale, false);
-    paintQr(painter, QRectF(box.left(), top + unit, box.width(), box.bottom() - top - unit),
-            pass.qrContent);
+    Codes::paintQr(painter, QRectF(box.left(), top + unit, box.width(), box.bottom() - top - unit),
+                   pass.qrContent);
     painter.restore();
 }
 
 QImage render(Size size, const Pass &pass, int dpi)
 {
-    const QSizeF mm = pageMillimetres(size);
-    QImage image(qRound(mm.width() / mmPerInch * dpi), qRound(mm.height() / mmPerInch * dpi),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpi / mmPerInch * 1000));
-    image.setDotsPerMeterY(qRound(dpi / mmPerInch * 1000));
-    QPainter painter(&image);
-    paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())), size, pass);
-    painter.end();
-    return image;
+    return PrintedPage::render(
+        pageMillimetres(size), dpi,
+        [&](QPainter &painter, const QRectF &page) { paint(painter, page, size, pass); });
 }
 
 } // namespace PassLayout

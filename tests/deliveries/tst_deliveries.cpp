@@ -5,18 +5,35 @@
 #include "DialogFields.h"
 #include "ModalAnswerer.h"
 #include "RegistrationForm.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 #include "TestVideo.h"
 #include "WindowFixture.h"
 #include "audit/AuditAction.h"
+#include "codes/ui/Codes.h"
+#include "database/Settings.h"
 #include "deliveries/DeliveryStore.h"
+#include "deliveries/ParcelCode.h"
+#include "deliveries/ui/ParcelLabel.h"
+#include "mainwindow/Zandrel.h"
+
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using namespace DialogFields;
 
@@ -66,14 +83,60 @@ QPushButton *deliveriesButton(const WindowFixture &f)
     return f.window->findChild<QPushButton *>(QStringLiteral("BtnDeliveries"));
 }
 
+// A carrier's code as zxing writes it, black on white, in whole pixels per module.
+QImage codeImage(ZXing::BarcodeFormat format, const QString &text, int width, int height)
+{
+    ZXing::MultiFormatWriter writer(format);
+    writer.setMargin(10);
+    const ZXing::BitMatrix modules = writer.encode(text.toStdString(), width, height);
+    QImage image(modules.width(), modules.height(), QImage::Format_RGB888);
+    for (int y = 0; y < modules.height(); ++y) {
+        for (int x = 0; x < modules.width(); ++x)
+            image.setPixelColor(x, y, modules.get(x, y) ? Qt::black : Qt::white);
+    }
+    return image;
+}
+
+// A label held up before the camera: the picture on a grey background, in 640 × 480 frames.
+QList<QImage> framesShowing(const QImage &label)
+{
+    QImage frame(640, 480, QImage::Format_RGB888);
+    frame.fill(QColor(90, 90, 90));
+    QPainter painter(&frame);
+    const QImage shown = label.width() > 600 ? label.scaledToWidth(600) : label;
+    painter.drawImage((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2,
+                      shown);
+    painter.end();
+    return QList<QImage>(90, frame);
+}
+
+QStringList selectedCodes(QWidget *dialog)
+{
+    auto *table = dialog->findChild<QTableView *>();
+    QStringList codes;
+    for (const QModelIndex &row : table->selectionModel()->selectedRows(3))
+        codes << row.data().toString();
+    codes.sort();
+    return codes;
+}
+
+bool cameraReady(const WindowFixture &f)
+{
+    return QTest::qWaitFor([&] { return f.window->cameraState() == Zandrel::CameraState::Ready; },
+                           10000);
+}
+
 } // namespace
 
 class TestDeliveries : public QObject {
     Q_OBJECT
 
+    QTemporaryDir dir;
+
 private slots:
     void initTestCase()
     {
+        QVERIFY(dir.isValid());
         TestDatabase::useOwnDatabase(QStringLiteral("zt_deliveries"));
         QVERIFY(TestDatabase::connect());
         TestVideo::useNoCamera();
@@ -98,6 +161,8 @@ private slots:
         QString note;
         QStringList listed;
         ModalAnswerer answerer;
+        bool cameraButtons = true;
+        QString picture;
         answerer
             .thenOrClose([&](QWidget *dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Encomendas"));
@@ -106,6 +171,10 @@ private slots:
                 QVERIFY(click(dialog, QStringLiteral("Fechar")));
             })
             .thenOrClose([&](QWidget *form) {
+                // No camera: its buttons are off, and typing and readers work as ever.
+                cameraButtons = button(form, QStringLiteral("📷 Ler Código"))->isEnabled() ||
+                                button(form, QStringLiteral("📷 Fotografar"))->isEnabled();
+                picture = form->findChild<QLabel *>(QStringLiteral("ParcelPhoto"))->text();
                 typeText(edit(form, QStringLiteral("Unidade:")), QStringLiteral("a101"));
                 QCOMPARE(form->findChild<QComboBox *>(QStringLiteral("ResidentBox"))->count(), 2);
                 typeText(edit(form, QStringLiteral("Transportadora:")),
@@ -123,6 +192,8 @@ private slots:
         QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
         VERIFY_ALL_ANSWERED(answerer);
         QCOMPARE(note, QStringLiteral("Recebida para Bloco A · 101: ML987654321."));
+        QVERIFY(!cameraButtons);
+        QCOMPARE(picture, QStringLiteral("Câmera indisponível"));
         QCOMPARE(listed.size(), 2);
         QVERIFY2(listed.first().startsWith(QStringLiteral("Bloco A · 101||Mercado Livre|"
                                                           "BR123456789|")),
@@ -182,6 +253,144 @@ private slots:
                  QStringLiteral("Ana Souza"));
         QCOMPARE(event.value(QStringLiteral("documento")).toString(),
                  QStringLiteral("529.982.247-25"));
+    }
+
+    // "📷 Ler Código" over a camera showing a carrier's label: the code read fills the field and
+    // the reader closes; a photo taken goes with the parcel as JPEG.
+    void receivedByTheCamerasReading_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("Code 128") << int(ZXing::BarcodeFormat::Code128)
+                                  << QStringLiteral("BR123456789BR") << QSize(480, 140);
+        QTest::newRow("QR code") << int(ZXing::BarcodeFormat::QRCode)
+                                 << QStringLiteral("https://rastreio.exemplo/AB123")
+                                 << QSize(300, 300);
+    }
+
+    void receivedByTheCamerasReading()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, code);
+        QFETCH(QSize, size);
+        const QString video = dir.filePath(QStringLiteral("label.avi"));
+        QVERIFY(TestVideo::write(video, framesShowing(codeImage(ZXing::BarcodeFormat(format), code,
+                                                                size.width(), size.height()))));
+        TestVideo::useAsCamera(video);
+        const auto noCamera = qScopeGuard([] { TestVideo::useNoCamera(); });
+        WindowFixture f;
+        QVERIFY(cameraReady(f));
+        QString read;
+        QString readerTitle;
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *dialog) {
+                QVERIFY(click(dialog, QStringLiteral("➕ Receber")));
+                QVERIFY(click(dialog, QStringLiteral("Fechar")));
+            })
+            .thenOrClose([&](QWidget *form) {
+                typeText(edit(form, QStringLiteral("Unidade:")), QStringLiteral("b201"));
+                QVERIFY(click(form, QStringLiteral("📷 Ler Código")));
+                read = edit(form, QStringLiteral("Código:"))->text();
+                QTRY_VERIFY(
+                    !form->findChild<QLabel *>(QStringLiteral("ParcelPhoto"))->pixmap().isNull());
+                QVERIFY(click(form, QStringLiteral("📷 Fotografar")));
+                QVERIFY(click(form, QStringLiteral("Receber")));
+                QVERIFY(click(form, QStringLiteral("Fechar")));
+            })
+            .then([&](QWidget *reader) {
+                readerTitle = reader->windowTitle();
+                // It closes itself once the code is read.
+                QTRY_VERIFY_WITH_TIMEOUT(!reader->isVisible(), 10000);
+            });
+        QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(readerTitle, QStringLiteral("Ler Código"));
+        QCOMPARE(read, code);
+        QCOMPARE(stateOf(code), QStringLiteral("AGUARDANDO|"));
+        // The photo is a real JPEG of the frame.
+        QImage photo;
+        QVERIFY(photo.loadFromData(
+            TestDatabase::scalar(QStringLiteral("SELECT foto FROM Encomendas WHERE codigo = :c"),
+                                 {{QStringLiteral(":c"), code}})
+                .toByteArray(),
+            "JPG"));
+        QCOMPARE(photo.size(), QSize(640, 480));
+    }
+
+    // A shelf label's QR code selects its parcel for the handover, read by the camera or typed by
+    // a USB reader into the search, beside those read before, also when the list showed another
+    // search; a label of a parcel already handed over is told, and selects nothing.
+    void theLabelsQrSelectsTheParcel()
+    {
+        const int first = parcel(QStringLiteral("A-1"), QStringLiteral("A"), 60);
+        const int second = parcel(QStringLiteral("A-2"), QStringLiteral("A"), 30);
+        parcel(QStringLiteral("A-3"), QStringLiteral("A"), 20);
+        const int gone = parcel(QStringLiteral("B-1"), QStringLiteral("B"), 10);
+        QVERIFY(
+            DeliveryStore::handOver(
+                DeliveryStore::list(DeliveryStore::Filter::Waiting, QStringLiteral("B-1")).parcels,
+                QStringLiteral("Bruno Lima"), QString(), QStringLiteral("admin"))
+                .ok);
+        QString error;
+        const std::optional<DeliveryStore::Parcel> labelled = DeliveryStore::find(first, &error);
+        QVERIFY(labelled);
+        // The label as printed, its QR read back.
+        const QImage label = ParcelLabel::render(*labelled, 300);
+        QCOMPARE(Codes::read(label, Codes::Kind::Qr), ParcelCode::content(first));
+        const QString video = dir.filePath(QStringLiteral("shelf.avi"));
+        QVERIFY(TestVideo::write(video, framesShowing(label.scaledToWidth(560))));
+        TestVideo::useAsCamera(video);
+        const auto noCamera = qScopeGuard([] { TestVideo::useNoCamera(); });
+        WindowFixture f;
+        QVERIFY(cameraReady(f));
+        QString status;
+        QStringList afterCamera;
+        QStringList afterReader;
+        QString goneNote;
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *dialog) {
+                // Another search on view: the label brings the waiting list back.
+                typeText(dialog->findChild<QLineEdit *>(QStringLiteral("DeliverySearch")),
+                         QStringLiteral("B-1"));
+                QTRY_COMPARE(rows(dialog->findChild<QTableView *>()).size(), 0);
+                QVERIFY(click(dialog, QStringLiteral("📷 Ler Etiqueta")));
+                afterCamera = selectedCodes(dialog);
+                auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("DeliverySearch"));
+                QTest::keyClicks(search, ParcelCode::content(second));
+                QTest::keyClick(search, Qt::Key_Return);
+                afterReader = selectedCodes(dialog);
+                QTest::keyClicks(search, ParcelCode::content(gone));
+                QTest::keyClick(search, Qt::Key_Return);
+                goneNote = dialog->findChild<QLabel *>(QStringLiteral("LabelReadNote"))->text();
+                QVERIFY(click(dialog, QStringLiteral("✅ Entregar")));
+                QVERIFY(click(dialog, QStringLiteral("Fechar")));
+            })
+            .then([&](QWidget *reader) {
+                QCOMPARE(reader->windowTitle(), QStringLiteral("Ler Etiqueta"));
+                auto *line = reader->findChild<QLabel *>(QStringLiteral("ReaderStatus"));
+                QTRY_VERIFY_WITH_TIMEOUT(!line->text().isEmpty(), 10000);
+                status = line->text();
+                QVERIFY(click(reader, QStringLiteral("Fechar")));
+            })
+            .thenOrClose([&](QWidget *form) {
+                typeText(edit(form, QStringLiteral("Retirada por:")), QStringLiteral("Ana Souza"));
+                QVERIFY(click(form, QStringLiteral("Entregar")));
+            });
+        QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(status,
+                 QStringLiteral("Encomenda selecionada: Bloco A · 101 — A-1 (1 selecionada(s))."));
+        QCOMPARE(afterCamera, QStringList{QStringLiteral("A-1")});
+        QCOMPARE(afterReader, (QStringList{QStringLiteral("A-1"), QStringLiteral("A-2")}));
+        QVERIFY2(goneNote.startsWith(
+                     QStringLiteral("Encomenda nº %1: Retirada por Bruno Lima em ").arg(gone)),
+                 qPrintable(goneNote));
+        for (const char *code : {"A-1", "A-2"})
+            QCOMPARE(stateOf(QString::fromLatin1(code)), QStringLiteral("RETIRADA|Ana Souza"));
+        QCOMPARE(stateOf(QStringLiteral("A-3")), QStringLiteral("AGUARDANDO|"));
     }
 
     // A parcel waiting more than a week (unless the settings say otherwise) is yellow; one a
@@ -251,24 +460,102 @@ private slots:
         QVERIFY(line->isVisibleTo(f.window.get()));
     }
 
-    // Two desks hand over the same parcel: the second, from a list read before the first's
-    // handover, is refused and told who took it and when; nothing of it changes.
+    // Two desks hand over the same parcel. The second, whose window read the list before the
+    // first's handover, is refused and told who took it and when; its list then drops it, and
+    // nothing of the parcel changes.
     void aParcelIsHandedOverOnce()
     {
         parcel(QStringLiteral("UNICA"), QStringLiteral("A"));
-        const DeliveryStore::Listing stale = DeliveryStore::list(DeliveryStore::Filter::Waiting);
-        QCOMPARE(stale.parcels.size(), 1);
-        QVERIFY(DeliveryStore::handOver(stale.parcels, QStringLiteral("Ana Souza"), QString(),
-                                        QStringLiteral("admin"))
-                    .ok);
-        const StoreResult second = DeliveryStore::handOver(
-            stale.parcels, QStringLiteral("Bruno Lima"), QString(), QStringLiteral("user"));
-        QVERIFY(!second.ok);
-        QVERIFY2(second.message.startsWith(QStringLiteral("Esta encomenda já foi retirada por Ana "
-                                                          "Souza em ")),
-                 qPrintable(second.message));
-        QCOMPARE(stateOf(QStringLiteral("UNICA")), QStringLiteral("RETIRADA|Ana Souza"));
+        WindowFixture f;
+        QString otherDesk;
+        ModalAnswerer answerer;
+        QStringList after;
+        answerer
+            .thenOrClose([&](QWidget *dialog) {
+                auto *table = dialog->findChild<QTableView *>();
+                QCOMPARE(rows(table).size(), 1);
+                // Meanwhile, at the other desk.
+                const StoreResult first = DeliveryStore::handOver(
+                    DeliveryStore::list(DeliveryStore::Filter::Waiting).parcels,
+                    QStringLiteral("Bruno Lima"), QString(), QStringLiteral("admin"));
+                QVERIFY(first.ok);
+                table->selectRow(0);
+                QVERIFY(click(dialog, QStringLiteral("✅ Entregar")));
+                after = rows(table);
+                QVERIFY(click(dialog, QStringLiteral("Fechar")));
+            })
+            .thenOrClose([&](QWidget *form) {
+                typeText(edit(form, QStringLiteral("Retirada por:")), QStringLiteral("Ana Souza"));
+                QVERIFY(click(form, QStringLiteral("Entregar")));
+            })
+            .click(entendi);
+        QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(answerer.boxes.value(0).title, QStringLiteral("Encomenda Já Retirada"));
+        const QString handedAt =
+            TestDatabase::scalar(QStringLiteral("SELECT to_char(entregue_em, 'DD/MM/YYYY "
+                                                "HH24:MI') FROM Encomendas"))
+                .toString();
+        QCOMPARE(
+            answerer.boxes.value(0).text,
+            QStringLiteral("Esta encomenda já foi retirada por Bruno Lima em %1.").arg(handedAt));
+        QVERIFY(after.isEmpty());
+        QCOMPARE(stateOf(QStringLiteral("UNICA")), QStringLiteral("RETIRADA|Bruno Lima"));
         QCOMPARE(AuditRows::count(AuditAction::parcelsHandedOver), 1);
+    }
+
+    // The same at once, by two operators' own sessions: the second waits for the first's row
+    // lock, then is refused by the server, which saw the parcel as the first left it.
+    void twoDesksAtOnceHandItOverOnce()
+    {
+        parcel(QStringLiteral("UNICA"), QStringLiteral("A"));
+        const QString role = TestAccounts::role(QStringLiteral("user"));
+        QSqlDatabase desk1 =
+            TestDatabase::openConnection(QStringLiteral("zt-desk-1"), Settings::load().databaseName,
+                                         role, TestDatabase::operatorPassword());
+        QVERIFY(desk1.isOpen());
+        const auto closeBoth = qScopeGuard([] {
+            for (const char *name : {"zt-desk-1", "zt-desk-2"}) {
+                QSqlDatabase::database(QLatin1String(name), false).close();
+                QSqlDatabase::removeDatabase(QLatin1String(name));
+            }
+        });
+        const QString handOver = QStringLiteral(
+            "UPDATE Encomendas SET estado = 'RETIRADA', entregue_por = 'user', retirada_por_nome "
+            "= '%1' WHERE codigo = 'UNICA'");
+        QVERIFY(desk1.transaction());
+        QSqlQuery first(desk1);
+        QVERIFY2(first.exec(handOver.arg(QStringLiteral("Ana Souza"))),
+                 qPrintable(first.lastError().text()));
+        QString secondError;
+        std::thread second([&] {
+            QSqlDatabase desk2 = TestDatabase::openConnection(QStringLiteral("zt-desk-2"),
+                                                              Settings::load().databaseName, role,
+                                                              TestDatabase::operatorPassword());
+            QSqlQuery query(desk2);
+            if (query.exec(handOver.arg(QStringLiteral("Bruno Lima"))))
+                secondError = QStringLiteral("it ran");
+            else
+                secondError = query.lastError().nativeErrorCode() + u'|' +
+                              query.lastError()
+                                  .databaseText()
+                                  .section(u'\n', 0, 0)
+                                  .remove(QStringLiteral("ERROR:"))
+                                  .trimmed();
+        });
+        // The second desk waits on the row.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            TestDatabase::scalar(
+                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                               "wait_event_type = 'Lock' AND datname = current_database()"))
+                    .toInt() == 1,
+            10000);
+        QVERIFY(desk1.commit());
+        second.join();
+        QVERIFY2(secondError.startsWith(
+                     QStringLiteral("ZE020|Esta encomenda já foi retirada por Ana Souza em ")),
+                 qPrintable(secondError));
+        QCOMPARE(stateOf(QStringLiteral("UNICA")), QStringLiteral("RETIRADA|Ana Souza"));
     }
 };
 

@@ -11,7 +11,7 @@
 #include "pass/PassCode.h"
 #include "pass/ui/PassDialog.h"
 #include "pass/ui/PassLayout.h"
-#include "pass/ui/PassScanner.h"
+#include "codes/ui/Codes.h"
 #include "schema/Schema.h"
 
 #include <QFile>
@@ -106,7 +106,7 @@ private slots:
         const QImage image = PassLayout::render(size, pass, dpi);
         const QSizeF mm = PassLayout::pageMillimetres(size);
         QCOMPARE(image.width(), qRound(mm.width() / 25.4 * dpi));
-        const QString read = decodePass(image);
+        const QString read = Codes::read(image, Codes::Kind::Qr);
         QCOMPARE(read, pass.qrContent);
         QCOMPARE(PassCode::verify(read, secret).value_or(QString()), pass.code);
         // The photo's middle, in the photo's band under the two title lines.

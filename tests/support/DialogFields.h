@@ -15,6 +15,22 @@
 // row, a button by its text.
 namespace DialogFields {
 
+// The field in a form's cell, also the first of its kind in a row laid out there (a field with
+// its button).
+template <typename Field>
+Field *fieldIn(const QLayoutItem *cell)
+{
+    if (cell->widget())
+        return qobject_cast<Field *>(cell->widget());
+    if (const QLayout *row = const_cast<QLayoutItem *>(cell)->layout()) {
+        for (int i = 0; i < row->count(); ++i) {
+            if (auto *found = qobject_cast<Field *>(row->itemAt(i)->widget()))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 template <typename Field>
 Field *field(QWidget *dialog, const QString &caption)
 {
@@ -24,7 +40,7 @@ Field *field(QWidget *dialog, const QString &caption)
             const QLayoutItem *input = grid->itemAtPosition(row, 1);
             const auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
             if (text && input && text->text() == caption)
-                return qobject_cast<Field *>(input->widget());
+                return fieldIn<Field>(input);
         }
     }
     for (const QFormLayout *form : dialog->findChildren<QFormLayout *>()) {
@@ -33,7 +49,7 @@ Field *field(QWidget *dialog, const QString &caption)
             const QLayoutItem *input = form->itemAt(row, QFormLayout::FieldRole);
             const auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
             if (text && input && text->text() == caption)
-                return qobject_cast<Field *>(input->widget());
+                return fieldIn<Field>(input);
         }
     }
     return nullptr;
