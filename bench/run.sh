@@ -9,6 +9,8 @@
 #   bash bench/run.sh BUILD_DIR units_bench [--units N] [--residents N] [--authorisations N]
 #                                           [--visits N] [--rounds N]
 #   bash bench/run.sh BUILD_DIR pass_bench [--rounds N]
+#   bash bench/run.sh BUILD_DIR deliveries_bench [--units N] [--parcels N] [--waiting N]
+#                                                [--rounds N]
 #   bash bench/run.sh BUILD_DIR camera [--seconds N] [--runs N]
 #   bash bench/run.sh BUILD_DIR pauses     (the window's longest pause per kind of statement, on
 #                                           a held lock and on a silent host)

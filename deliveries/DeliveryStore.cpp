@@ -4,7 +4,6 @@
 #include "audit/AuditedTransaction.h"
 #include "database/SqlStatement.h"
 #include "deliveries/DeliveriesSchema.h"
-#include "units/UnitName.h"
 #include "units/UnitStore.h"
 
 #include <QJsonArray>
@@ -23,26 +22,28 @@ namespace {
     "to_char(e.entregue_em AT TIME ZONE current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS'), "   \
     "COALESCE(e.retirada_por_nome, ''), "                                                          \
     "to_char(e.devolvida_em AT TIME ZONE current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS'), "  \
-    "COALESCE(e.motivo_devolucao, ''), e.foto IS NOT NULL "                                        \
+    "COALESCE(e.motivo_devolucao, ''), e.foto IS NOT NULL "
+#define ZANDREL_PARCEL_FROM                                                                        \
     "FROM Encomendas e JOIN Unidades u ON u.id = e.unidade LEFT JOIN Moradores m ON m.id = "       \
     "e.morador "
 // A search narrows by a unit named whole, or a code, a carrier or a resident holding the text,
-// each answered by an index (DeliveriesSchema.cpp).
-#define ZANDREL_PARCEL_SEARCH                                                                      \
-    "AND (CAST(:busca AS TEXT) IS NULL OR e.unidade = CAST(:unidade AS INTEGER) "                  \
-    "OR (e.codigo || ' ' || e.transportadora) ILIKE :busca "                                       \
-    "OR e.morador IN (SELECT id FROM Moradores WHERE nome ILIKE :busca)) "
-const char *const selectWaiting = ZANDREL_PARCEL_COLUMNS
-    "WHERE e.estado = 'AGUARDANDO' " ZANDREL_PARCEL_SEARCH "ORDER BY e.recebida_em LIMIT :limite";
-const char *const selectHandedOver =
-    ZANDREL_PARCEL_COLUMNS "WHERE e.estado = 'RETIRADA' " ZANDREL_PARCEL_SEARCH
-                           "ORDER BY e.recebida_em DESC LIMIT :limite";
-const char *const selectAll = ZANDREL_PARCEL_COLUMNS
-    "WHERE TRUE " ZANDREL_PARCEL_SEARCH
-    "ORDER BY e.estado <> 'AGUARDANDO', CASE WHEN e.estado = 'AGUARDANDO' THEN e.recebida_em END, "
-    "e.recebida_em DESC LIMIT :limite";
-const char *const selectById = ZANDREL_PARCEL_COLUMNS "WHERE e.id = :id";
-#undef ZANDREL_PARCEL_SEARCH
+// each answered by an index (DeliveriesSchema.cpp): the residents' ids are read first, so that
+// their parcels come by the index on the resident.
+const char *const unitMatch = "e.unidade = :unidade";
+const char *const textMatch =
+    "((e.codigo || ' ' || e.transportadora) ILIKE :busca OR e.morador = ANY (ARRAY("
+    "SELECT id FROM Moradores WHERE nome ILIKE :busca)))";
+// Waiting ones oldest first, by the index of those waiting; the others newest first, by the index
+// of the times received, which a common text (a carrier) finds its rows in soon.
+const char *const waitingPart = "e.estado = 'AGUARDANDO'";
+const char *const waitingOrder = " ORDER BY e.recebida_em LIMIT :limite";
+const char *const handedOverPart = "e.estado = 'RETIRADA'";
+const char *const leftPart = "e.estado <> 'AGUARDANDO'";
+const char *const leftOrder = " ORDER BY e.recebida_em DESC LIMIT :limite";
+const char *const parcelColumns = ZANDREL_PARCEL_COLUMNS;
+const char *const parcelFrom = ZANDREL_PARCEL_FROM;
+const char *const selectById = ZANDREL_PARCEL_COLUMNS ZANDREL_PARCEL_FROM "WHERE e.id = :id";
+#undef ZANDREL_PARCEL_FROM
 #undef ZANDREL_PARCEL_COLUMNS
 
 const char *const countWaiting = "SELECT count(*) FROM Encomendas WHERE estado = 'AGUARDANDO'";
@@ -119,30 +120,56 @@ DeliveryStore::Parcel parcelOf(const QSqlQuery &row)
     return p;
 }
 
+// One part of the list: the parcels in that state matching the search, in its order, with the
+// columns that order the parts of "Todas" after it.
+QString part(const char *state, const DeliveryStore::Search &search, const char *order,
+             const QString &sortColumns = {})
+{
+    QString sql = QString::fromLatin1(parcelColumns) + sortColumns + u' ' +
+                  QLatin1String(parcelFrom) + QStringLiteral("WHERE ") + QLatin1String(state);
+    const bool text = !search.text.trimmed().isEmpty();
+    if (search.unit && text)
+        sql += QStringLiteral(" AND (%1 OR %2)")
+                   .arg(QLatin1String(unitMatch), QString::fromLatin1(textMatch));
+    else if (search.unit)
+        sql += QStringLiteral(" AND ") + QLatin1String(unitMatch);
+    else if (text)
+        sql += QStringLiteral(" AND ") + QString::fromLatin1(textMatch);
+    return sql + QLatin1String(order);
+}
+
+// "Todas": the waiting ones first, then the others, each part by its own index.
+QString statementFor(DeliveryStore::Filter filter, const DeliveryStore::Search &search)
+{
+    switch (filter) {
+    case DeliveryStore::Filter::Waiting:
+        return part(waitingPart, search, waitingOrder);
+    case DeliveryStore::Filter::HandedOver:
+        return part(handedOverPart, search, leftOrder);
+    case DeliveryStore::Filter::All:
+        break;
+    }
+    return QStringLiteral("SELECT * FROM ((%1) UNION ALL (%2)) AS partes ORDER BY grupo, chave "
+                          "LIMIT :limite")
+        .arg(part(waitingPart, search, waitingOrder,
+                  QStringLiteral(", 0 AS grupo, extract(epoch FROM e.recebida_em) AS chave")),
+             part(leftPart, search, leftOrder,
+                  QStringLiteral(", 1 AS grupo, -extract(epoch FROM e.recebida_em) AS chave")));
+}
+
 } // namespace
 
 namespace DeliveryStore {
 
-Listing list(Filter filter, const QString &search, int limit)
+Listing list(Filter filter, const Search &search, int limit)
 {
     Listing listing;
-    const char *sql = filter == Filter::Waiting      ? selectWaiting
-                      : filter == Filter::HandedOver ? selectHandedOver
-                                                     : selectAll;
-    const QString typed = search.trimmed();
-    // A unit named whole narrows the list by its id.
-    QVariant unitId(QMetaType::fromType<int>());
-    if (const std::optional<UnitName> unit = UnitName::parse(typed)) {
-        for (const UnitStore::Unit &each : UnitStore::list().units) {
-            if (each.name.key() == unit->key())
-                unitId = each.id;
-        }
-    }
-    SqlStatement select(sql, [&](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":busca"), typed.isEmpty()
-                                                      ? QVariant(QMetaType::fromType<QString>())
-                                                      : QVariant(u'%' + typed + u'%'));
-        query.bindValue(QStringLiteral(":unidade"), unitId);
+    const QString typed = search.text.trimmed();
+    SqlStatement select(statementFor(filter, search), [&](QSqlQuery &query) {
+        if (!typed.isEmpty())
+            query.bindValue(QStringLiteral(":busca"), u'%' + typed + u'%');
+        if (search.unit)
+            query.bindValue(QStringLiteral(":unidade"), search.unit);
         query.bindValue(QStringLiteral(":limite"), limit);
     });
     select.setForwardOnly(true);

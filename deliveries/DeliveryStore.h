@@ -42,8 +42,14 @@ struct Listing : StoreResult {
     QList<Parcel> parcels;
 };
 
-// search: a tracking code, a carrier or a resident, in part; or a unit however it is said.
-Listing list(Filter filter, const QString &search = {}, int limit = 500);
+// What the list is narrowed to: a tracking code, a carrier or a resident holding the text, or the
+// unit it names whole (its id, 0 for none).
+struct Search {
+    QString text;
+    int unit = 0;
+};
+
+Listing list(Filter filter, const Search &search = {}, int limit = 500);
 // The parcel with the id as the server holds it now; none when there is none or it cannot be
 // read (error says which).
 std::optional<Parcel> find(int id, QString *error);

@@ -11,6 +11,7 @@
 #include "deliveries/ui/ParcelLabelDialog.h"
 #include "deliveries/ui/ReceiveForm.h"
 #include "privacy/DeskSettings.h"
+#include "units/UnitDirectory.h"
 #include "visitors/VisitorDocument.h"
 
 #include <QButtonGroup>
@@ -205,7 +206,21 @@ QWidget *DeliveriesDialog::createButtons()
 
 bool DeliveriesDialog::reload()
 {
-    const DeliveryStore::Listing listing = DeliveryStore::list(filter, searchField->text());
+    DeliveryStore::Search search{searchField->text(), 0};
+    // A unit named whole narrows the list by its id; the units are read at the first search.
+    if (!search.text.trimmed().isEmpty()) {
+        if (!units) {
+            const UnitStore::Listing read = UnitStore::list();
+            if (!read.ok) {
+                showMessage(this, read.title, read.message, read.notice);
+                return false;
+            }
+            units = UnitDirectory(read);
+        }
+        if (const std::optional<UnitStore::Unit> named = units->unitNamed(search.text))
+            search.unit = named->id;
+    }
+    const DeliveryStore::Listing listing = DeliveryStore::list(filter, search);
     if (!listing.ok) {
         showMessage(this, listing.title, listing.message, listing.notice);
         return false;

@@ -3,6 +3,9 @@
 #include "camera/CameraLink.h"
 #include "deliveries/DeliveryStore.h"
 #include "login/UserInfo.h"
+#include "units/UnitDirectory.h"
+
+#include <optional>
 
 #include <QDialog>
 
@@ -31,11 +34,12 @@ public:
     // A shelf label read: its parcel, waiting, selected beside those selected before; what
     // became of it, in a line.
     QString selectLabel(const QString &content);
+    // The list read again with the filter and search on view; false, told, when it cannot be.
+    bool reload();
 
 private:
     QWidget *createFilters();
     QWidget *createButtons();
-    bool reload();
     QList<DeliveryStore::Parcel> chosen() const;
     void receive();
     void handOver();
@@ -58,4 +62,6 @@ private:
     QButtonGroup *filterButtons = nullptr;
     QLabel *photo = nullptr;
     QLabel *readNote = nullptr;
+    // The active units, for a search that names one; read at the first search.
+    std::optional<UnitDirectory> units;
 };

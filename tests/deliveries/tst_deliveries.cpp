@@ -14,6 +14,7 @@
 #include "database/Settings.h"
 #include "deliveries/DeliveryStore.h"
 #include "deliveries/ParcelCode.h"
+#include "deliveries/ui/DeliveriesDialog.h"
 #include "deliveries/ui/ParcelLabel.h"
 #include "mainwindow/Zandrel.h"
 
@@ -328,11 +329,11 @@ private slots:
         const int second = parcel(QStringLiteral("A-2"), QStringLiteral("A"), 30);
         parcel(QStringLiteral("A-3"), QStringLiteral("A"), 20);
         const int gone = parcel(QStringLiteral("B-1"), QStringLiteral("B"), 10);
-        QVERIFY(
-            DeliveryStore::handOver(
-                DeliveryStore::list(DeliveryStore::Filter::Waiting, QStringLiteral("B-1")).parcels,
-                QStringLiteral("Bruno Lima"), QString(), QStringLiteral("admin"))
-                .ok);
+        QVERIFY(DeliveryStore::handOver(
+                    DeliveryStore::list(DeliveryStore::Filter::Waiting, {QStringLiteral("B-1")})
+                        .parcels,
+                    QStringLiteral("Bruno Lima"), QString(), QStringLiteral("admin"))
+                    .ok);
         QString error;
         const std::optional<DeliveryStore::Parcel> labelled = DeliveryStore::find(first, &error);
         QVERIFY(labelled);
@@ -391,6 +392,65 @@ private slots:
         for (const char *code : {"A-1", "A-2"})
             QCOMPARE(stateOf(QString::fromLatin1(code)), QStringLiteral("RETIRADA|Ana Souza"));
         QCOMPARE(stateOf(QStringLiteral("A-3")), QStringLiteral("AGUARDANDO|"));
+    }
+
+    // The search over "Todas" by a unit however it is said, a resident, a carrier or part of a
+    // code, each case-blind: the waiting ones first and oldest first, then the others newest
+    // first.
+    void searchedByUnitResidentCarrierOrCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("codes");
+        const auto row = [](const char *name, const char *typed, const QStringList &codes) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << codes;
+        };
+        row("nothing typed", "", {"A-OLD", "B-WAIT", "A-NEW", "B-TAKEN", "A-TAKEN"});
+        row("a unit as typed at the desk", "a101", {"A-OLD", "A-NEW", "A-TAKEN"});
+        row("a unit said the other way", "101 bloco a", {"A-OLD", "A-NEW", "A-TAKEN"});
+        row("a resident in part", "bruno", {"B-WAIT", "B-TAKEN"});
+        row("a carrier in part", "mercado", {"A-NEW", "B-TAKEN"});
+        row("part of a code", "taken", {"B-TAKEN", "A-TAKEN"});
+        row("no match", "nada disso", {});
+    }
+
+    void searchedByUnitResidentCarrierOrCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, codes);
+        const int residentA =
+            TestDatabase::scalar(QStringLiteral("SELECT min(id) FROM Moradores")).toInt();
+        const int residentB =
+            TestDatabase::scalar(QStringLiteral("SELECT max(id) FROM Moradores")).toInt();
+        const QList<std::tuple<const char *, const char *, int, const char *>> parcels = {
+            {"A-OLD", "A", 300, "Correios"},
+            {"A-NEW", "A", 100, "Mercado Livre"},
+            {"B-WAIT", "B", 200, "Amazon"},
+            {"A-TAKEN", "A", 500, "Correios"},
+            {"B-TAKEN", "B", 400, "Mercado Livre"}};
+        for (const auto &[code, block, minutes, carrier] : parcels) {
+            const int id = parcel(QLatin1String(code), QLatin1String(block), minutes);
+            QVERIFY(TestDatabase::execAsOwner(
+                QStringLiteral(
+                    "UPDATE Encomendas SET transportadora = :t, morador = :m WHERE id = :id"),
+                {{QStringLiteral(":t"), QLatin1String(carrier)},
+                 {QStringLiteral(":m"), *block == 'A' ? residentA : residentB},
+                 {QStringLiteral(":id"), id}}));
+        }
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "UPDATE Encomendas SET estado = 'RETIRADA', retirada_por_nome = 'Quem Retirou' WHERE "
+            "codigo LIKE '%-TAKEN'")));
+        DeliveriesDialog dialog(
+            UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")});
+        dialog.show();
+        QVERIFY(click(&dialog, QStringLiteral("Todas")));
+        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("DeliverySearch"));
+        search->setText(typed.toUpper());
+        QVERIFY(dialog.reload());
+        QStringList listed;
+        const QAbstractItemModel *model = dialog.findChild<QTableView *>()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            listed << model->index(r, 3).data().toString();
+        QCOMPARE(listed, codes);
     }
 
     // A parcel waiting more than a week (unless the settings say otherwise) is yellow; one a
