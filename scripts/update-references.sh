@@ -18,7 +18,8 @@ cp "$reference/main-departed.png" "$top/docs/screenshots/main-departed.png"
 cp "$reference/registration-edit.png" "$top/docs/screenshots/registration.png"
 cp "$reference/password-forced.png" "$top/docs/screenshots/password.png"
 for screen in operators audit settings data-subject setup-choice setup-server units expected \
-    registration-expected restrictions registration-restricted pass deliveries; do
+    registration-expected restrictions registration-restricted pass deliveries parcel-receiving \
+    parcel-label; do
     cp "$reference/$screen.png" "$top/docs/screenshots/$screen.png"
 done
 git -C "$top" status --short -- tests/screens/reference docs/screenshots

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ParcelLabel {
 
 QSizeF pageMillimetres()
@@ -23,25 +25,23 @@ void paint(QPainter &painter, const QRectF &page, const DeliveryStore::Parcel &p
     painter.save();
     painter.fillRect(page, Theme::colour(Theme::paper));
     painter.setPen(Theme::colour(Theme::ink));
-    // The QR code on the right, as high as the label; the texts beside it.
-    const double side = box.height();
-    Codes::paintQr(painter, QRectF(box.right() - side, box.top(), side, side),
+    // The unit across the top, to be seen on the shelf; below it the texts, and the QR code on
+    // the right as high as there is room.
+    double top = PrintedPage::paintLine(painter, box, box.top(), parcel.unitShown, 12, true);
+    const double side = std::min(box.bottom() - top, box.width() * 0.45);
+    Codes::paintQr(painter, QRectF(box.right() - side, top, side, side),
                    ParcelCode::content(parcel.id));
-    const QRectF texts(box.left(), box.top(), box.width() - side - 2 * unit, box.height());
-    double top = texts.top();
-    top = PrintedPage::paintLine(painter, texts, top, parcel.unitShown, 11, true);
-    if (!parcel.residentName.isEmpty())
-        top = PrintedPage::paintLine(painter, texts, top, parcel.residentName, 7, false);
-    top = PrintedPage::paintLine(painter, texts, top,
-                                 QStringLiteral("Recebida em ") +
-                                     parcel.receivedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                 7, false);
-    if (!parcel.carrier.isEmpty())
-        top = PrintedPage::paintLine(painter, texts, top, parcel.carrier, 7, false);
-    if (!parcel.code.isEmpty())
-        top = PrintedPage::paintLine(painter, texts, top, parcel.code, 7, false);
-    PrintedPage::paintLine(painter, texts, top, QStringLiteral("Encomenda nº %1").arg(parcel.id), 7,
-                           true);
+    const QRectF texts(box.left(), top, box.width() - side - 2 * unit, box.bottom() - top);
+    const auto line = [&](const QString &text, bool bold = false) {
+        if (!text.isEmpty())
+            top = PrintedPage::paintLine(painter, texts, top, text, 6.5, bold);
+    };
+    line(parcel.residentName);
+    line(QStringLiteral("Recebida em"));
+    line(parcel.receivedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    line(parcel.carrier);
+    line(parcel.code);
+    line(QStringLiteral("Nº %1").arg(parcel.id), true);
     painter.restore();
 }
 

@@ -23,6 +23,8 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
@@ -284,10 +286,15 @@ private slots:
         QVERIFY(cameraReady(f));
         QString read;
         QString readerTitle;
+        bool photoShown = false;
         ModalAnswerer answerer;
         answerer
             .thenOrClose([&](QWidget *dialog) {
                 QVERIFY(click(dialog, QStringLiteral("➕ Receber")));
+                // The parcel received is listed, and its photo shown once it is chosen.
+                dialog->findChild<QTableView *>()->selectRow(0);
+                const auto *shown = dialog->findChild<QLabel *>(QStringLiteral("ParcelPhotoShown"));
+                photoShown = shown->isVisible() && !shown->pixmap().isNull();
                 QVERIFY(click(dialog, QStringLiteral("Fechar")));
             })
             .thenOrClose([&](QWidget *form) {
@@ -318,6 +325,41 @@ private slots:
                 .toByteArray(),
             "JPG"));
         QCOMPARE(photo.size(), QSize(640, 480));
+        QVERIFY(photoShown);
+    }
+
+    // "🧾 Imprimir Etiqueta" on the parcel chosen: its label, saved as a PDF through the file
+    // dialog.
+    void theLabelIsSavedFromTheList()
+    {
+        parcel(QStringLiteral("BR1"), QStringLiteral("A"));
+        WindowFixture f;
+        const QString path = dir.filePath(QStringLiteral("etiqueta.pdf"));
+        QString title;
+        ModalAnswerer answerer;
+        answerer
+            .thenOrClose([&](QWidget *dialog) {
+                dialog->findChild<QTableView *>()->selectRow(0);
+                QVERIFY(click(dialog, QStringLiteral("🧾 Imprimir Etiqueta")));
+                QVERIFY(click(dialog, QStringLiteral("Fechar")));
+            })
+            .thenOrClose([&](QWidget *label) {
+                title = label->windowTitle();
+                QVERIFY(
+                    !label->findChild<QLabel *>(QStringLiteral("LabelPreview"))->pixmap().isNull());
+                QVERIFY(click(label, QStringLiteral("Salvar PDF")));
+                QVERIFY(click(label, QStringLiteral("Fechar")));
+            })
+            .thenOrClose([&](QWidget *files) { QVERIFY(saveFileAs(files, path)); })
+            .click(entendi);
+        QTest::mouseClick(deliveriesButton(f), Qt::LeftButton);
+        VERIFY_ALL_ANSWERED(answerer);
+        QCOMPARE(title, QStringLiteral("Etiqueta da Encomenda"));
+        QCOMPARE(answerer.boxes.value(0).text,
+                 QStringLiteral("A etiqueta foi salva em %1.").arg(QDir::toNativeSeparators(path)));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
     }
 
     // A shelf label's QR code selects its parcel for the handover, read by the camera or typed by

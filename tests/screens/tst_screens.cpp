@@ -14,6 +14,8 @@
 #include "audit/AuditChain.h"
 #include "audit/ui/AuditDialog.h"
 #include "deliveries/ui/DeliveriesDialog.h"
+#include "deliveries/ui/ParcelLabelDialog.h"
+#include "deliveries/ui/ReceiveForm.h"
 #include "expected/ui/ExpectedDialog.h"
 #include "login/LoginDialog.h"
 #include "login/PasswordDialog.h"
@@ -83,6 +85,8 @@ enum class Scene {
     RegistrationRestricted,
     Pass,
     Deliveries,
+    ParcelReceiving,
+    ParcelLabel,
 };
 
 // The detailed photo as the store holds it.
@@ -256,6 +260,8 @@ private slots:
         QTest::newRow("registration-restricted") << Scene::RegistrationRestricted;
         QTest::newRow("pass") << Scene::Pass;
         QTest::newRow("deliveries") << Scene::Deliveries;
+        QTest::newRow("parcel-receiving") << Scene::ParcelReceiving;
+        QTest::newRow("parcel-label") << Scene::ParcelLabel;
     }
 
     void looksAsItsReference()
@@ -401,6 +407,32 @@ QImage TestScreens::render(Scene scene)
         }
         DeliveriesDialog dialog(UserInfo{QStringLiteral("Administrador"), QStringLiteral("admin"),
                                          QStringLiteral("admin")});
+        return grabSettled(&dialog);
+    }
+    case Scene::ParcelReceiving: {
+        if (!TestDatabase::exec(QStringLiteral(
+                "WITH u AS (INSERT INTO Unidades (bloco, numero) VALUES ('A', '101') RETURNING "
+                "id) INSERT INTO Moradores (unidade, nome) SELECT id, 'Morador Teste' FROM u"))) {
+            QTest::qFail("the unit was not stored", __FILE__, __LINE__);
+            return {};
+        }
+        // Without a camera, as on these machines: its buttons off, typing as ever.
+        ReceiveForm form(UserInfo{QStringLiteral("Operador"), QStringLiteral("user"),
+                                  QStringLiteral("comum")},
+                         UnitStore::list(), CameraLink());
+        form.findChild<QLineEdit *>(QStringLiteral("CodeEdit"))
+            ->setText(QStringLiteral("BR123456789BR"));
+        return grabSettled(&form);
+    }
+    case Scene::ParcelLabel: {
+        DeliveryStore::Parcel parcel;
+        parcel.id = 4821;
+        parcel.unitShown = QStringLiteral("Bloco A · 101");
+        parcel.residentName = QStringLiteral("Morador Teste");
+        parcel.carrier = QStringLiteral("Correios");
+        parcel.code = QStringLiteral("BR123456789BR");
+        parcel.receivedAt = QDateTime(QDate(2026, 5, 4), QTime(14, 30));
+        ParcelLabelDialog dialog(parcel);
         return grabSettled(&dialog);
     }
     case Scene::Pass: {
