@@ -123,7 +123,7 @@ void benchOpen(int rounds, int waiting)
 }
 
 // Each search as the search field's pause ends: the list read and shown.
-void benchSearch(int rounds)
+void benchSearch(int rounds, int units, int parcels)
 {
     DeliveriesDialog dialog(desk);
     dialog.show();
@@ -142,9 +142,11 @@ void benchSearch(int rounds)
     };
     const QList<Search> searches = {
         {"search: a unit (\"a101\")", QStringLiteral("a101")},
-        {"search: a resident", QStringLiteral("Morador 4321")},
+        // Names and codes the fill wrote, whatever its size.
+        {"search: a resident", QStringLiteral("Morador %1").arg(units * 3 + 21)},
         {"search: a carrier", QStringLiteral("Jadlog")},
-        {"search: part of a code", QStringLiteral("0765432")},
+        {"search: part of a code",
+         QString::number(parcels / 3 + 7).rightJustified(9, u'0').right(7)},
         {"search: nothing found", QStringLiteral("XYZ-NADA")},
     };
     std::printf("\n\"📦 Encomendas\" search over \"Todas\", %d rounds (target %.0f ms)\n", rounds,
@@ -251,7 +253,7 @@ int main(int argc, char **argv)
     std::printf("%d units, %d residents, %d parcels of which %d waiting (filled in %.1f s)\n\n",
                 units, units * 4, parcels, waiting, double(filled.elapsed()) / 1000.0);
     benchOpen(rounds, waiting);
-    benchSearch(rounds);
+    benchSearch(rounds, units, parcels);
     benchReceive(rounds);
     TestDatabase::disconnect();
     if (!keep)

@@ -87,6 +87,17 @@ const char *const steps[] = {
     "ALTER FUNCTION zandrel_anonimizar_encomendas(JSONB) OWNER TO zandrel_dono",
     "REVOKE ALL ON FUNCTION zandrel_anonimizar_encomendas(JSONB) FROM PUBLIC",
     "GRANT EXECUTE ON FUNCTION zandrel_anonimizar_encomendas(JSONB) TO zandrel_administrador",
+    // Every desk's sidebar counts the parcels waiting: told once a statement, whoever ran it.
+    "CREATE OR REPLACE FUNCTION zandrel_encomendas_notificar() RETURNS trigger "
+    "LANGUAGE plpgsql AS $$\n"
+    "BEGIN\n"
+    "    PERFORM pg_notify('encomendas', '');\n"
+    "    RETURN NULL;\n"
+    "END\n"
+    "$$",
+    "ALTER FUNCTION zandrel_encomendas_notificar() OWNER TO zandrel_dono",
+    "CREATE OR REPLACE TRIGGER encomendas_notificacao AFTER INSERT OR UPDATE OR DELETE ON "
+    "Encomendas FOR EACH STATEMENT EXECUTE FUNCTION zandrel_encomendas_notificar()",
     "GRANT SELECT ON Encomendas TO zandrel_comum",
     "GRANT INSERT (unidade, morador, transportadora, codigo, descricao, foto, recebida_por) "
     "ON Encomendas TO zandrel_comum",

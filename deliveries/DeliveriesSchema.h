@@ -11,6 +11,9 @@ namespace DeliveriesSchema {
 
 bool install(QSqlDatabase &db, QString *error);
 
+// The channel on which the server tells every desk that the parcels changed.
+inline const QString channel = QStringLiteral("encomendas");
+
 inline const QString waiting = QStringLiteral("AGUARDANDO");
 inline const QString handedOver = QStringLiteral("RETIRADA");
 inline const QString returned = QStringLiteral("DEVOLVIDA");

@@ -1,7 +1,9 @@
 #include "deliveries/ui/DeliveriesButton.h"
 
+#include "deliveries/DeliveriesSchema.h"
 #include "deliveries/DeliveryStore.h"
 #include "deliveries/ui/DeliveriesDialog.h"
+#include "sync/Notifications.h"
 
 DeliveriesButton::DeliveriesButton(const UserInfo &user, const CameraLink &camera, QWidget *parent)
     : QPushButton(parent)
@@ -12,6 +14,9 @@ DeliveriesButton::DeliveriesButton(const UserInfo &user, const CameraLink &camer
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("padding: 6px 4px; font-size: 13px;"));
     showCount();
+    // A parcel received or handed over at any desk changes the count at every desk.
+    Notifications::listen(this, DeliveriesSchema::channel,
+                          [this](const QString &, bool) { showCount(); });
     connect(this, &QPushButton::clicked, this, [this] {
         DeliveriesDialog dialog(this->user, this->camera, window());
         dialog.exec();
@@ -24,4 +29,9 @@ void DeliveriesButton::showCount()
     const int waiting = DeliveryStore::waitingCount();
     setText(waiting > 0 ? QStringLiteral("📦 Encomendas (%1)").arg(waiting)
                         : QStringLiteral("📦 Encomendas"));
+}
+
+DeliveriesButton::~DeliveriesButton()
+{
+    Notifications::stop(DeliveriesSchema::channel);
 }

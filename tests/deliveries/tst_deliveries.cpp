@@ -544,6 +544,31 @@ private slots:
         QCOMPARE(colours, (QStringList{QStringLiteral("#e3b341"), QStringLiteral("#000000")}));
     }
 
+    // A parcel received and one handed over at another desk: the sidebar's count follows at once,
+    // told by the server.
+    void theCaptionFollowsEveryDesk()
+    {
+        parcel(QStringLiteral("P1"), QStringLiteral("A"));
+        WindowFixture f;
+        QCOMPARE(deliveriesButton(f)->text(), QStringLiteral("📦 Encomendas (1)"));
+        QSqlDatabase other = TestDatabase::openConnection(
+            QStringLiteral("zt-other-desk"), Settings::load().databaseName,
+            TestAccounts::role(QStringLiteral("user")), TestDatabase::operatorPassword());
+        const auto closeOther = qScopeGuard([] {
+            QSqlDatabase::database(QStringLiteral("zt-other-desk"), false).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("zt-other-desk"));
+        });
+        QSqlQuery query(other);
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO Encomendas (unidade, codigo, recebida_por) "
+                                           "SELECT id, 'P2', 'user' FROM Unidades")),
+                 qPrintable(query.lastError().text()));
+        QTRY_COMPARE(deliveriesButton(f)->text(), QStringLiteral("📦 Encomendas (3)"));
+        QVERIFY(query.exec(QStringLiteral("UPDATE Encomendas SET estado = 'RETIRADA', "
+                                          "retirada_por_nome = 'Ana Souza', entregue_por = 'user' "
+                                          "WHERE codigo = 'P2'")));
+        QTRY_COMPARE(deliveriesButton(f)->text(), QStringLiteral("📦 Encomendas (1)"));
+    }
+
     // A visitor to a unit with parcels waiting: the details panel says how many, which the
     // visitor may take along.
     void theDetailsPanelCountsTheUnitsParcels()
