@@ -31,6 +31,10 @@ const char *const dialogStyle =
     "color: @text; border: 1px solid @muted; }"
     "QPushButton#BtnCancel:hover, QPushButton#BtnNeutral:hover { background-color: @muted; "
     "color: @canvas; }"
+    // A filter chosen wears the blue accent, as the main window's do.
+    "QPushButton#BtnNeutral:checked { background-color: @blue; color: @white; "
+    "border: 1px solid @blue; }"
+    "QPushButton#BtnNeutral:checked:hover { background-color: @blueHover; }"
     "QPushButton#BtnEdit { background-color: @brand; color: @canvas; }"
     "QPushButton#BtnEdit:hover { background-color: @brandHover; }"
     "QPushButton#BtnDanger { background-color: @red; }"
