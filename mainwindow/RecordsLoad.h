@@ -25,6 +25,9 @@ public:
         RecordFilter keys;
     };
 
+    // Rows of the window's first load shown before the rest: more than a tall screen holds.
+    static constexpr int firstScreenRows = 64;
+
     explicit RecordsLoad(QObject *parent = nullptr);
     // A read still under way ends on its own; nothing of it reaches this object then.
     ~RecordsLoad() override;

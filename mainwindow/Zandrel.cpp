@@ -99,6 +99,10 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     : QMainWindow(parent)
     , currentUser(user)
 {
+    // The first read starts before the widgets are built: at a million records it takes longer
+    // than they do, and what it sends waits for the window's event loop.
+    recordsLoad = new RecordsLoad(this);
+    recordsLoad->start(RecordsLoad::firstScreenRows);
     setWindowTitle(QStringLiteral("KTZ - Portaria Eletrônica"));
     resize(1280, 800);
     setupUi();
@@ -106,7 +110,6 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
     liveRecords = new LiveRecords(
         recordList.get(), recordsTable->selectionModel(), [this] { loadRecords(); }, this,
         [this] { showNewest(); });
-    recordsLoad = new RecordsLoad(this);
     connect(recordsLoad, &RecordsLoad::firstRows, this, &Zandrel::showFirstRows);
     connect(recordsLoad, &RecordsLoad::finished, this, &Zandrel::showLoaded);
     connect(recordsLoad, &RecordsLoad::progress, this, &Zandrel::loadProgress);
@@ -114,7 +117,7 @@ Zandrel::Zandrel(const UserInfo &user, QWidget *parent)
         if (listPartial)
             searchBar->setWaiting(RecordLoader::progressText(reached, total));
     });
-    loadRecords();
+    holdWrites(true);
     // Applies the retention periods once the window's first load ended, then every hour.
     auto *retention = new RetentionScheduler(currentUser.login, this);
     connect(retention, &RetentionScheduler::recordsChanged, this, &Zandrel::loadRecords);

@@ -7,28 +7,45 @@
 
 namespace {
 
-// Nearly every text is ASCII, whose folded form is written here straight into the key's bytes:
-// a list is keyed at every load, and the QString copies of the Unicode path cost more than the
-// fetch. For a plate, blanks and hyphens are left out, and so are control characters, which
-// folding turns into blanks. Returns false, having written nothing, for a text with any other
-// character.
+// The characters up to the end of Latin Extended-B, each as the one ASCII character folding
+// makes of it ("É" and "é" to "e", "ç" to "c", a no-break space to a blank), or 0 where folding
+// makes anything else of it (a Greek letter's, "ß" to "ss", "æ"). Made once from the folding
+// itself, so the two cannot differ: the characters of this range decompose alone, so a text of
+// them folds as its characters one by one.
+constexpr char16_t foldedRange = 0x250;
+
+const std::array<char, foldedRange> &foldedChars()
+{
+    static const std::array<char, foldedRange> table = [] {
+        std::array<char, foldedRange> made{};
+        for (char16_t c = 0; c < foldedRange; ++c) {
+            const QString folded = SearchText::fold(QStringView(&c, 1));
+            if (folded.size() == 1 && folded.at(0).unicode() > 0 && folded.at(0).unicode() < 0x80)
+                made[c] = char(folded.at(0).unicode());
+        }
+        return made;
+    }();
+    return table;
+}
+
+// Nearly every text is ASCII or Latin, whose folded form is written here straight into the
+// key's bytes: a list is keyed at every load, and the QString copies of the Unicode path cost
+// more than the fetch. For a plate, blanks and hyphens are left out, and so are control
+// characters, which folding turns into blanks. Returns false, having written nothing, for a text
+// with any other character.
 bool appendAsciiFolded(char *&out, QStringView text, bool plate)
 {
+    const std::array<char, foldedRange> &folded = foldedChars();
     char *const start = out;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c >= 0x80) {
+        const char f = c < foldedRange ? folded[c] : 0;
+        if (f == 0) {
             out = start;
             return false;
         }
-        if (c >= u'A' && c <= u'Z') {
-            *out++ = char(c + (u'a' - u'A'));
-        } else if (c < 0x20 || c == 0x7f) {
-            if (!plate)
-                *out++ = ' ';
-        } else if (!plate || (c != u' ' && c != u'-')) {
-            *out++ = char(c);
-        }
+        if (!plate || (f != ' ' && f != '-'))
+            *out++ = f;
     }
     return true;
 }

@@ -19,9 +19,7 @@
 void Zandrel::loadRecords()
 {
     holdWrites(true);
-    // Rows of the first load shown before the rest: more than a tall screen holds.
-    constexpr int firstScreenRows = 64;
-    recordsLoad->start(firstLoad ? firstScreenRows : 0);
+    recordsLoad->start(firstLoad ? RecordsLoad::firstScreenRows : 0);
 }
 
 void Zandrel::waitForLoad()

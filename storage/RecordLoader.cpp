@@ -550,6 +550,86 @@ private:
     Report *const report;
 };
 
+// The block of the list that the parts are joined into, made while they are read: its pages are
+// written once in the background meanwhile, so that the kernel's zeroing of 300 MB of new pages
+// is not left for the join, on the way to the window.
+class JoinedBlock {
+public:
+    using Data = QTypedArrayData<AccessRecord>;
+
+    explicit JoinedBlock(qsizetype capacity)
+        : capacity(capacity)
+    {
+        std::tie(header, start) = Data::allocate(capacity);
+        if (!header)
+            return;
+        touching = QtConcurrent::run([bytes = reinterpret_cast<char *>(start),
+                                      size = size_t(capacity) * sizeof(AccessRecord)] {
+            for (size_t at = 0; at < size; at += 4096)
+                bytes[at] = 0;
+        });
+    }
+    ~JoinedBlock()
+    {
+        touching.waitForFinished();
+        if (header)
+            Data::deallocate(header);
+    }
+    JoinedBlock(const JoinedBlock &) = delete;
+    JoinedBlock &operator=(const JoinedBlock &) = delete;
+
+    // The parts' lists, the first from `skip` on, joined into one list with `room` before its
+    // first record, each part relocated as bytes on a thread of its own: a record is
+    // relocatable (its members are), and constructing and moving a million records one by one
+    // took a third of the load. A part's places are then given the bytes of an empty record,
+    // which owns nothing, so that its list goes as usual. The parts' lists are left empty. In this
+    // block when they fit, in a new one otherwise.
+    QList<AccessRecord> join(const std::vector<QList<AccessRecord> *> &parts, qsizetype skip,
+                             qsizetype room)
+    {
+        touching.waitForFinished();
+        qsizetype total = -skip;
+        for (const QList<AccessRecord> *part : parts)
+            total += part->size();
+        if (!header || room + total > capacity) {
+            if (header)
+                Data::deallocate(header);
+            std::tie(header, start) = Data::allocate(room + total);
+        }
+        AccessRecord *const out = start + room;
+        const AccessRecord empty;
+        std::vector<QFuture<void>> moving;
+        qsizetype at = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            QList<AccessRecord> *const part = parts[k];
+            const qsizetype from = k == 0 ? skip : 0;
+            const qsizetype count = part->size() - from;
+            moving.push_back(QtConcurrent::run([part, from, count, target = out + at, &empty] {
+                AccessRecord *const source = part->data() + from;
+                std::memcpy(static_cast<void *>(target), static_cast<const void *>(source),
+                            size_t(count) * sizeof(AccessRecord));
+                for (qsizetype i = 0; i < count; ++i)
+                    std::memcpy(static_cast<void *>(source + i), static_cast<const void *>(&empty),
+                                sizeof(AccessRecord));
+                *part = QList<AccessRecord>();
+            }));
+            at += count;
+        }
+        // A part that no thread of the pool took yet is moved here.
+        for (QFuture<void> &part : moving)
+            part.waitForFinished();
+        // The list owns the block from here.
+        return QList<AccessRecord>(
+            QArrayDataPointer<AccessRecord>(std::exchange(header, nullptr), out, total));
+    }
+
+private:
+    qsizetype capacity;
+    Data *header = nullptr;
+    AccessRecord *start = nullptr;
+    QFuture<void> touching;
+};
+
 enum class PartsRead { Read, Failed, NotSplit };
 
 // The list read in parts, and how many; NotSplit when the table gives no ranges, and the list
@@ -613,9 +693,9 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
     for (const auto &reader : readers)
         reading.push_back(QtConcurrent::run([part = reader.get()] { part->read(); }));
 
-    // The first part's list takes the others after it: room for all of them from the start.
+    JoinedBlock joined(roomBefore + expected + expected / 8);
     QList<AccessRecord> first;
-    makeRoom(&first, expected + expected / 8);
+    makeRoom(&first, perPart);
     bool read =
         streamRows(conn, recordsWhere(nullEntries), {}, &first, error, report, roomBefore) &&
         streamRows(conn, recordsWhere(fromBound), {bounds.front()}, &first, error, report,
@@ -647,16 +727,10 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
     endRead(commitRead);
     *used = int(readers.size()) + 1;
 
-    qsizetype total = first.size();
+    std::vector<QList<AccessRecord> *> all{&first};
     for (const auto &reader : readers)
-        total += reader->records.size();
-    first.reserve(total);
-    for (const auto &reader : readers) {
-        first.append(std::move(reader->records));
-        reader->records = QList<AccessRecord>();
-    }
-    first.remove(0, roomBefore);
-    *records = std::move(first);
+        all.push_back(&reader->records);
+    *records = joined.join(all, roomBefore, roomBefore);
     return PartsRead::Read;
 }
 

@@ -245,6 +245,24 @@ private slots:
         QCOMPARE(QByteArray(key.phoneDigits().data(), qsizetype(key.phoneDigits().size())), digits);
     }
 
+    // Every character up to the end of Latin Extended-B, in a name and in a plate: the key's
+    // quick path writes what the Unicode folding makes of the whole text.
+    void latinLettersFoldAsTheUnicodePathDoes()
+    {
+        for (char16_t c = 0; c < 0x250; ++c) {
+            AccessRecord record;
+            record.nome = QStringLiteral("Jo") + QChar(c) + QStringLiteral("SÉ");
+            record.placa = QStringLiteral("A") + QChar(c) + QStringLiteral("-1");
+            const RecordSearchKey key(record);
+            const QList<QByteArray> fields =
+                QByteArray(key.text().data(), qsizetype(key.text().size()))
+                    .split(RecordSearchKey::fieldSeparator);
+            QCOMPARE(fields.value(1), SearchText::fold(record.nome).toUtf8());
+            QCOMPARE(QByteArray(key.plate().data(), qsizetype(key.plate().size())),
+                     SearchText::plate(record.placa).toUtf8());
+        }
+    }
+
     void lettersBeyondLatin_data()
     {
         QTest::addColumn<QString>("query");
