@@ -68,13 +68,13 @@ bool allowConnections(bool allow)
     return done;
 }
 
-void readWhole(QList<AccessRecord> *records)
+void readWhole(QList<AccessRecord> *records, qsizetype rows = 4000)
 {
     QString error;
     int used = 0;
     QVERIFY2(RecordLoader::fetchAll(records, &error, 1, &used), qPrintable(error));
     QCOMPARE(used, 1);
-    QCOMPARE(records->size(), 4000);
+    QCOMPARE(records->size(), rows);
 }
 
 } // namespace
@@ -121,6 +121,36 @@ private slots:
         // The default connection is left as it was found: outside a transaction.
         QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN")));
         QVERIFY(TestDatabase::exec(QStringLiteral("ROLLBACK")));
+    }
+
+    // Three times the rows the server last counted: the parts joined outgrow the block made for
+    // them, and the list is the same; it then takes records before its first and after its last.
+    void partsReadMoreRowsThanCounted()
+    {
+        QVERIFY(TestDatabase::exec(
+            QString::fromUtf8(fillRows)
+                .replace(QStringLiteral("'#TX-' || i"), QStringLiteral("'#TY-' || i"))
+                .replace(QStringLiteral("'vis-' || i"), QStringLiteral("'viz-' || i"))));
+        QVERIFY(TestDatabase::exec(
+            QString::fromUtf8(fillRows)
+                .replace(QStringLiteral("'#TX-' || i"), QStringLiteral("'#TZ-' || i"))
+                .replace(QStringLiteral("'vis-' || i"), QStringLiteral("'viw-' || i"))));
+        QList<AccessRecord> whole;
+        readWhole(&whole, 12000);
+        QList<AccessRecord> parted;
+        QString error;
+        int used = 0;
+        QVERIFY2(RecordLoader::fetchAll(&parted, &error, 4, &used), qPrintable(error));
+        QCOMPARE(used, 4);
+        QCOMPARE(firstDifference(whole, parted), QString());
+        AccessRecord newest;
+        newest.id = QStringLiteral("#TX-NEW");
+        parted.prepend(newest);
+        parted.append(newest);
+        QCOMPARE(parted.size(), 12002);
+        QCOMPARE(parted.first().id, newest.id);
+        QCOMPARE(parted.at(1).id, whole.first().id);
+        QCOMPARE(parted.last().id, newest.id);
     }
 
     // The texts of a read share blocks of the heap, yet each behaves as a string of its own:
