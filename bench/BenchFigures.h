@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 // The middle figure of a benchmark's runs, the upper one of an even count; 0 for none.
@@ -41,4 +42,12 @@ inline Spread spreadOf(std::vector<double> ms)
     s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     s.max = ms.back();
     return s;
+}
+
+// A row of timings, "what", its median, 95th percentile and largest, then the answer found.
+inline void printSpreadRow(const char *what, const std::vector<double> &ms, const QString &answer)
+{
+    const Spread s = spreadOf(ms);
+    std::printf("  %-34s %9.2f %9.2f %9.2f   %s\n", what, s.median, s.p95, s.max,
+                answer.toLocal8Bit().constData());
 }

@@ -81,13 +81,6 @@ bool fill(int units, int parcels, int waiting)
     return true;
 }
 
-void printRow(const char *what, const std::vector<double> &ms, const QString &answer)
-{
-    const Spread s = spreadOf(ms);
-    std::printf("  %-34s %9.2f %9.2f %9.2f   %s\n", what, s.median, s.p95, s.max,
-                qPrintable(answer));
-}
-
 int listed(const DeliveriesDialog &dialog)
 {
     return dialog.findChild<QTableView *>()->model()->rowCount();
@@ -117,7 +110,8 @@ void benchOpen(int rounds, int waiting)
     }
     std::printf("\"📦 Encomendas\", %d openings (target %.0f ms)\n", rounds, openTargetMs);
     std::printf("  %-34s %9s %9s %9s\n", "", "median ms", "p95 ms", "max ms");
-    printRow("open on the waiting list, shown", opens, QStringLiteral("%1 listed").arg(shown));
+    printSpreadRow("open on the waiting list, shown", opens,
+                   QStringLiteral("%1 listed").arg(shown));
     if (shown != std::min(waiting, 500))
         fail(QStringLiteral("%1 parcels listed of %2 waiting").arg(shown).arg(waiting));
 }
@@ -166,7 +160,7 @@ void benchSearch(int rounds, int units, int parcels)
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             found = listed(dialog);
         }
-        printRow(search.what, ms, QStringLiteral("%1 listed").arg(found));
+        printSpreadRow(search.what, ms, QStringLiteral("%1 listed").arg(found));
         if (search.typed != QLatin1String("XYZ-NADA") && found == 0)
             fail(QStringLiteral("nothing found for ") + search.typed);
     }
@@ -196,8 +190,8 @@ void benchReceive(int rounds)
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("\nreceiving, %d parcels (target %.0f ms)\n", rounds, receiveTargetMs);
-    printRow("stored, audited and listed", ms,
-             QStringLiteral("%1 listed after").arg(listed(dialog)));
+    printSpreadRow("stored, audited and listed", ms,
+                   QStringLiteral("%1 listed after").arg(listed(dialog)));
     if (listed(dialog) <= before && before < 500)
         fail(QStringLiteral("the parcels received were not listed"));
 }

@@ -114,13 +114,6 @@ int rowsOffered(QLineEdit *edit)
     return edit->completer() ? edit->completer()->completionModel()->rowCount() : 0;
 }
 
-void printRow(const char *what, const std::vector<double> &ms, const QString &answer)
-{
-    const Spread s = spreadOf(ms);
-    std::printf("  %-34s %9.2f %9.2f %9.2f   %s\n", what, s.median, s.p95, s.max,
-                qPrintable(answer));
-}
-
 void benchForm(int rounds)
 {
     // One of the authorisations of today.
@@ -214,16 +207,16 @@ void benchForm(int rounds)
     std::printf("registration form, %d openings (target per keystroke %.0f ms)\n", rounds,
                 keystrokeTargetMs);
     std::printf("  %-34s %9s %9s %9s\n", "", "median ms", "p95 ms", "max ms");
-    printRow("  of which units and residents", units, unitsAnswer);
-    printRow("  of which their completion's index", directories, QString());
-    printRow("  of which today's authorisations", today, todayAnswer);
-    printRow("  of which the desk settings", settings, QString());
-    printRow("read units, residents, today", contexts, QString());
-    printRow("open the form, shown", opens, QString());
-    printRow("keystroke: destination", destination, destinationAnswer);
-    printRow("keystroke: host", host, hostAnswer);
-    printRow("keystroke: name (match)", name, nameAnswer);
-    printRow("keystroke: document", document, documentAnswer);
+    printSpreadRow("  of which units and residents", units, unitsAnswer);
+    printSpreadRow("  of which their completion's index", directories, QString());
+    printSpreadRow("  of which today's authorisations", today, todayAnswer);
+    printSpreadRow("  of which the desk settings", settings, QString());
+    printSpreadRow("read units, residents, today", contexts, QString());
+    printSpreadRow("open the form, shown", opens, QString());
+    printSpreadRow("keystroke: destination", destination, destinationAnswer);
+    printSpreadRow("keystroke: host", host, hostAnswer);
+    printSpreadRow("keystroke: name (match)", name, nameAnswer);
+    printSpreadRow("keystroke: document", document, documentAnswer);
 }
 
 void benchExpected(int rounds)
@@ -241,7 +234,7 @@ void benchExpected(int rounds)
         listed = dialog.findChild<QTableView *>()->model()->rowCount();
     }
     std::printf("\n\"📋 Esperados\", %d openings (target %.0f ms)\n", rounds, openTargetMs);
-    printRow("open, listed and shown", opens, QStringLiteral("%1 listed").arg(listed));
+    printSpreadRow("open, listed and shown", opens, QStringLiteral("%1 listed").arg(listed));
     if (listed == 0)
         fail(QStringLiteral("no authorisation of today was listed"));
 }
