@@ -71,7 +71,7 @@ void CodeReaderDialog::updateFrame(const QImage &frame)
     picture->setPixmap(QPixmap::fromImage(frame).scaled(picture->size(), Qt::KeepAspectRatio,
                                                         Qt::SmoothTransformation));
     // Frames go on coming while a question about the last code is open.
-    if (handling)
+    if (handling || !handle)
         return;
     const QImage full = frameSource ? frameSource() : QImage();
     const QString read = Codes::read(full.isNull() ? frame : full, kind);
