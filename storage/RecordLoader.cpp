@@ -557,17 +557,20 @@ class JoinedBlock {
 public:
     using Data = QTypedArrayData<AccessRecord>;
 
-    explicit JoinedBlock(qsizetype capacity)
+    // Room for `capacity` records, of which the first `expected` are written ahead; the rest is
+    // the margin for a table that grew since the server counted it, taken only if it is needed.
+    JoinedBlock(qsizetype capacity, qsizetype expected)
         : capacity(capacity)
     {
         std::tie(header, start) = Data::allocate(capacity);
         if (!header)
             return;
-        touching = QtConcurrent::run([bytes = reinterpret_cast<char *>(start),
-                                      size = size_t(capacity) * sizeof(AccessRecord)] {
-            for (size_t at = 0; at < size; at += 4096)
-                bytes[at] = 0;
-        });
+        touching =
+            QtConcurrent::run([bytes = reinterpret_cast<char *>(start),
+                               size = size_t(qMin(expected, capacity)) * sizeof(AccessRecord)] {
+                for (size_t at = 0; at < size; at += 4096)
+                    bytes[at] = 0;
+            });
     }
     ~JoinedBlock()
     {
@@ -693,7 +696,7 @@ PartsRead readInParts(PGconn *conn, int parts, qsizetype expected, QList<AccessR
     for (const auto &reader : readers)
         reading.push_back(QtConcurrent::run([part = reader.get()] { part->read(); }));
 
-    JoinedBlock joined(roomBefore + expected + expected / 8);
+    JoinedBlock joined(roomBefore + expected + expected / 8, roomBefore + expected);
     QList<AccessRecord> first;
     makeRoom(&first, perPart);
     bool read =
