@@ -11,7 +11,7 @@
 #include "deliveries/ui/ParcelLabelDialog.h"
 #include "deliveries/ui/ReceiveForm.h"
 #include "privacy/DeskSettings.h"
-#include "units/UnitDirectory.h"
+#include "units/UnitName.h"
 #include "visitors/VisitorDocument.h"
 
 #include <QButtonGroup>
@@ -207,18 +207,20 @@ QWidget *DeliveriesDialog::createButtons()
 bool DeliveriesDialog::reload()
 {
     DeliveryStore::Search search{searchField->text(), 0};
-    // A unit named whole narrows the list by its id; the units are read at the first search.
-    if (!search.text.trimmed().isEmpty()) {
+    // A unit named whole narrows the list by its id, also one deactivated since its parcels
+    // came; the units are read at the first search.
+    if (const std::optional<UnitName> named = UnitName::parse(search.text.trimmed())) {
         if (!units) {
             const UnitStore::Listing read = UnitStore::list();
             if (!read.ok) {
                 showMessage(this, read.title, read.message, read.notice);
                 return false;
             }
-            units = UnitDirectory(read);
+            units.emplace();
+            for (const UnitStore::Unit &unit : read.units)
+                units->insert(unit.name.key(), unit.id);
         }
-        if (const std::optional<UnitStore::Unit> named = units->unitNamed(search.text))
-            search.unit = named->id;
+        search.unit = units->value(named->key());
     }
     const DeliveryStore::Listing listing = DeliveryStore::list(filter, search);
     if (!listing.ok) {

@@ -3,7 +3,7 @@
 #include "camera/CameraLink.h"
 #include "deliveries/DeliveryStore.h"
 #include "login/UserInfo.h"
-#include "units/UnitDirectory.h"
+#include <QHash>
 
 #include <optional>
 
@@ -62,6 +62,6 @@ private:
     QButtonGroup *filterButtons = nullptr;
     QLabel *photo = nullptr;
     QLabel *readNote = nullptr;
-    // The active units, for a search that names one; read at the first search.
-    std::optional<UnitDirectory> units;
+    // Every unit's id by its key, for a search that names one; read at the first search.
+    std::optional<QHash<QString, int>> units;
 };

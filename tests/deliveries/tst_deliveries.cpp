@@ -449,6 +449,7 @@ private slots:
         row("nothing typed", "", {"A-OLD", "B-WAIT", "A-NEW", "B-TAKEN", "A-TAKEN"});
         row("a unit as typed at the desk", "a101", {"A-OLD", "A-NEW", "A-TAKEN"});
         row("a unit said the other way", "101 bloco a", {"A-OLD", "A-NEW", "A-TAKEN"});
+        row("a unit deactivated since", "b201", {"B-WAIT", "B-TAKEN"});
         row("a resident in part", "bruno", {"B-WAIT", "B-TAKEN"});
         row("a carrier in part", "mercado", {"A-NEW", "B-TAKEN"});
         row("part of a code", "taken", {"B-TAKEN", "A-TAKEN"});
@@ -481,6 +482,8 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "UPDATE Encomendas SET estado = 'RETIRADA', retirada_por_nome = 'Quem Retirou' WHERE "
             "codigo LIKE '%-TAKEN'")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE Unidades SET ativa = FALSE WHERE bloco = 'B'")));
         DeliveriesDialog dialog(
             UserInfo{QStringLiteral("Operador"), QStringLiteral("user"), QStringLiteral("comum")});
         dialog.show();
