@@ -95,6 +95,16 @@ bool AuditedTransaction::append(const AuditEvent &event)
     return false;
 }
 
+StoreResult AuditedTransaction::commitWith(const AuditEvent &event, const QString &failure)
+{
+    if (append(event) && commit()) {
+        StoreResult result;
+        result.ok = true;
+        return result;
+    }
+    return criticalResult(QStringLiteral("Erro ao Salvar"), failure + error);
+}
+
 bool AuditedTransaction::commit()
 {
     if (!open)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audit/AuditEvent.h"
+#include "database/StoreResult.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     bool run(QSqlQuery &query);
     bool append(const AuditEvent &event);
     bool commit();
+    // The event appended and the transaction committed, as a store tells the window: ok, or
+    // "Erro ao Salvar" with the failure's text after the server's.
+    StoreResult commitWith(const AuditEvent &event, const QString &failure);
 
     // The server's text of the first failure.
     QString errorText() const { return error; }

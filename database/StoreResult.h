@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 
 // What a store tells the window to report, as the themed box shows it: a notice's kind, title
@@ -21,4 +22,13 @@ inline StoreResult criticalResult(const QString &title, const QString &message)
     result.message = message;
     result.notice = Notice::Critical;
     return result;
+}
+
+// A refusal that the schema's own checks raise (SQLSTATE "ZE…"): the server's message, its first
+// line, as the operator reads it. Empty for any other error.
+inline QString serverRefusal(const QSqlError &error)
+{
+    if (!error.nativeErrorCode().startsWith(QLatin1String("ZE")))
+        return {};
+    return error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
 }

@@ -78,24 +78,19 @@ QVariant idOrNull(int id)
     return id ? QVariant(id) : QVariant(QMetaType::fromType<int>());
 }
 
-// The server's own words for a refusal it gives (a parcel taken already), else its text.
-QString refusalOf(const QSqlQuery &query, const QString &fallback)
+// A handover or return the server refused (a parcel taken or returned already, no name or reason),
+// in its own words; any other failure with its text.
+StoreResult notWritten(const QSqlQuery &update, const AuditedTransaction &tx)
 {
-    const QSqlError error = query.lastError();
-    if (error.nativeErrorCode().startsWith(QLatin1String("ZE02")))
-        return error.databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
-    return fallback;
-}
-
-// The write's event and its commit: the outcome for the operator.
-StoreResult committed(AuditedTransaction &tx, const AuditEvent &event, const QString &failure)
-{
-    if (tx.append(event) && tx.commit()) {
-        StoreResult result;
-        result.ok = true;
-        return result;
-    }
-    return criticalResult(QStringLiteral("Erro ao Salvar"), failure + tx.errorText());
+    const QSqlError error = update.lastError();
+    const QString told = serverRefusal(error);
+    if (told.isEmpty())
+        return criticalResult(QStringLiteral("Erro ao Salvar"),
+                              QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
+    return criticalResult(error.nativeErrorCode() == QLatin1String("ZE020")
+                              ? QStringLiteral("Encomenda Já Retirada")
+                              : QStringLiteral("Erro ao Salvar"),
+                          told);
 }
 
 DeliveryStore::Parcel parcelOf(const QSqlQuery &row)
@@ -261,16 +256,15 @@ StoreResult receive(const Parcel &p, const QString &login)
         return criticalResult(QStringLiteral("Erro ao Salvar"),
                               QStringLiteral("Falha ao registrar a encomenda no PostgreSQL:\n") +
                                   tx.errorText());
-    return committed(tx,
-                     {login,
-                      AuditAction::parcelReceived,
-                      insert.value(0).toString(),
-                      {},
-                      {{QStringLiteral("unidade"), p.unitShown},
-                       {QStringLiteral("transportadora"), p.carrier},
-                       {QStringLiteral("codigo"), p.code},
-                       {QStringLiteral("foto"), !p.photo.isEmpty()}}},
-                     QStringLiteral("Falha ao registrar a encomenda no PostgreSQL:\n"));
+    return tx.commitWith({login,
+                          AuditAction::parcelReceived,
+                          insert.value(0).toString(),
+                          {},
+                          {{QStringLiteral("unidade"), p.unitShown},
+                           {QStringLiteral("transportadora"), p.carrier},
+                           {QStringLiteral("codigo"), p.code},
+                           {QStringLiteral("foto"), !p.photo.isEmpty()}}},
+                         QStringLiteral("Falha ao registrar a encomenda no PostgreSQL:\n"));
 }
 
 StoreResult handOver(const QList<Parcel> &parcels, const QString &name, const QString &document,
@@ -287,21 +281,17 @@ StoreResult handOver(const QList<Parcel> &parcels, const QString &name, const QS
             update.bindValue(QStringLiteral(":id"), p.id);
         }
         if (!tx.run(update))
-            return criticalResult(QStringLiteral("Encomenda Já Retirada"),
-                                  refusalOf(update, QStringLiteral("Falha ao gravar no "
-                                                                   "PostgreSQL:\n") +
-                                                        tx.errorText()));
+            return notWritten(update, tx);
         ids.append(p.id);
     }
-    return committed(tx,
-                     {login,
-                      AuditAction::parcelsHandedOver,
-                      {},
-                      {},
-                      {{QStringLiteral("encomendas"), ids},
-                       {QStringLiteral("retirada_por"), name.simplified()},
-                       {QStringLiteral("documento"), document}}},
-                     QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
+    return tx.commitWith({login,
+                          AuditAction::parcelsHandedOver,
+                          {},
+                          {},
+                          {{QStringLiteral("encomendas"), ids},
+                           {QStringLiteral("retirada_por"), name.simplified()},
+                           {QStringLiteral("documento"), document}}},
+                         QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
 }
 
 StoreResult giveBack(const Parcel &p, const QString &reason, const QString &login)
@@ -314,16 +304,13 @@ StoreResult giveBack(const Parcel &p, const QString &reason, const QString &logi
         update.bindValue(QStringLiteral(":id"), p.id);
     }
     if (!tx.run(update))
-        return criticalResult(
-            QStringLiteral("Erro ao Salvar"),
-            refusalOf(update, QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText()));
-    return committed(tx,
-                     {login,
-                      AuditAction::parcelReturned,
-                      QString::number(p.id),
-                      {},
-                      {{QStringLiteral("motivo"), reason.simplified()}}},
-                     QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
+        return notWritten(update, tx);
+    return tx.commitWith({login,
+                          AuditAction::parcelReturned,
+                          QString::number(p.id),
+                          {},
+                          {{QStringLiteral("motivo"), reason.simplified()}}},
+                         QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
 }
 
 } // namespace DeliveryStore

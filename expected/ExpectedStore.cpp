@@ -202,20 +202,12 @@ StoreResult add(const Authorisation &a, const QString &login)
         insert.bindValue(QStringLiteral(":observacao"), UnitStore::storedText(a.note));
         insert.bindValue(QStringLiteral(":login"), login);
     }
-    if (tx.run(insert) && insert.next() &&
-        tx.append({login,
-                   AuditAction::authorisationCreated,
-                   insert.value(0).toString(),
-                   {},
-                   valuesOf(a)}) &&
-        tx.commit()) {
-        StoreResult result;
-        result.ok = true;
-        return result;
-    }
-    return criticalResult(QStringLiteral("Erro ao Salvar"),
-                          QStringLiteral("Falha ao gravar a autorização no PostgreSQL:\n") +
-                              tx.errorText());
+    const QString failure = QStringLiteral("Falha ao gravar a autorização no PostgreSQL:\n");
+    if (!tx.run(insert) || !insert.next())
+        return criticalResult(QStringLiteral("Erro ao Salvar"), failure + tx.errorText());
+    return tx.commitWith(
+        {login, AuditAction::authorisationCreated, insert.value(0).toString(), {}, valuesOf(a)},
+        failure);
 }
 
 StoreResult revoke(const Authorisation &a, const QString &reason, const QString &login)
@@ -227,30 +219,23 @@ StoreResult revoke(const Authorisation &a, const QString &reason, const QString 
         update.bindValue(QStringLiteral(":login"), login);
         update.bindValue(QStringLiteral(":id"), a.id);
     }
-    const bool ran = tx.run(update);
-    if (ran && !update.next())
+    if (!tx.run(update)) {
+        // The server's own words for a revocation it refuses (one revoked already, no reason).
+        const QString told = serverRefusal(update.lastError());
+        return criticalResult(QStringLiteral("Erro ao Salvar"),
+                              told.isEmpty() ? QStringLiteral("Falha ao gravar no PostgreSQL:\n") +
+                                                   tx.errorText()
+                                             : told);
+    }
+    if (!update.next())
         return criticalResult(QStringLiteral("Erro ao Salvar"),
                               QStringLiteral("A autorização não existe mais."));
-    if (ran &&
-        tx.append({login,
-                   AuditAction::authorisationRevoked,
-                   QString::number(a.id),
-                   valuesOf(a),
-                   {{QStringLiteral("motivo"), reason.trimmed()}}}) &&
-        tx.commit()) {
-        StoreResult result;
-        result.ok = true;
-        return result;
-    }
-    // The server's own words for a revocation it refuses (one revoked already, no reason).
-    const QString state = update.lastError().nativeErrorCode();
-    if (state == QLatin1String("ZE003") || state == QLatin1String("ZE004"))
-        return criticalResult(QStringLiteral("Erro ao Salvar"),
-                              state == QLatin1String("ZE003")
-                                  ? QStringLiteral("Esta autorização já foi revogada.")
-                                  : QStringLiteral("Informe o motivo da revogação."));
-    return criticalResult(QStringLiteral("Erro ao Salvar"),
-                          QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
+    return tx.commitWith({login,
+                          AuditAction::authorisationRevoked,
+                          QString::number(a.id),
+                          valuesOf(a),
+                          {{QStringLiteral("motivo"), reason.trimmed()}}},
+                         QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
 }
 
 } // namespace ExpectedStore

@@ -102,20 +102,12 @@ StoreResult add(const Restriction &r, const QString &login)
                              : QVariant(QMetaType::fromType<QString>()));
         insert.bindValue(QStringLiteral(":login"), login);
     }
-    if (tx.run(insert) && insert.next() &&
-        tx.append({login,
-                   AuditAction::restrictionCreated,
-                   insert.value(0).toString(),
-                   {},
-                   valuesOf(r)}) &&
-        tx.commit()) {
-        StoreResult result;
-        result.ok = true;
-        return result;
-    }
-    return criticalResult(QStringLiteral("Erro ao Salvar"),
-                          QStringLiteral("Falha ao gravar a restrição no PostgreSQL:\n") +
-                              tx.errorText());
+    const QString failure = QStringLiteral("Falha ao gravar a restrição no PostgreSQL:\n");
+    if (!tx.run(insert) || !insert.next())
+        return criticalResult(QStringLiteral("Erro ao Salvar"), failure + tx.errorText());
+    return tx.commitWith(
+        {login, AuditAction::restrictionCreated, insert.value(0).toString(), {}, valuesOf(r)},
+        failure);
 }
 
 StoreResult lift(const Restriction &r, const QString &reason, const QString &login)
@@ -127,27 +119,23 @@ StoreResult lift(const Restriction &r, const QString &reason, const QString &log
         update.bindValue(QStringLiteral(":login"), login);
         update.bindValue(QStringLiteral(":id"), r.id);
     }
-    const bool ran = tx.run(update);
-    if (ran && !update.next())
+    if (!tx.run(update)) {
+        // The server's own words for a lift it refuses (one lifted already, no reason).
+        const QString told = serverRefusal(update.lastError());
+        return criticalResult(QStringLiteral("Erro ao Salvar"),
+                              told.isEmpty() ? QStringLiteral("Falha ao gravar no PostgreSQL:\n") +
+                                                   tx.errorText()
+                                             : told);
+    }
+    if (!update.next())
         return criticalResult(QStringLiteral("Erro ao Salvar"),
                               QStringLiteral("A restrição não existe mais."));
-    if (ran &&
-        tx.append({login,
-                   AuditAction::restrictionLifted,
-                   QString::number(r.id),
-                   valuesOf(r),
-                   {{QStringLiteral("motivo_levantamento"), reason.trimmed()}}}) &&
-        tx.commit()) {
-        StoreResult result;
-        result.ok = true;
-        return result;
-    }
-    const QString state = update.lastError().nativeErrorCode();
-    if (state == QLatin1String("ZE011"))
-        return criticalResult(QStringLiteral("Erro ao Salvar"),
-                              QStringLiteral("Esta restrição já foi levantada."));
-    return criticalResult(QStringLiteral("Erro ao Salvar"),
-                          QStringLiteral("Falha ao gravar no PostgreSQL:\n") + tx.errorText());
+    return tx.commitWith({login,
+                          AuditAction::restrictionLifted,
+                          QString::number(r.id),
+                          valuesOf(r),
+                          {{QStringLiteral("motivo_levantamento"), reason.trimmed()}}},
+                         QStringLiteral("Falha ao gravar no PostgreSQL:\n"));
 }
 
 QString bandText(const Restriction &r)

@@ -357,6 +357,14 @@ private slots:
                                                      "motivo_levantamento FROM Restricoes"))
                      .toString(),
                  QStringLiteral("admin|Recuperado"));
+        // A desk whose list still shows it lifts it again: the server refuses, in its words.
+        RestrictionStore::Restriction stale;
+        stale.id = TestDatabase::scalar(QStringLiteral("SELECT id FROM Restricoes")).toInt();
+        const StoreResult again =
+            RestrictionStore::lift(stale, QStringLiteral("Outro motivo"), QStringLiteral("admin"));
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QStringLiteral("Esta restrição já foi levantada."));
+        QCOMPARE(AuditRows::all().size(), events + 2);
     }
 
     // A restriction entered at another desk after this form opened: the server refuses the
