@@ -1,14 +1,20 @@
-// Measures what a pass reader costs a frame: a 640 × 480 camera frame searched for a QR code,
-// with a pass held up and with none, as "📷 Ler Crachá" searches every frame. It prints its
-// figures and checks only that the pass is read; the target is printed beside them.
+// Measures what a code reader costs a frame: a 640 × 480 camera frame searched for a QR code,
+// with a pass held up and with none, as "📷 Ler Crachá" searches every frame; and searched for
+// any code of a carrier's label, with a Code 128 barcode, with a QR code and with none, as
+// "📷 Ler Código" does. It prints its figures and checks only that the codes are read; the
+// target is printed beside them.
 #include "BenchFigures.h"
+#include "codes/ui/Codes.h"
 #include "pass/PassCode.h"
 #include "pass/ui/PassLayout.h"
-#include "codes/ui/Codes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 
 #include <cstdio>
 #include <vector>
@@ -17,7 +23,21 @@ namespace {
 
 constexpr double targetMs = 15.0;
 
-QImage frame(bool withPass, const QString &content)
+// A carrier's code as zxing writes it, black on white.
+QImage codeImage(ZXing::BarcodeFormat format, const QString &text, int width, int height)
+{
+    ZXing::MultiFormatWriter writer(format);
+    writer.setMargin(10);
+    const ZXing::BitMatrix modules = writer.encode(text.toStdString(), width, height);
+    QImage image(modules.width(), modules.height(), QImage::Format_RGB888);
+    for (int y = 0; y < modules.height(); ++y) {
+        for (int x = 0; x < modules.width(); ++x)
+            image.setPixelColor(x, y, modules.get(x, y) ? Qt::black : Qt::white);
+    }
+    return image;
+}
+
+QImage frame(bool withPass, const QString &content, const QImage &label = {})
 {
     QImage image(640, 480, QImage::Format_RGB888);
     // A camera's picture is never flat: a gradient with some noise.
@@ -40,6 +60,11 @@ QImage frame(bool withPass, const QString &content)
         QPainter painter(&image);
         painter.drawImage(160, 20, card.scaledToHeight(440, Qt::SmoothTransformation));
     }
+    if (!label.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage((image.width() - label.width()) / 2,
+                          (image.height() - label.height()) / 2, label);
+    }
     return image;
 }
 
@@ -60,23 +85,41 @@ int main(int argc, char **argv)
     }
     const QString content = PassCode::content(QStringLiteral("#TX-482913"), QByteArray(64, 'a'));
     int failures = 0;
-    std::printf("a 640 x 480 frame searched for a pass, %d rounds (target %.0f ms)\n", rounds,
+    std::printf("a 640 x 480 frame searched for a code, %d rounds (target %.0f ms)\n", rounds,
                 targetMs);
     std::printf("  %-22s %10s %10s %10s\n", "", "median ms", "p95 ms", "max ms");
-    for (const bool withPass : {true, false}) {
-        const QImage image = frame(withPass, content);
+    struct Case {
+        const char *what;
+        QImage image;
+        Codes::Kind kind;
+        QString expected;
+    };
+    const QString tracking = QStringLiteral("BR123456789BR");
+    const QString link = QStringLiteral("https://rastreio.exemplo/AB123");
+    const QList<Case> cases = {
+        {"pass: with a pass", frame(true, content), Codes::Kind::Qr, content},
+        {"pass: with none", frame(false, content), Codes::Kind::Qr, QString()},
+        {"label: a Code 128",
+         frame(false, content, codeImage(ZXing::BarcodeFormat::Code128, tracking, 480, 140)),
+         Codes::Kind::Label, tracking},
+        {"label: a QR code",
+         frame(false, content, codeImage(ZXing::BarcodeFormat::QRCode, link, 300, 300)),
+         Codes::Kind::Label, link},
+        {"label: with none", frame(false, content), Codes::Kind::Label, QString()},
+    };
+    for (const Case &each : cases) {
         std::vector<double> ms;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
-            const QString read = Codes::read(image, Codes::Kind::Qr);
+            const QString read = Codes::read(each.image, each.kind);
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if ((read == content) != withPass)
+            if (read != each.expected)
                 ++failures;
         }
         const Spread spread = spreadOf(ms);
-        std::printf("  %-22s %10.2f %10.2f %10.2f\n", withPass ? "with a pass" : "with none",
-                    spread.median, spread.p95, spread.max);
+        std::printf("  %-22s %10.2f %10.2f %10.2f\n", each.what, spread.median, spread.p95,
+                    spread.max);
     }
     if (failures)
         std::fprintf(stderr, "pass_bench: %d frames read wrong\n", failures);
