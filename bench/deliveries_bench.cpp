@@ -8,6 +8,8 @@
 #include "TestVideo.h"
 #include "deliveries/DeliveryStore.h"
 #include "deliveries/ui/DeliveriesDialog.h"
+#include "deliveries/ui/ReceiveForm.h"
+#include "units/UnitStore.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -166,6 +168,31 @@ void benchSearch(int rounds, int units, int parcels)
     }
 }
 
+// "Receber Encomenda" from its button to the form shown: the units and residents, the carriers
+// named before, the form laid out.
+void benchReceiveForm(int rounds)
+{
+    std::vector<double> ms;
+    std::vector<double> carriers;
+    int named = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer part;
+        part.start();
+        named = int(DeliveryStore::carriers().size());
+        carriers.push_back(double(part.nsecsElapsed()) / 1e6);
+        QElapsedTimer timer;
+        timer.start();
+        ReceiveForm form(desk, UnitStore::list(), CameraLink());
+        form.show();
+        QCoreApplication::processEvents();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("\n\"Receber Encomenda\", %d openings (target %.0f ms)\n", rounds, openTargetMs);
+    printSpreadRow("  of which the carriers named", carriers,
+                   QStringLiteral("%1 carriers").arg(named));
+    printSpreadRow("open the form, shown", ms, QString());
+}
+
 void benchReceive(int rounds)
 {
     DeliveriesDialog dialog(desk);
@@ -248,6 +275,7 @@ int main(int argc, char **argv)
                 units, units * 4, parcels, waiting, double(filled.elapsed()) / 1000.0);
     benchOpen(rounds, waiting);
     benchSearch(rounds, units, parcels);
+    benchReceiveForm(rounds);
     benchReceive(rounds);
     TestDatabase::disconnect();
     if (!keep)

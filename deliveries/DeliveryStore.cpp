@@ -49,8 +49,11 @@ const char *const selectById = ZANDREL_PARCEL_COLUMNS ZANDREL_PARCEL_FROM "WHERE
 const char *const countWaiting = "SELECT count(*) FROM Encomendas WHERE estado = 'AGUARDANDO'";
 const char *const countWaitingFor =
     "SELECT count(*) FROM Encomendas WHERE estado = 'AGUARDANDO' AND unidade = :unidade";
+// Those of the latest parcels, by the index of the times received: counting every parcel of ten
+// years grows with the table, and the carriers of a building change with the years.
 const char *const selectCarriers =
-    "SELECT transportadora FROM Encomendas WHERE transportadora <> '' GROUP BY transportadora "
+    "SELECT transportadora FROM (SELECT transportadora FROM Encomendas ORDER BY recebida_em DESC "
+    "LIMIT 5000) AS recentes WHERE transportadora <> '' GROUP BY transportadora "
     "ORDER BY count(*) DESC, transportadora LIMIT 50";
 const char *const selectPhoto = "SELECT foto FROM Encomendas WHERE id = :id";
 const char *const insertParcel =

@@ -57,7 +57,7 @@ std::optional<Parcel> find(int id, QString *error);
 QByteArray photoOf(int id);
 // How many parcels wait; -1 when it cannot be read.
 int waitingCount();
-// The carriers named before, the most used first, and the usual ones.
+// The carriers named for the latest 5,000 parcels, the most used first, and the usual ones.
 QStringList carriers();
 
 StoreResult receive(const Parcel &parcel, const QString &login);

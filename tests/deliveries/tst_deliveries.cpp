@@ -498,6 +498,21 @@ private slots:
         QCOMPARE(listed, codes);
     }
 
+    // The carriers offered: those of the latest parcels, the most used first, then the usual ones
+    // not named yet, each once whatever its case.
+    void theCarriersOfferedComeFromTheLatestParcels()
+    {
+        for (const char *carrier : {"Loggi", "Jadlog", "Loggi", "correios", "correios", "Loggi"}) {
+            const int id = parcel(QStringLiteral("X"), QStringLiteral("A"));
+            QVERIFY(TestDatabase::execAsOwner(
+                QStringLiteral("UPDATE Encomendas SET transportadora = :t WHERE id = :id"),
+                {{QStringLiteral(":t"), QLatin1String(carrier)}, {QStringLiteral(":id"), id}}));
+        }
+        QCOMPARE(DeliveryStore::carriers(),
+                 (QStringList{"Loggi", "correios", "Jadlog", "Mercado Livre", "Amazon", "Shopee",
+                              "Magalu"}));
+    }
+
     // A parcel waiting more than a week (unless the settings say otherwise) is yellow; one a
     // minute short of it is not.
     void overdueAtItsEdge()
