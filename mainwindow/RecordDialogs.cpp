@@ -21,13 +21,11 @@ namespace {
 // says so when it turns out unavailable, also while the dialog is open.
 void feedCamera(Zandrel *window, RegistrationDialog &dialog)
 {
-    const auto showState = [&dialog](Zandrel::CameraState state) {
-        dialog.setCameraAvailable(state != Zandrel::CameraState::Unavailable);
-    };
-    showState(window->cameraState());
-    QObject::connect(window, &Zandrel::cameraStateChanged, &dialog, showState);
-    QObject::connect(window, &Zandrel::frameReady, &dialog, &RegistrationDialog::updateLiveFeed);
-    dialog.setPhotoSource([window] { return window->currentPhoto(); });
+    const CameraLink camera = window->cameraLink();
+    camera.subscribe(
+        &dialog, [&dialog](const QImage &frame) { dialog.updateLiveFeed(frame); },
+        [&dialog](bool available) { dialog.setCameraAvailable(available); });
+    dialog.setPhotoSource(camera.photo);
 }
 
 // Runs the dialog until the store accepts what it assembled or the operator gives up. After a

@@ -49,11 +49,6 @@ void CodeReaderDialog::setCameraAvailable(bool available)
         picture->setText(QStringLiteral("Câmera indisponível"));
 }
 
-void CodeReaderDialog::setFrameSource(std::function<QImage()> source)
-{
-    frameSource = std::move(source);
-}
-
 void CodeReaderDialog::useCamera(const CameraLink &camera)
 {
     if (!camera) {
@@ -63,7 +58,7 @@ void CodeReaderDialog::useCamera(const CameraLink &camera)
     camera.subscribe(
         this, [this](const QImage &frame) { updateFrame(frame); },
         [this](bool available) { setCameraAvailable(available); });
-    setFrameSource(camera.photo);
+    frameSource = camera.photo;
 }
 
 void CodeReaderDialog::updateFrame(const QImage &frame)

@@ -30,21 +30,18 @@ public:
 
     // A handler set after the window is made, when it needs the window.
     void setHandle(Handle handler) { handle = std::move(handler); }
-    void setCameraAvailable(bool available);
-    // Where the code is searched for: the camera's frame at its own resolution, of which the
-    // picture on view is a shrunk copy. Without one, the picture itself.
-    void setFrameSource(std::function<QImage()> source);
-    // The frames, the state and the full frames of the link, while this window lives.
+    // The link's frames and state while this window lives. The code is searched for in the
+    // camera's frame at its own resolution, of which the picture on view is a shrunk copy.
     void useCamera(const CameraLink &camera);
-
-public slots:
-    void updateFrame(const QImage &frame);
 
 protected:
     // Beside the picture, for what a reader shows of the code read.
     QHBoxLayout *pictureRow() const { return pictures; }
 
 private:
+    void setCameraAvailable(bool available);
+    void updateFrame(const QImage &frame);
+
     const Codes::Kind kind;
     Handle handle;
     std::function<QImage()> frameSource;
